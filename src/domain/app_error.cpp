@@ -1,0 +1,142 @@
+#include "domain/app_error.h"
+
+#include <array>
+
+namespace lumapost {
+namespace {
+
+struct KindInfo {
+  const char* text;  // the plain-text prefix; kinds with a detail append it after ": "
+  bool has_detail_text;
+  const char* code;
+  const char* message_key;
+  bool retryable;
+  bool detail_safe;
+};
+
+// Indexed by ErrorKind, in declared order.
+constexpr std::array<KindInfo, kErrorKindCount> kKinds{{
+    {"validation failed", true, "VALIDATION_ERROR", "errors.validation", false, true},
+    {"record not found", false, "NOT_FOUND", "errors.notFound", false, false},
+    {"operation conflicts with current state", true, "CONFLICT", "errors.conflict", false, true},
+    {"database operation failed", false, "DATABASE_ERROR", "errors.database", true, false},
+    {"database is busy or locked", false, "DATABASE_BUSY", "errors.databaseBusy", true, false},
+    {"database storage is full", false, "DATABASE_FULL", "errors.databaseFull", false, false},
+    {"database is corrupt or is not a database", false, "DATABASE_INTEGRITY_FAILED",
+     "errors.databaseIntegrityFailed", false, false},
+    {"database integrity check failed", true, "DATABASE_INTEGRITY_FAILED", "errors.databaseIntegrityFailed",
+     false, false},
+    {"filesystem operation failed", false, "FILESYSTEM_ERROR", "errors.filesystem", true, false},
+    {"messaging transport is unavailable", true, "TRANSPORT_UNAVAILABLE", "errors.transportUnavailable", true,
+     true},
+    {"messaging authentication state requires attention", true, "AUTHENTICATION_REQUIRED",
+     "errors.authenticationRequired", true, true},
+    {"network operation failed", true, "NETWORK_ERROR", "errors.network", true, true},
+    {"transport rate limit reached", true, "RATE_LIMITED", "errors.rateLimited", true, true},
+    {"migration failed", true, "MIGRATION_FAILED", "errors.migrationFailed", false, true},
+    {"queue operation failed", true, "QUEUE_ERROR", "errors.queue", true, true},
+    {"import operation failed", true, "IMPORT_ERROR", "errors.import", false, true},
+    {"backup or restore operation failed", true, "BACKUP_ERROR", "errors.backup", false, true},
+    {"internal state is unavailable", true, "INTERNAL_ERROR", "errors.internal", false, true},
+}};
+
+const KindInfo& info(ErrorKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+
+// SQLite primary result codes; kept here so the domain layer needs no sqlite3.h.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteNotADb = 26;
+
+void write_json_string(std::string& out, const std::string& text) {
+  out.push_back('"');
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          out += "\\u00";
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 0xF]);
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+AppError AppError::from_database(DatabaseError error) {
+  ErrorKind kind = ErrorKind::kDatabase;
+  if (error.sqlite_code) {
+    switch (*error.sqlite_code & 0xFF) {
+      case kSqliteBusy:
+      case kSqliteLocked: kind = ErrorKind::kDatabaseBusy; break;
+      case kSqliteFull: kind = ErrorKind::kDatabaseFull; break;
+      case kSqliteCorrupt:
+      case kSqliteNotADb: kind = ErrorKind::kDatabaseCorrupt; break;
+      default: break;
+    }
+  }
+  return {kind, std::move(error)};
+}
+
+const std::string& AppError::detail() const {
+  static const std::string kEmpty;
+  if (const auto* text = std::get_if<std::string>(&payload_)) return *text;
+  return kEmpty;
+}
+
+bool AppError::operator==(const AppError& other) const {
+  return kind_ == other.kind_ && detail() == other.detail();
+}
+
+std::string format_app_error(const AppError& error) {
+  const KindInfo& k = info(error.kind());
+  std::string text = k.text;
+  if (k.has_detail_text) {
+    text += ": ";
+    text += error.detail();
+  }
+  return text;
+}
+
+CommandError command_error_from_app_error(AppError error) {
+  const KindInfo& k = info(error.kind());
+  CommandError out{k.code, k.message_key, k.retryable, std::nullopt};
+  if (k.detail_safe) out.detail_safe = error.detail();
+  return out;
+}
+
+std::string command_error_json(const CommandError& error) {
+  std::string out = "{\"code\":";
+  write_json_string(out, error.code);
+  out += ",\"messageKey\":";
+  write_json_string(out, error.message_key);
+  out += ",\"retryable\":";
+  out += error.retryable ? "true" : "false";
+  out += ",\"detailSafe\":";
+  if (error.detail_safe) {
+    write_json_string(out, *error.detail_safe);
+  } else {
+    out += "null";
+  }
+  out += '}';
+  return out;
+}
+
+const char* error_kind_code(ErrorKind kind) { return info(kind).code; }
+const char* error_kind_message_key(ErrorKind kind) { return info(kind).message_key; }
+bool error_kind_retryable(ErrorKind kind) { return info(kind).retryable; }
+
+}  // namespace lumapost

@@ -1,0 +1,106 @@
+#include "domain/ids.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <mutex>
+
+#include "domain/clock.h"
+
+namespace lumapost {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void random_bytes(void* out, std::size_t size) {
+  // sodium_init is idempotent and thread-safe; it only fails when no entropy source exists,
+  // which leaves randombytes_buf aborting rather than returning weak bytes.
+  static const int kInit = sodium_init();
+  (void)kInit;
+  randombytes_buf(out, size);
+}
+
+std::string hex(const std::uint8_t* bytes, std::size_t size) {
+  std::string out;
+  out.reserve(size * 2);
+  for (std::size_t i = 0; i < size; ++i) {
+    out.push_back(kHex[bytes[i] >> 4]);
+    out.push_back(kHex[bytes[i] & 0xF]);
+  }
+  return out;
+}
+
+struct Generator {
+  std::mutex mutex;
+  std::int64_t last_ms = -1;
+  std::uint16_t counter = 0;
+};
+
+Generator& generator() {
+  static Generator g;
+  return g;
+}
+
+std::uint16_t random_counter_seed() {
+  std::uint16_t seed = 0;
+  random_bytes(&seed, sizeof seed);
+  // Start in the lower half so a burst within one millisecond has room to count up.
+  return seed & 0x07FF;
+}
+
+}  // namespace
+
+std::string new_uuid_v7() { return new_uuid_v7(SystemClock::instance()); }
+
+std::string new_uuid_v7(const Clock& clock) {
+  std::int64_t ms;
+  std::uint16_t counter;
+  {
+    Generator& g = generator();
+    std::lock_guard lock(g.mutex);
+    ms = clock.now_ms();
+    if (ms > g.last_ms) {
+      g.last_ms = ms;
+      g.counter = random_counter_seed();
+    } else if (g.counter < 0x0FFF) {
+      ms = g.last_ms;
+      ++g.counter;
+    } else {
+      // Counter exhausted (or the clock went back): borrow the next millisecond to stay ordered.
+      ms = ++g.last_ms;
+      g.counter = random_counter_seed();
+    }
+    counter = g.counter;
+  }
+
+  std::array<std::uint8_t, 16> b{};
+  random_bytes(b.data() + 8, 8);
+  const auto t = static_cast<std::uint64_t>(ms);
+  for (int i = 0; i < 6; ++i) b[i] = static_cast<std::uint8_t>(t >> (40 - 8 * i));
+  b[6] = static_cast<std::uint8_t>(0x70 | (counter >> 8));
+  b[7] = static_cast<std::uint8_t>(counter & 0xFF);
+  b[8] = static_cast<std::uint8_t>(0x80 | (b[8] & 0x3F));
+
+  const std::string h = hex(b.data(), b.size());
+  return h.substr(0, 8) + '-' + h.substr(8, 4) + '-' + h.substr(12, 4) + '-' + h.substr(16, 4) + '-' +
+         h.substr(20, 12);
+}
+
+std::string new_random_hex_id() {
+  std::array<std::uint8_t, 16> b{};
+  random_bytes(b.data(), b.size());
+  return hex(b.data(), b.size());
+}
+
+std::int64_t uuid_v7_timestamp_ms(const std::string& id) {
+  if (id.size() != 36 || id[8] != '-' || id[13] != '-' || id[14] != '7') return -1;
+  std::int64_t ms = 0;
+  for (char c : id.substr(0, 8) + id.substr(9, 4)) {
+    const auto pos = std::string_view(kHex).find(c);
+    if (pos == std::string_view::npos) return -1;
+    ms = ms * 16 + static_cast<std::int64_t>(pos);
+  }
+  return ms;
+}
+
+}  // namespace lumapost

@@ -1,0 +1,52 @@
+#include "domain/ids.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_clock.h"
+
+namespace lumapost {
+namespace {
+
+TEST(Uuid7, TenThousandAreDistinctVersionSevenAndSortByCreation) {
+  testing::FakeClock clock(1'800'000'000'000);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 10'000; ++i) {
+    if (i % 1000 == 999) clock.advance(1);  // both within and across milliseconds
+    ids.push_back(new_uuid_v7(clock));
+  }
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  for (const auto& id : ids) {
+    ASSERT_EQ(id.size(), 36u) << id;
+    EXPECT_EQ(id[8], '-');
+    EXPECT_EQ(id[13], '-');
+    EXPECT_EQ(id[14], '7') << id;
+    EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << "RFC variant: " << id;
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef-"), std::string::npos) << id;
+  }
+  EXPECT_GE(uuid_v7_timestamp_ms(ids.front()), 1'800'000'000'000);
+}
+
+TEST(Uuid7, CarriesTheClockTimeAndStaysOrderedWhenTheClockGoesBack) {
+  testing::FakeClock clock(1'900'000'000'000);
+  const auto a = new_uuid_v7(clock);
+  EXPECT_EQ(uuid_v7_timestamp_ms(a), 1'900'000'000'000);
+  clock.set(1'899'999'999'000);
+  const auto b = new_uuid_v7(clock);
+  EXPECT_LT(a, b);
+}
+
+TEST(RandomHexId, Is32LowerCaseHexDigits) {
+  const auto a = new_random_hex_id();
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(a, new_random_hex_id());
+}
+
+}  // namespace
+}  // namespace lumapost

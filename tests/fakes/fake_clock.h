@@ -1,0 +1,22 @@
+// A clock the test sets and advances by hand.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "domain/clock.h"
+
+namespace lumapost::testing {
+
+class FakeClock final : public Clock {
+ public:
+  explicit FakeClock(std::int64_t start_ms = 1'767'225'600'000) : now_(start_ms) {}  // 2026-01-01
+  std::int64_t now_ms() const override { return now_.load(); }
+  void set(std::int64_t ms) { now_.store(ms); }
+  void advance(std::int64_t ms) { now_.fetch_add(ms); }
+
+ private:
+  std::atomic<std::int64_t> now_;
+};
+
+}  // namespace lumapost::testing

@@ -1,0 +1,61 @@
+#include "infrastructure/database/sqlite.h"
+
+#include <gtest/gtest.h>
+
+#include "support/expected_matchers.h"
+
+namespace lumapost::db {
+namespace {
+
+using lumapost::testing::IsErrorKind;
+using lumapost::testing::IsOk;
+
+TEST(SqliteConnection, BindsStepsAndRollsBackAnUncommittedTransaction) {
+  auto conn = Connection::open(":memory:");
+  ASSERT_THAT(conn, IsOk());
+  Connection& c = **conn;
+  ASSERT_THAT(c.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"), IsOk());
+  {
+    auto tx = Transaction::begin(c, TransactionMode::kImmediate);
+    ASSERT_THAT(tx, IsOk());
+    auto ins = c.prepare("INSERT INTO t (id, name) VALUES (?, ?)");
+    ASSERT_THAT(ins, IsOk());
+    ASSERT_THAT(ins->bind(1, 1).bind(2, "a'); DROP TABLE t; --").run(), IsOk());
+  }  // no commit: rolled back
+  auto count = c.prepare("SELECT COUNT(*) FROM t");
+  ASSERT_THAT(count, IsOk());
+  ASSERT_THAT(count->step_row(), IsOk());
+  EXPECT_EQ(count->column_int64(0), 0);
+  EXPECT_FALSE(c.in_transaction());
+}
+
+TEST(SqliteConnection, ConstraintFailureIsADatabaseErrorAndMissingRowIsNotNotFound) {
+  auto conn = Connection::open(":memory:");
+  ASSERT_THAT(conn, IsOk());
+  Connection& c = **conn;
+  ASSERT_THAT(c.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"), IsOk());
+  auto ins = c.prepare("INSERT INTO t (id, name) VALUES (?, ?)");
+  ASSERT_THAT(ins, IsOk());
+  EXPECT_THAT(ins->bind(1, 1).bind_null(2).run(), IsErrorKind(ErrorKind::kDatabase));
+  auto sel = c.prepare("SELECT name FROM t WHERE id = ?");
+  ASSERT_THAT(sel, IsOk());
+  EXPECT_THAT(sel->bind(1, 99).step_row(), IsErrorKind(ErrorKind::kDatabase));
+  auto bad = c.prepare("SELECT name FROM t WHERE id = ?");
+  ASSERT_THAT(bad, IsOk());
+  EXPECT_THAT(bad->bind(7, 1).step(), IsErrorKind(ErrorKind::kDatabase)) << "bad parameter index";
+}
+
+TEST(SqliteConnection, NotADatabaseIsCorrupt) {
+  const std::string path = ::testing::TempDir() + "/not_a_db.sqlite";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("this is plainly not an sqlite file, it is long enough to have a header..........", f);
+  std::fclose(f);
+  auto conn = Connection::open(path);
+  ASSERT_THAT(conn, IsOk());
+  EXPECT_THAT((*conn)->execute("SELECT COUNT(*) FROM sqlite_schema"), IsErrorKind(ErrorKind::kDatabaseCorrupt));
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace lumapost::db
