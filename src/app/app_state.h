@@ -1,0 +1,37 @@
+// AppState: the one state built at start-up and handed to every command and to the worker.
+// Built once and never replaced; the registry and adapters are immutable after start-up and
+// shared by reference counting. `db` and `app_lock` are two independent mutexes: never hold both.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "application/privacy/app_lock_runtime.h"
+#include "domain/clock.h"
+#include "infrastructure/database/database.h"
+#include "platform/desktop_integration.h"
+#include "platform/secure_store.h"
+
+namespace lumapost {
+
+class MessagingTransport;
+
+struct AppLockState {
+  std::mutex mutex;
+  AppLockRuntime runtime;
+};
+
+struct AppState {
+  // Transport kind ("meta_cloud", "unconfigured") to its one shared transport.
+  std::map<std::string, std::shared_ptr<MessagingTransport>, std::less<>> transports;
+  std::shared_ptr<DesktopIntegration> desktop;
+  std::shared_ptr<SecureStore> secure_store;
+  std::unique_ptr<Database> db;
+  AppLockState app_lock;
+  // Where "now" comes from; tests inject a fake clock.
+  std::shared_ptr<const Clock> clock;
+};
+
+}  // namespace lumapost
