@@ -1,0 +1,34 @@
+// Start-up of everything but the window and the tray: data folders, database, credential store,
+// app-lock state, transports, desktop adapter, the start-up recovery run and the worker.
+// The desktop shell, the headless mode and `--invoke` all start through here.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/app_state.h"
+#include "domain/app_error.h"
+
+namespace lumapost {
+
+class QueueWorkerControl;
+
+struct SetupOptions {
+  // Overrides both XDG folders (tests, portable use).
+  std::optional<std::filesystem::path> data_dir;
+  // `--invoke` runs one command without the background worker.
+  bool start_worker = true;
+};
+
+// What set-up built. Destroying it stops the worker first.
+struct AppRuntime {
+  std::filesystem::path roaming_dir;  // database and managed files
+  std::filesystem::path local_dir;    // restore staging and other local files
+  std::unique_ptr<AppState> state;
+  std::shared_ptr<QueueWorkerControl> worker;  // null when not started
+};
+
+[[nodiscard]] Result<std::unique_ptr<AppRuntime>> setup_application(const SetupOptions& options);
+
+}  // namespace lumapost
