@@ -45,6 +45,10 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 // The process environment.
 std::optional<std::string> process_environment(const char* name);
 
+// The variable's value as an absolute path; nullopt when unset, empty or relative (the XDG
+// base-directory rules ignore relative values).
+std::optional<std::filesystem::path> absolute_environment_path(const EnvironmentLookup& environment, const char* name);
+
 // Resolves the folders: `data_dir_option` first, then LUMAPOST_DATA_DIR, then the XDG folders.
 // Fails with Filesystem when no explicit folder is given and HOME is needed but unset or relative.
 [[nodiscard]] Result<DataFolders> resolve_data_folders(const std::optional<std::filesystem::path>& data_dir_option,

@@ -8,18 +8,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An absolute folder from the environment, or nullopt; empty and relative values count as unset.
-std::optional<fs::path> absolute_variable(const EnvironmentLookup& environment, const char* name) {
-  auto value = environment(name);
-  if (!value || value->empty()) return std::nullopt;
-  fs::path path(*value);
-  if (!path.is_absolute()) return std::nullopt;
-  return path;
-}
-
 Result<fs::path> xdg_base(const EnvironmentLookup& environment, const char* variable, const char* fallback_below_home) {
-  if (auto base = absolute_variable(environment, variable)) return *base;
-  auto home = absolute_variable(environment, "HOME");
+  if (auto base = absolute_environment_path(environment, variable)) return *base;
+  auto home = absolute_environment_path(environment, "HOME");
   if (!home) {
     return fail(AppError::from_filesystem(std::make_error_code(std::errc::no_such_file_or_directory),
                                           std::string("resolve data folder: HOME is unset and so is ") + variable));
@@ -28,6 +19,14 @@ Result<fs::path> xdg_base(const EnvironmentLookup& environment, const char* vari
 }
 
 }  // namespace
+
+std::optional<fs::path> absolute_environment_path(const EnvironmentLookup& environment, const char* name) {
+  auto value = environment(name);
+  if (!value || value->empty()) return std::nullopt;
+  fs::path path(*value);
+  if (!path.is_absolute()) return std::nullopt;
+  return path;
+}
 
 std::optional<std::string> process_environment(const char* name) {
   const char* value = std::getenv(name);

@@ -53,13 +53,8 @@ bool write_all(int fd, std::string_view text) {
 std::string autostart_entry_name() { return std::string(kAppIdentifier) + ".desktop"; }
 
 std::optional<fs::path> autostart_folder(const EnvironmentLookup& environment) {
-  auto absolute = [&](const char* name) -> std::optional<fs::path> {
-    auto value = environment(name);
-    if (!value || value->empty() || !fs::path(*value).is_absolute()) return std::nullopt;
-    return fs::path(*value);
-  };
-  if (auto config = absolute("XDG_CONFIG_HOME")) return *config / "autostart";
-  if (auto home = absolute("HOME")) return *home / ".config" / "autostart";
+  if (auto config = absolute_environment_path(environment, "XDG_CONFIG_HOME")) return *config / "autostart";
+  if (auto home = absolute_environment_path(environment, "HOME")) return *home / ".config" / "autostart";
   return std::nullopt;
 }
 
