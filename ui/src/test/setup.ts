@@ -1,24 +1,10 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup } from '@testing-library/react';
 import { afterEach } from 'vitest';
+import { setViewport } from './fixtures';
 
-// jsdom lacks the layout and media APIs Mantine reads.
-if (!window.matchMedia) {
-  Object.defineProperty(window, 'matchMedia', {
-    writable: true,
-    configurable: true,
-    value: (query: string) => ({
-      matches: false,
-      media: query,
-      onchange: null,
-      addListener: () => {},
-      removeListener: () => {},
-      addEventListener: () => {},
-      removeEventListener: () => {},
-      dispatchEvent: () => false,
-    }),
-  });
-}
+// jsdom lacks the layout and media APIs Mantine reads: a wide window in a light scheme.
+setViewport(1280);
 class NoResizeObserver {
   observe() {}
   unobserve() {}
