@@ -1,8 +1,10 @@
 // The frame: decides from the lock status and the snapshot what the window shows.
 import { MantineProvider } from '@mantine/core';
 import { Notifications } from '@mantine/notifications';
+import { useEffect } from 'react';
 import { I18nProvider } from '@/i18n/I18nProvider';
 import { AppContextProvider, useFrameState, useStartOnMount } from './AppProvider';
+import { watchModalDialogs } from './modalFocus';
 import { LockScreen } from './screens/LockScreen';
 import { ErrorScreen, LoadingScreen, StartingScreen } from './screens/StatusScreens';
 import { AppShellLayout } from './shell/AppShellLayout';
@@ -11,6 +13,7 @@ import { useEffectiveTheme } from './theme';
 export function App() {
   const frame = useFrameState();
   useStartOnMount(frame.start);
+  useEffect(() => watchModalDialogs(), []);
   const preferences = frame.app?.snapshot.preferences;
   const locale = preferences?.locale ?? frame.status?.locale ?? 'en';
   const theme = useEffectiveTheme(preferences?.theme ?? 'system');
