@@ -1,0 +1,2 @@
+# Files built into the program. Each kind of resource keeps its own file here.
+include(${CMAKE_CURRENT_LIST_DIR}/ui_assets.cmake OPTIONAL)
