@@ -1,5 +1,5 @@
 // TODO(#5): interim command channel end until the dispatch table lands; delete this file then.
-// One command thread, calls answered in arrival order, every call a dispatch failure.
+// One command thread, calls answered in arrival order; only the start-up snapshot is answered.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -7,11 +7,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "application/service/bootstrap.h"
 #include "commands/invoke.h"
 
 namespace lumapost {
 
-InvokeReply invoke_command(const CallContext& /*context*/, std::string_view name, std::string_view /*args_json*/) {
+InvokeReply invoke_command(const CallContext& context, std::string_view name, std::string_view /*args_json*/) {
+  if (name == "bootstrap_app" && context.state) {
+    auto snapshot = build_bootstrap_snapshot(*context.state);
+    if (!snapshot) {
+      return {InvokeReply::Kind::kCommandError,
+              command_error_json(command_error_from_app_error(std::move(snapshot).error()))};
+    }
+    return {InvokeReply::Kind::kResult, bootstrap_snapshot_json(*snapshot).dump()};
+  }
   return {InvokeReply::Kind::kDispatchFailure,
           nlohmann::json("command dispatch is not available: " + std::string(name)).dump()};
 }
