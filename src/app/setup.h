@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/app_state.h"
 #include "domain/app_error.h"
@@ -13,12 +14,15 @@
 namespace lumapost {
 
 class QueueWorkerControl;
+class ShellHandle;
 
 struct SetupOptions {
   // Overrides both XDG folders (tests, portable use).
   std::optional<std::filesystem::path> data_dir;
   // `--invoke` runs one command without the background worker.
   bool start_worker = true;
+  // The running shell (window, dialogs, exit); null for runs without a window.
+  ShellHandle* shell = nullptr;
 };
 
 // What set-up built. Destroying it stops the worker first.
@@ -29,6 +33,12 @@ struct AppRuntime {
   std::shared_ptr<QueueWorkerControl> worker;  // null when not started
 };
 
+// The fourteen start-up steps in their fixed order; the first failure ends set-up with its error
+// and nothing done before it is undone. Report a failure with `app_error_to_setup_error`.
 [[nodiscard]] Result<std::unique_ptr<AppRuntime>> setup_application(const SetupOptions& options);
+
+// The text after "Failed to setup app: ". File-system failures read as the failed operation's own
+// text (the legacy attachment conflict reads as exactly its sentence); others as format_app_error.
+std::string app_error_to_setup_error(const AppError& error);
 
 }  // namespace lumapost
