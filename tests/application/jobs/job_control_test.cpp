@@ -140,13 +140,8 @@ TEST_F(JobControl, CancelOfIdlePortabilityJobsMirrorsIntoTheirRecordsButNeverOve
   testing::insert_job(*state_, {.id = "restore", .job_type = "restore"});
   testing::insert_job(*state_, {.id = "backup-done", .job_type = "backup"});
   testing::exec(*state_,
-                "INSERT INTO export_jobs (id, job_id, export_type, created_at) VALUES ('x', 'export', 'csv', 1);"
-                "INSERT INTO backup_records (id, job_id, format_version, schema_version, safe_relative_path, sha256, "
-                "byte_size, status, created_at) VALUES ('b', 'backup', 1, 1, 'p', '', 0, 'queued', 1),"
-                "('bd', 'backup-done', 1, 1, 'p', '', 0, 'completed', 1);"
-                "INSERT INTO restore_records (id, workspace_id, job_id, archive_path, staging_path, format_version, "
-                "source_schema_version, status, manifest_json, created_at) "
-                "VALUES ('r', 'local', 'restore', 'a', 's', 1, 1, 'queued', '{}', 1)");
+                "INSERT INTO export_jobs (id, job_id, export_type, created_at) VALUES ('x', 'export', 'csv', 1)");
+  testing::insert_backup_and_restore_records(*state_);
   for (const char* id : {"export", "backup", "restore", "backup-done"}) ASSERT_THAT(control(id, "cancel"), IsOk());
   EXPECT_EQ(testing::text_of(*state_, "SELECT status FROM export_jobs WHERE job_id = ?1", "export"), "cancelled");
   EXPECT_EQ(testing::text_of(*state_, "SELECT status FROM backup_records WHERE job_id = ?1", "backup"), "cancelled");

@@ -216,18 +216,29 @@ inline void create_job_schema(db::Connection& connection) {
   ASSERT_TRUE(created.has_value()) << format_app_error(created.error());
 }
 
-// A state with the schema, `clock` as its clock and a memory secure store.
-inline std::unique_ptr<AppState> make_job_test_state(std::shared_ptr<FakeClock> clock,
-                                                     std::shared_ptr<MemorySecureStore> store = nullptr) {
+// A state over the database at `path` (":memory:" for a private one), with `clock` as its clock and
+// a memory secure store; the schema is created when `create_schema` is set.
+inline std::unique_ptr<AppState> make_job_test_state_at(const std::string& path, std::shared_ptr<FakeClock> clock,
+                                                        bool create_schema,
+                                                        std::shared_ptr<MemorySecureStore> store = nullptr) {
   auto state = std::make_unique<AppState>();
-  auto connection = db::Connection::open(":memory:");
+  auto connection = db::Connection::open(path);
   EXPECT_TRUE(connection.has_value());
   if (!connection) return state;
-  create_job_schema(**connection);
+  if (create_schema) {
+    create_job_schema(**connection);
+  } else {
+    EXPECT_TRUE((*connection)->execute("PRAGMA foreign_keys = ON").has_value());
+  }
   state->db = std::make_unique<Database>(std::move(*connection));
   state->clock = std::move(clock);
   state->secure_store = store ? std::move(store) : std::make_shared<MemorySecureStore>();
   return state;
+}
+
+inline std::unique_ptr<AppState> make_job_test_state(std::shared_ptr<FakeClock> clock,
+                                                     std::shared_ptr<MemorySecureStore> store = nullptr) {
+  return make_job_test_state_at(":memory:", std::move(clock), /*create_schema=*/true, std::move(store));
 }
 
 }  // namespace lumapost::testing

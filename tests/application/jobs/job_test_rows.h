@@ -68,6 +68,18 @@ inline void exec(AppState& state, const char* sql) {
   ASSERT_TRUE(done.has_value()) << format_app_error(done.error());
 }
 
+// Backup records "b" (queued, job "backup") and "bd" (completed, job "backup-done"), and restore
+// record "r" (queued, job "restore"); the jobs must exist.
+inline void insert_backup_and_restore_records(AppState& state) {
+  exec(state,
+       "INSERT INTO backup_records (id, job_id, format_version, schema_version, safe_relative_path, sha256, "
+       "byte_size, status, created_at) VALUES ('b', 'backup', 1, 1, 'p', '', 0, 'queued', 1),"
+       "('bd', 'backup-done', 1, 1, 'p', '', 0, 'completed', 1);"
+       "INSERT INTO restore_records (id, workspace_id, job_id, archive_path, staging_path, format_version, "
+       "source_schema_version, status, manifest_json, created_at) "
+       "VALUES ('r', 'local', 'restore', 'a', 's', 1, 1, 'queued', '{}', 1)");
+}
+
 // Column 0 of the first row of `sql` with `key` bound to ?1, as text (nullopt for null or no row).
 inline std::optional<std::string> text_of(AppState& state, const char* sql, const std::string& key) {
   auto db = state.db->lock();
