@@ -1,6 +1,6 @@
 // Forgets the passphrase an encrypted backup job kept in the credential store while it waited.
 //
-// TODO(#18): the backup subsystem owns the payload; move this there once it lands.
+// The backup feature owns the payload's form; this moves there once that feature lands.
 // Thread-safe: the secure store is.
 #pragma once
 

@@ -109,8 +109,8 @@ Result<std::int64_t> recover_all_running_jobs(AppState& state) {
 }
 
 Result<std::int64_t> recover_orphaned_jobs(AppState& state, std::int64_t now, std::string_view live_worker_id) {
-  if (live_worker_id.empty()) return recover(state, now, false, std::nullopt);
-  return recover(state, now, false, live_worker_id);
+  return recover(state, now, false,
+                 live_worker_id.empty() ? std::nullopt : std::optional<std::string_view>(live_worker_id));
 }
 
 Status close_open_job_attempt(db::Connection& connection, const std::string& job_id, std::int64_t now,
