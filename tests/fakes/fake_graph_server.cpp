@@ -25,15 +25,19 @@ std::string LoggedRequest::header(const std::string& lower_name) const {
 
 FakeGraphServer::FakeGraphServer()
     : server_(std::make_unique<httplib::SSLServer>(certificate_.cert_file().c_str(), certificate_.key_file().c_str())) {
-  auto log_request = [this](const httplib::Request& req, std::string body) {
+  auto log_request = [this](const httplib::Request& req, std::string body, std::vector<LoggedPart> parts = {}) {
     LoggedRequest logged;
     logged.method = req.method;
     logged.target = req.target;
     logged.path = req.path;
     for (const auto& [name, value] : req.headers) logged.headers.emplace(lower(name), value);
     logged.body_size = body.size();
+    for (const auto& part : parts) logged.body_size += part.content.size();
     std::lock_guard lock(mutex_);
-    if (keep_bodies_) logged.body = std::move(body);
+    if (keep_bodies_) {
+      logged.body = std::move(body);
+      logged.parts = std::move(parts);
+    }
     log_.push_back(logged);
     return logged;
   };
@@ -83,12 +87,25 @@ FakeGraphServer::FakeGraphServer()
   httplib::Server::HandlerWithContentReader with_reader =
       [log_request, respond](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         std::string body;
-        // The raw bytes, multipart forms included, exactly as they arrived.
-        reader([&body](const char* data, size_t size) {
-          body.append(data, size);
-          return true;
-        });
-        respond(log_request(req, std::move(body)), res);
+        std::vector<LoggedPart> parts;
+        if (req.is_multipart_form_data()) {
+          // The library parses forms itself; each part is logged with its headers and bytes.
+          reader(
+              [&parts](const httplib::MultipartFormData& file) {
+                parts.push_back(LoggedPart{file.name, file.filename, file.content_type, {}});
+                return true;
+              },
+              [&parts](const char* data, size_t size) {
+                parts.back().content.append(data, size);
+                return true;
+              });
+        } else {
+          reader([&body](const char* data, size_t size) {
+            body.append(data, size);
+            return true;
+          });
+        }
+        respond(log_request(req, std::move(body), std::move(parts)), res);
       };
   server_->Get(".*", plain);
   server_->Delete(".*", plain);

@@ -42,6 +42,13 @@ struct FakeReply {
   std::size_t announced_length = 0;
 };
 
+struct LoggedPart {
+  std::string name;
+  std::string file_name;
+  std::string content_type;
+  std::string content;
+};
+
 struct LoggedRequest {
   std::string method;
   std::string target;  // path and query exactly as sent
@@ -49,6 +56,7 @@ struct LoggedRequest {
   std::multimap<std::string, std::string> headers;  // names in lower case
   std::string body;    // empty when bodies are not kept
   std::size_t body_size = 0;
+  std::vector<LoggedPart> parts;  // the parts of a multipart form, in order (its `body` stays empty)
   std::string header(const std::string& lower_name) const;
 };
 

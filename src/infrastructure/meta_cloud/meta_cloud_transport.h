@@ -48,7 +48,13 @@ class MetaCloudTransport final : public MessagingTransport {
   CredentialStatus credential_status(std::string_view account_id) override;
   [[nodiscard]] Status save_credentials(std::string_view account_id, const MetaCloudCredentials& credentials) override;
   [[nodiscard]] Status delete_credentials(std::string_view account_id) override;
+  [[nodiscard]] Result<std::vector<RemoteTemplate>> list_templates(std::string_view account_id) override;
+  [[nodiscard]] Result<SubmittedTemplate> submit_template(const TemplateSubmission& submission) override;
+  [[nodiscard]] Status delete_template(std::string_view account_id, std::string_view remote_template_id,
+                                       std::string_view template_name) override;
   [[nodiscard]] Result<OutboundSendReceipt> send_text(const OutboundTextMessage& message) override;
+  [[nodiscard]] Result<OutboundSendReceipt> send_media(const OutboundMediaMessage& message) override;
+  [[nodiscard]] Result<OutboundSendReceipt> send_campaign_message(const OutboundCampaignMessage& message) override;
 
   const std::filesystem::path& attachment_folder() const { return attachment_folder_; }
   const meta::GraphClient& graph() const { return graph_; }
@@ -61,6 +67,7 @@ class MetaCloudTransport final : public MessagingTransport {
       : graph_(std::move(graph)), attachment_folder_(std::move(folder)), store_(std::move(store)) {}
 
   [[nodiscard]] Result<meta::StoredMetaCredentials> credentials(std::string_view account_id) const;
+  [[nodiscard]] Result<OutboundSendReceipt> send_template_message(const OutboundCampaignMessage& message);
 
   meta::GraphClient graph_;
   std::filesystem::path attachment_folder_;
