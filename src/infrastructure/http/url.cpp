@@ -56,7 +56,8 @@ bool Url::append_query_pair(std::string_view key, std::string_view value) {
   std::size_t fragment = std::min(text_.find('#'), text_.size());
   std::size_t query = text_.find('?');
   bool has_pairs = query != std::string::npos && query + 1 < fragment;
-  std::string pair = (query == std::string::npos ? "?" : has_pairs ? "&" : "") + form_encode(key) + "=" + form_encode(value);
+  std::string pair(query == std::string::npos ? "?" : has_pairs ? "&" : "");
+  pair.append(form_encode(key)).append("=").append(form_encode(value));
   text_.insert(fragment, pair);
   return true;
 }

@@ -44,23 +44,25 @@ namespace lumapost {
 Result<std::vector<RemoteTemplate>> MetaCloudTransport::list_templates(std::string_view account_id) {
   LP_TRY(meta::StoredMetaCredentials creds, credentials(account_id));
   std::vector<RemoteTemplate> result;
-  std::optional<std::string> cursor;
+  std::string cursor;  // empty before the first page
   for (std::size_t pages = 0;; ++pages) {
     if (pages == meta::kTemplatePageLimit) {
       return fail(AppError::transport_unavailable("META_TEMPLATE_PAGE_LIMIT_EXCEEDED"));
     }
-    LP_TRY(Url url, meta::build_template_page_url(graph_, creds, cursor));
+    std::optional<std::string_view> after;
+    if (pages > 0) after = cursor;
+    LP_TRY(Url url, meta::build_template_page_url(graph_, creds, after));
     LP_TRY(meta::MetaTemplatePage page, graph_.request<meta::MetaTemplatePage>(HttpMethod::kGet, url, creds.access_token));
     for (auto& record : page.data) {
       LP_TRY(RemoteTemplate remote, meta::remote_template(std::move(record)));
       result.push_back(std::move(remote));
     }
     if (result.size() > meta::kTemplateLimit) return fail(AppError::transport_unavailable("META_TEMPLATE_LIMIT_EXCEEDED"));
-    cursor.reset();
-    if (page.paging && page.paging->cursors && page.paging->cursors->after && !page.paging->cursors->after->empty()) {
-      cursor = std::move(*page.paging->cursors->after);
+    // A missing or empty next cursor ends the listing.
+    if (!page.paging || !page.paging->cursors || !page.paging->cursors->after || page.paging->cursors->after->empty()) {
+      return result;
     }
-    if (!cursor) return result;
+    cursor = std::move(*page.paging->cursors->after);
   }
 }
 
