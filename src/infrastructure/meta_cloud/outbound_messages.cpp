@@ -1,0 +1,75 @@
+#include "infrastructure/meta_cloud/outbound_messages.h"
+
+#include "infrastructure/meta_cloud/graph_errors.h"
+#include "infrastructure/meta_cloud/meta_cloud_transport.h"
+#include "infrastructure/meta_cloud/meta_text.h"
+
+namespace lumapost::meta {
+namespace {
+
+Result<OutboundSendReceipt> post_message(const GraphClient& graph, const StoredMetaCredentials& creds,
+                                         std::string body) {
+  LP_TRY(Url url, build_message_url(graph, creds));
+  LP_TRY(SendTextResponse answer,
+         graph.request<SendTextResponse>(HttpMethod::kPost, url, creds.access_token, json_body(std::move(body))));
+  if (answer.messages.empty() || answer.messages.front().id.empty()) {
+    return fail(AppError::transport_unavailable("META_RESPONSE_MISSING_MESSAGE_ID"));
+  }
+  return OutboundSendReceipt{answer.messages.front().id, false};
+}
+
+}  // namespace
+
+std::string request_json(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Result<std::string> check_whatsapp_destination(std::string_view destination) {
+  std::string_view digits = trim_unicode(destination);
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  if (!is_ascii_digits(digits, 7, 20)) {
+    return fail(AppError::validation("the WhatsApp destination must be an international phone number"));
+  }
+  return std::string(digits);
+}
+
+Result<Url> build_message_url(const GraphClient& graph, const StoredMetaCredentials& creds) {
+  LP_TRY_STATUS(check_meta_id(creds.phone_number_id, "phone-number"));
+  LP_TRY_STATUS(validate_graph_api_version(creds.graph_api_version));
+  return graph.resolve(creds.graph_api_version + "/" + creds.phone_number_id + "/messages",
+                       "the Meta message URL is invalid");
+}
+
+Result<OutboundSendReceipt> post_message_payload(const GraphClient& graph, const StoredMetaCredentials& creds,
+                                                 const nlohmann::json& payload) {
+  return post_message(graph, creds, request_json(payload));
+}
+
+std::string text_message_json(std::string_view to_digits, std::string_view body) {
+  nlohmann::ordered_json text;
+  text["preview_url"] = false;
+  text["body"] = body;
+  nlohmann::ordered_json message;
+  message["messaging_product"] = "whatsapp";
+  message["recipient_type"] = "individual";
+  message["to"] = to_digits;
+  message["type"] = "text";
+  message["text"] = std::move(text);
+  return message.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace lumapost::meta
+
+namespace lumapost {
+
+Result<OutboundSendReceipt> MetaCloudTransport::send_text(const OutboundTextMessage& message) {
+  LP_TRY(meta::StoredMetaCredentials creds, credentials(message.account_id));
+  LP_TRY(std::string to, meta::check_whatsapp_destination(message.destination));
+  std::size_t length = meta::count_code_points(message.body);
+  if (length < 1 || length > 4096) {
+    return fail(AppError::validation("Meta text messages must contain 1 to 4096 characters"));
+  }
+  return meta::post_message(graph_, creds, meta::text_message_json(to, message.body));
+}
+
+}  // namespace lumapost
