@@ -33,9 +33,11 @@ Result<ContactPage> list_contacts(db::Connection& db, const ContactQuery& query)
   rows.bind(10, query.page_size).bind(11, (query.page - 1) * query.page_size);
   for (;;) {
     LP_TRY(const bool row, rows.step());
-    if (!row) return page;
+    if (!row) break;
     page.data.push_back(read_contact_record(rows));
   }
+  LP_TRY_STATUS(fill_primary_phones(db, page.data));
+  return page;
 }
 
 }  // namespace lumapost::contacts

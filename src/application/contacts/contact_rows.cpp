@@ -1,11 +1,12 @@
 #include "application/contacts/contact_rows.h"
 
+#include <map>
+
 namespace lumapost::contacts {
 
 const char* const kContactRecordSelect =
     "SELECT c.id, c.first_name, c.last_name, c.display_name, c.display_name_custom, c.company, c.job_title, "
-    "c.email, (SELECT i.normalized_value FROM contact_identifiers i WHERE i.contact_id = c.id "
-    "AND i.identifier_type = 'phone' ORDER BY i.is_primary DESC, i.created_at, i.id LIMIT 1), "
+    "c.email, NULL, "
     "c.address, c.postal_code, c.country_name, c.country_iso_code, c.source_id, c.preferred_language, "
     "c.language_code, c.birthday, c.customer_type, c.lifetime_value_minor, c.currency_code, c.tax_number, "
     "c.contact_notes, c.consent_state, "
@@ -70,12 +71,36 @@ ContactRecord read_contact_record(const db::Statement& row) {
   return r;
 }
 
+Status fill_primary_phones(db::Connection& db, std::vector<ContactRecord>& records) {
+  if (records.empty()) return {};
+  auto ids = nlohmann::json::array();
+  std::map<std::string, ContactRecord*, std::less<>> by_id;
+  for (auto& record : records) {
+    ids.push_back(record.id);
+    by_id.emplace(record.id, &record);
+  }
+  // The schema has no index on contact_identifiers(contact_id), so all the page's phones are read
+  // in one pass rather than one table scan per contact.
+  LP_TRY(auto query, db.prepare("SELECT contact_id, normalized_value FROM contact_identifiers "
+                                "WHERE identifier_type = 'phone' AND contact_id IN (SELECT value FROM json_each(?1)) "
+                                "ORDER BY contact_id, is_primary DESC, created_at, id"));
+  query.bind(1, ids.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  for (;;) {
+    LP_TRY(const bool row, query.step());
+    if (!row) return {};
+    const auto found = by_id.find(query.column_text(0));
+    if (found != by_id.end() && !found->second->phone) found->second->phone = query.column_text(1);
+  }
+}
+
 Result<ContactRecord> load_contact(db::Connection& db, const std::string& id) {
   LP_TRY(auto query, db.prepare(std::string(kContactRecordSelect) + "WHERE c.id = ?1 AND c.workspace_id = 'local'"));
   query.bind(1, id);
   LP_TRY(const bool found, query.step());
   if (!found) return fail(AppError::not_found());
-  return read_contact_record(query);
+  std::vector<ContactRecord> one{read_contact_record(query)};
+  LP_TRY_STATUS(fill_primary_phones(db, one));
+  return std::move(one.front());
 }
 
 }  // namespace lumapost::contacts

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "application/contacts/records.h"
 #include "domain/app_error.h"
@@ -16,6 +17,10 @@ extern const char* const kContactRecordSelect;
 
 // The record of the current row of a statement that starts with kContactRecordSelect.
 ContactRecord read_contact_record(const db::Statement& row);
+
+// Sets `phone` of each record to its primary phone: the phone row with is_primary set, else the
+// earliest created one. read_contact_record leaves `phone` empty.
+[[nodiscard]] Status fill_primary_phones(db::Connection& db, std::vector<ContactRecord>& records);
 
 // The contact of 'local' with `id`, whatever its state; NotFound when there is none.
 [[nodiscard]] Result<ContactRecord> load_contact(db::Connection& db, const std::string& id);

@@ -46,6 +46,11 @@ std::string escape_like(std::string_view text) {
   return out;
 }
 
-std::string like_contains_pattern(std::string_view text) { return "%" + escape_like(text) + "%"; }
+std::string like_contains_pattern(std::string_view text) {
+  std::string pattern(1, '%');
+  pattern += escape_like(text);
+  pattern.push_back('%');
+  return pattern;
+}
 
 }  // namespace lumapost::contacts
