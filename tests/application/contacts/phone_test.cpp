@@ -1,0 +1,73 @@
+#include "application/contacts/phone.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/expected_matchers.h"
+
+namespace lumapost::contacts {
+namespace {
+
+using ::lumapost::testing::IsError;
+using ::lumapost::testing::IsOkAndHolds;
+
+struct PhoneCase {
+  const char* input;
+  const char* expected;  // nullptr when refused
+  const char* detail;
+};
+
+class NormalizePhone : public ::testing::TestWithParam<PhoneCase> {};
+
+TEST_P(NormalizePhone, GivesInternationalFormOrExactError) {
+  const auto& c = GetParam();
+  if (c.expected != nullptr) {
+    EXPECT_THAT(normalize_phone(c.input), IsOkAndHolds(std::string(c.expected))) << c.input;
+  } else {
+    EXPECT_THAT(normalize_phone(c.input), IsError(ErrorKind::kValidation, c.detail)) << c.input;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NormalizePhone,
+    ::testing::Values(PhoneCase{"+60 12-345 6789", "+60123456789", nullptr},
+                      PhoneCase{"  +60123456789\t", "+60123456789", nullptr},
+                      PhoneCase{"(60) 12.345.6789", "+60123456789", nullptr},
+                      PhoneCase{"60123456789", "+60123456789", nullptr},
+                      PhoneCase{"0060123456789", "+60123456789", nullptr},
+                      PhoneCase{"00 0060123456789", "+60123456789", nullptr},
+                      PhoneCase{"12345678", "+12345678", nullptr},
+                      PhoneCase{"123456789012345", "+123456789012345", nullptr},
+                      PhoneCase{"1234567", nullptr, kPhoneWrongLength},
+                      PhoneCase{"1234567890123456", nullptr, kPhoneWrongLength},
+                      PhoneCase{"0123456789", nullptr, kPhoneWrongLength},
+                      PhoneCase{"+0123456789", nullptr, kPhoneWrongLength},
+                      PhoneCase{"00", nullptr, kPhoneWrongLength},
+                      PhoneCase{"+--()", nullptr, kPhoneWrongLength},
+                      PhoneCase{"+60 12 345 678a", nullptr, kPhoneUnsupportedCharacters},
+                      PhoneCase{"+60/123456789", nullptr, kPhoneUnsupportedCharacters},
+                      PhoneCase{"   ", nullptr, kPhoneUnsupportedCharacters},
+                      PhoneCase{"", nullptr, kPhoneUnsupportedCharacters}));
+
+TEST(CountryCallingCodes, HoldsTheE164GroupsInOrder) {
+  const auto codes = country_calling_codes();
+  ASSERT_EQ(codes.size(), 207u);
+  EXPECT_EQ(std::count_if(codes.begin(), codes.end(), [](auto c) { return c.size() == 3; }), 161);
+  EXPECT_EQ(std::count_if(codes.begin(), codes.end(), [](auto c) { return c.size() == 2; }), 44);
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.begin() + 161));
+  EXPECT_TRUE(std::is_sorted(codes.begin() + 161, codes.begin() + 205));
+  EXPECT_EQ(codes[205], "1");
+  EXPECT_EQ(codes[206], "7");
+}
+
+TEST(CountryCallingCodes, FindsTheLongestCodeThatBeginsTheDigits) {
+  EXPECT_EQ(calling_code_of("+60123456789"), "60");
+  EXPECT_EQ(calling_code_of("+12025550123"), "1");
+  EXPECT_EQ(calling_code_of("+35312345678"), "353");
+  EXPECT_EQ(calling_code_of("+79161234567"), "7");
+  EXPECT_EQ(calling_code_of("+8"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumapost::contacts
