@@ -37,3 +37,7 @@ BEGIN
   DELETE FROM search_index WHERE rowid = (SELECT entry_rowid FROM contact_search_entries WHERE contact_id = old.id);
   DELETE FROM contact_search_entries WHERE contact_id = old.id;
 END;
+
+-- A contact's phone rows are read for every listed contact and removed with every deleted one;
+-- without this index each of those scans the whole identifier table.
+CREATE INDEX idx_contact_identifiers_contact ON contact_identifiers (contact_id);
