@@ -41,7 +41,7 @@ std::shared_ptr<DesktopIntegration> make_desktop_integration(ShellHandle* shell)
 [[nodiscard]] Result<std::shared_ptr<QueueWorkerControl>> start_worker(AppState& state,
                                                                        std::shared_ptr<DesktopIntegration> desktop);
 
-// Steps 13 and 14. TODO(#9): the tray.
+// Steps 13 and 14. The desktop shell builds the tray with its window (run_desktop.cpp).
 [[nodiscard]] Status create_tray(AppState& state, ShellHandle* shell);
 
 }  // namespace setup_hooks
