@@ -1,29 +1,12 @@
 #include "app/setup.h"
 
-#include <cstdlib>
-
 #include "app/legacy_attachments.h"
 #include "app/setup_hooks.h"
 #include "application/recovery/recovery.h"
 #include "infrastructure/database/database.h"
+#include "platform/data_folders.h"
 
 namespace lumapost {
-namespace {
-
-// TODO(#4): the XDG folders and the environment override of the platform layer.
-Result<std::filesystem::path> resolve_data_dir(const SetupOptions& options) {
-  if (options.data_dir) return *options.data_dir;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-    return std::filesystem::path(xdg) / "com.norvane.lumapost";
-  }
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    return std::filesystem::path(home) / ".local/share/com.norvane.lumapost";
-  }
-  return fail(AppError::internal("no data folder"));
-}
-
-}  // namespace
-
 std::string app_error_to_setup_error(const AppError& error) {
   if (const auto* fs_error = std::get_if<FilesystemError>(&error.payload())) {
     if (fs_error->context == kLegacyAttachmentConflict) return fs_error->context;
@@ -37,8 +20,9 @@ Result<std::unique_ptr<AppRuntime>> setup_application(const SetupOptions& option
   LP_TRY_STATUS(setup_hooks::add_launch_at_startup(options.shell));
   // 2. The data folder.
   auto runtime = std::make_unique<AppRuntime>();
-  LP_TRY(runtime->roaming_dir, resolve_data_dir(options));
-  runtime->local_dir = runtime->roaming_dir;
+  LP_TRY(const DataFolders folders, resolve_data_folders(options.data_dir));
+  runtime->roaming_dir = folders.roaming;
+  runtime->local_dir = folders.local;
   // 3. Older versions kept attachments in "attachments".
   LP_TRY_STATUS(adopt_legacy_attachments(runtime->roaming_dir));
   // 4. The database.
@@ -46,8 +30,7 @@ Result<std::unique_ptr<AppRuntime>> setup_application(const SetupOptions& option
   std::error_code ec;
   std::filesystem::create_directories(runtime->roaming_dir, ec);
   if (ec) return fail(AppError::from_filesystem(ec, "create data folder"));
-  LP_TRY(std::unique_ptr<Database> database, open_database(runtime->roaming_dir / "lumapost.db", *clock));
-  LP_TRY_STATUS(setup_hooks::ensure_interim_schema(*database->lock(), clock->now_ms()));
+  LP_TRY(std::unique_ptr<Database> database, open_database(folders.database_file(), *clock));
   // 5. The credential store.
   std::shared_ptr<SecureStore> secure_store = setup_hooks::make_secure_store();
   // 6. The app-lock state; the start-up time is the first activity.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/worker_hooks.h"
 #include "domain/app_error.h"
 
 namespace lumapost {
@@ -31,6 +32,9 @@ struct AppRuntime {
   std::filesystem::path local_dir;    // restore staging and other local files
   std::unique_ptr<AppState> state;
   std::shared_ptr<QueueWorkerControl> worker;  // null when not started
+  // The worker as the desktop shell sees it. TODO(#7): stop_queue_worker and the thread-handle
+  // flag of `worker` plug in here; until then "no worker".
+  WorkerHooks worker_hooks;
 };
 
 // The fourteen start-up steps in their fixed order; the first failure ends set-up with its error

@@ -32,7 +32,9 @@ class Setup : public ::testing::Test {
 TEST_F(Setup, FirstStartCreatesDatabaseAndOneStartupRun) {
   auto runtime = setup_application(options());
   ASSERT_THAT(runtime, IsOk());
-  EXPECT_TRUE(fs::is_regular_file(dir_ / "data" / "lumapost.db"));
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "data" / "roaming" / "lumapost.db"));
+  EXPECT_EQ((*runtime)->roaming_dir, dir_ / "data" / "roaming");
+  EXPECT_EQ((*runtime)->local_dir, dir_ / "data" / "local");
   auto run = load_latest_integrity_run(*(*runtime)->state);
   ASSERT_THAT(run, IsOk());
   EXPECT_EQ(run->trigger, "startup");
@@ -48,14 +50,15 @@ TEST_F(Setup, FirstStartCreatesDatabaseAndOneStartupRun) {
 }
 
 TEST_F(Setup, LegacyConflictStopsTheStartBeforeTheDatabase) {
-  fs::create_directories(dir_ / "data" / "attachments");
-  fs::create_directories(dir_ / "data" / "resources" / "attachments");
-  std::ofstream(dir_ / "data" / "attachments" / "a.jpg") << "old";
-  std::ofstream(dir_ / "data" / "resources" / "attachments" / "a.jpg") << "new";
+  const fs::path roaming = dir_ / "data" / "roaming";
+  fs::create_directories(roaming / "attachments");
+  fs::create_directories(roaming / "resources" / "attachments");
+  std::ofstream(roaming / "attachments" / "a.jpg") << "old";
+  std::ofstream(roaming / "resources" / "attachments" / "a.jpg") << "new";
   auto runtime = setup_application(options());
   ASSERT_FALSE(runtime.has_value());
   EXPECT_EQ(app_error_to_setup_error(runtime.error()), "legacy attachment conflicts with managed backup storage");
-  EXPECT_FALSE(fs::exists(dir_ / "data" / "lumapost.db"));
+  EXPECT_FALSE(fs::exists(roaming / "lumapost.db"));
 }
 
 TEST(SetupErrorText, OtherErrorsKeepTheirOwnText) {

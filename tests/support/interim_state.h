@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "app/setup_hooks.h"
+#include "support/interim_schema.h"
 #include "fakes/fake_clock.h"
 
 namespace lumapost::testing {
@@ -20,7 +20,7 @@ struct TestState {
   TestState() {
     auto connection = db::Connection::open(":memory:");
     EXPECT_TRUE(connection.has_value());
-    EXPECT_TRUE(setup_hooks::ensure_interim_schema(**connection, clock->now_ms()).has_value());
+    EXPECT_TRUE(ensure_interim_schema(**connection, clock->now_ms()).has_value());
     state->db = std::make_unique<Database>(std::move(*connection));
     state->clock = clock;
   }

@@ -41,6 +41,23 @@ void GtkShellHandle::reveal_main_window() {
   });
 }
 
+bool GtkShellHandle::main_window_visible() const {
+  bool visible = true;
+  run_on_main_thread([&] {
+    if (window_) visible = gtk_widget_get_visible(GTK_WIDGET(window_));
+  });
+  return visible;
+}
+
+bool GtkShellHandle::main_window_minimized() const {
+  bool minimized = false;
+  run_on_main_thread([&] {
+    GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    if (gdk) minimized = (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  });
+  return minimized;
+}
+
 std::optional<std::string> GtkShellHandle::run_chooser(GtkFileChooserAction action,
                                                        const FileDialogOptions& options) {
   std::optional<std::string> chosen;

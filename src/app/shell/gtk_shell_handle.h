@@ -27,6 +27,8 @@ class GtkShellHandle final : public ShellHandle {
   void hide_main_window() override;
   void minimize_main_window() override;
   void reveal_main_window() override;
+  bool main_window_visible() const override;
+  bool main_window_minimized() const override;
   std::optional<std::string> save_file_dialog(const FileDialogOptions& options) override;
   std::optional<std::string> open_file_dialog(const FileDialogOptions& options) override;
   std::optional<std::string> pick_folder_dialog(const FileDialogOptions& options) override;

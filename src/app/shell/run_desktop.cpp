@@ -8,7 +8,9 @@
 
 #include "app/legacy_attachments.h"
 #include "app/shell/gtk_shell_handle.h"
+#include "app/shell/desktop_session.h"
 #include "app/shell/main_window.h"
+#include "app/shell/tray.h"
 #include "app/shell/shell_config.h"
 #include "commands/invoke.h"
 
@@ -21,6 +23,8 @@ struct DesktopRun {
   std::unique_ptr<GtkShellHandle> shell;
   std::unique_ptr<AppRuntime> runtime;
   std::unique_ptr<CommandRunner> runner;
+  std::unique_ptr<DesktopSession> session;
+  std::unique_ptr<Tray> tray;
   bool setup_failed = false;
 };
 
@@ -42,6 +46,29 @@ void on_startup(GApplication*, gpointer data) {
   GtkWindow* window =
       create_main_window(run.app, run.runner.get(), managed_attachment_dir(run.runtime->roaming_dir));
   run.shell->set_main_window(window);
+  run.session = std::make_unique<DesktopSession>(*run.runtime->state, *run.shell, run.runtime->worker_hooks);
+  g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer session) -> gboolean {
+                     return static_cast<DesktopSession*>(session)->handle_close_requested() ? FALSE : TRUE;
+                   }),
+                   run.session.get());
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer session) -> gboolean {
+                     static_cast<DesktopSession*>(session)->handle_focus_lost();
+                     return FALSE;
+                   }),
+                   run.session.get());
+  // The tray's texts are computed once here and after each close request; a failure at start-up
+  // ends the start.
+  auto model = build_tray(*run.runtime->state);
+  if (!model) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", app_error_to_setup_error(model.error()).c_str());
+    run.setup_failed = true;
+    return;
+  }
+  run.tray = std::make_unique<Tray>([session = run.session.get()](std::string_view id) { session->handle_tray_item(id); });
+  run.tray->refresh(*model);
+  run.session->refresh_tray = [&run] {
+    if (auto refreshed = build_tray(*run.runtime->state)) run.tray->refresh(*refreshed);
+  };
 }
 
 // The first start, and every later start of a second instance, which lands here in the first.
@@ -58,8 +85,12 @@ void on_activate(GApplication* app, gpointer data) {
 // state they use goes away.
 void on_shutdown(GApplication*, gpointer data) {
   auto& run = *static_cast<DesktopRun*>(data);
+  // The worker stops first (a second stop after a quit finds nothing to stop).
+  if (run.runtime) run.runtime->worker_hooks.stop();
+  run.tray.reset();
+  run.session.reset();
   run.runner.reset();
-  run.runtime.reset();  // TODO(#7): stops the worker first, returning its running jobs to pending
+  run.runtime.reset();
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ class ShellHandle {
   virtual void minimize_main_window() = 0;
   // Un-minimise, show and focus, in that order; what a second start and the tray's open item do.
   virtual void reveal_main_window() = 0;
+  // The main window's state as the window system reports it; a window that cannot be asked
+  // counts as visible and not minimised.
+  virtual bool main_window_visible() const = 0;
+  virtual bool main_window_minimized() const = 0;
 
   // The chosen path, or none when the user cancelled (or there is no window to ask over).
   virtual std::optional<std::string> save_file_dialog(const FileDialogOptions& options) = 0;
@@ -58,6 +62,8 @@ class HeadlessShellHandle final : public ShellHandle {
   void hide_main_window() override {}
   void minimize_main_window() override {}
   void reveal_main_window() override {}
+  bool main_window_visible() const override { return false; }  // there is no window
+  bool main_window_minimized() const override { return false; }
   std::optional<std::string> save_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
   std::optional<std::string> open_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
   std::optional<std::string> pick_folder_dialog(const FileDialogOptions&) override { return std::nullopt; }

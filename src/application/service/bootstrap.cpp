@@ -1,6 +1,8 @@
 #include "application/service/bootstrap.h"
 
 #include "app/app_state.h"
+#include "application/preferences/preferences_json.h"
+#include "application/preferences/preferences_service.h"
 #include "application/recovery/recovery.h"
 
 namespace lumapost {
@@ -45,17 +47,10 @@ ActiveAccountSummary active_account(const Json& context, const std::vector<Json>
   return {};
 }
 
+// The stored record read by the preferences loader, so missing members show their defaults.
 Result<Json> stored_preferences(db::Connection& c) {
-  LP_TRY(auto statement,
-         c.prepare("SELECT value_json FROM app_settings WHERE workspace_id='local' AND key='preferences'"));
-  LP_TRY_STATUS(statement.step_row());
-  try {
-    Json document = Json::parse(statement.column_text(0));
-    if (!document.is_object()) return fail(AppError::internal("invalid stored preferences: expected an object"));
-    return document;
-  } catch (const nlohmann::json::exception& e) {
-    return fail(AppError::internal(std::string("invalid stored preferences: ") + e.what()));
-  }
+  LP_TRY(const Preferences preferences, load_preferences(c));
+  return Json::parse(preferences_json(preferences));
 }
 
 Json nullable(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }

@@ -47,9 +47,8 @@ struct BootstrapSnapshot {
   IntegrityRun recovery;
 };
 
-// What other features provide. TODO(#15, #4): the account list, the account context and the
-// preferences loader plug in here; until then no accounts, the "active" scope, and the stored
-// preferences document as it is.
+// What other features provide. TODO(#15): the account list and the account context plug in here;
+// until then no accounts and the "active" scope. The preferences come from load_preferences.
 struct BootstrapSources {
   std::function<Result<std::vector<nlohmann::ordered_json>>(AppState&)> query_messaging_accounts;
   std::function<Result<nlohmann::ordered_json>(AppState&)> load_account_context;

@@ -99,12 +99,24 @@ TEST(BootstrapSnapshot, ActiveAccountIsLookedUpInTheLiveList) {
   }
 }
 
+TEST(BootstrapSnapshot, PreferencesComeThroughTheLoaderWithDefaultsForMissingMembers) {
+  TestState t;
+  ASSERT_THAT(run_startup_recovery(*t.state), IsOk());
+  t.exec("UPDATE app_settings SET value_json='{\"locale\":\"ms-MY\",\"extra\":1}' WHERE key='preferences'");
+  auto snapshot = build_bootstrap_snapshot(*t.state);
+  ASSERT_THAT(snapshot, IsOk());
+  EXPECT_EQ(bootstrap_snapshot_json(*snapshot)["preferences"].dump(),
+            R"({"locale":"ms-MY","theme":"system","currency":"MYR","notifications":false,)"
+            R"("unknownConsentPolicy":"exclude","dateFormat":"system","attachmentDownloadPolicy":"manual",)"
+            R"("launchAtStartup":false,"closeBehavior":"tray"})");
+}
+
 TEST(BootstrapSnapshot, UnreadableStoredPreferencesAreInternal) {
   TestState t;
   ASSERT_THAT(run_startup_recovery(*t.state), IsOk());
   t.exec("UPDATE app_settings SET value_json='\"not an object\"' WHERE key='preferences'");
   EXPECT_THAT(build_bootstrap_snapshot(*t.state),
-              IsError(ErrorKind::kInternal, "invalid stored preferences: expected an object"));
+              IsError(ErrorKind::kInternal, "invalid stored preferences: invalid type: string, expected a preferences object"));
 }
 
 }  // namespace
