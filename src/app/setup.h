@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/worker_hooks.h"
+#include "app/worker_control_hooks.h"
 #include "domain/app_error.h"
 
 namespace lumapost {
@@ -34,7 +34,7 @@ struct AppRuntime {
   std::shared_ptr<QueueWorkerControl> worker;  // null when not started
   // The worker as the desktop shell sees it. TODO(#7): stop_queue_worker and the thread-handle
   // flag of `worker` plug in here; until then "no worker".
-  WorkerHooks worker_hooks;
+  WorkerControlHooks worker_hooks;
 };
 
 // The fourteen start-up steps in their fixed order; the first failure ends set-up with its error

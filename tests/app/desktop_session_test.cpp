@@ -39,7 +39,7 @@ struct Session {
   std::vector<std::string> log;
   RecordingShell shell{log};
   DesktopSession session{*t.state, shell,
-                         WorkerHooks{[this] { log.push_back("stop-worker"); }, [] { return true; }}};
+                         WorkerControlHooks{[this] { log.push_back("stop-worker"); }, [] { return true; }}};
   Session() {
     session.refresh_tray = [this] { log.push_back("refresh-tray"); };
   }

@@ -14,23 +14,23 @@
 
 #include "app/app_state.h"
 #include "app/shell/shell_handle.h"
-#include "app/worker_hooks.h"
+#include "app/worker_control_hooks.h"
 #include "application/background/background_status.h"
 
 namespace lumapost {
 
 // Errors: the audit row's and the status read's (the window stays hidden).
 [[nodiscard]] Result<BackgroundStatus> hide_main_window(ShellHandle& window, AppState& state,
-                                                        const WorkerHooks& worker);
+                                                        const WorkerControlHooks& worker);
 // Errors: the audit row's and the status read's (the window has already been shown).
-[[nodiscard]] Result<BackgroundStatus> show_main_window(ShellHandle& app, AppState& state, const WorkerHooks& worker);
+[[nodiscard]] Result<BackgroundStatus> show_main_window(ShellHandle& app, AppState& state, const WorkerControlHooks& worker);
 // Errors: the status read's.
 [[nodiscard]] Result<BackgroundStatus> get_background_status(ShellHandle& window, AppState& state,
-                                                             const WorkerHooks& worker);
+                                                             const WorkerControlHooks& worker);
 // Errors: the count query's.
 [[nodiscard]] Result<ExitRequestResult> request_app_exit(AppState& state);
 // On an audit failure the worker is not stopped and the program keeps running.
-[[nodiscard]] Status confirm_app_exit(ShellHandle& app, AppState& state, const WorkerHooks& worker);
+[[nodiscard]] Status confirm_app_exit(ShellHandle& app, AppState& state, const WorkerControlHooks& worker);
 
 // "hidden" when not visible, else "minimized" when minimised, else "visible".
 std::string main_window_state(const ShellHandle& window);

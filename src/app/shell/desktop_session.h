@@ -14,7 +14,7 @@
 
 #include "app/app_state.h"
 #include "app/shell/shell_handle.h"
-#include "app/worker_hooks.h"
+#include "app/worker_control_hooks.h"
 
 namespace lumapost {
 
@@ -25,7 +25,7 @@ inline constexpr std::string_view kTrayQuitItem = "lumapost-tray-quit";
 
 class DesktopSession {
  public:
-  DesktopSession(AppState& state, ShellHandle& shell, WorkerHooks worker)
+  DesktopSession(AppState& state, ShellHandle& shell, WorkerControlHooks worker)
       : state_(state), shell_(shell), worker_(std::move(worker)) {}
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
@@ -36,7 +36,7 @@ class DesktopSession {
   // feature's lock_app_now plugs in here; until then the flag alone is set.
   std::function<void(AppState&)> lock_app_now;
 
-  const WorkerHooks& worker() const { return worker_; }
+  const WorkerControlHooks& worker() const { return worker_; }
 
   // The close button. Returns true when the window may close (preferences unreadable, or a close
   // behaviour other than "tray", "minimize" and "quit"); false when the close is prevented.
@@ -54,7 +54,7 @@ class DesktopSession {
  private:
   AppState& state_;
   ShellHandle& shell_;
-  WorkerHooks worker_;
+  WorkerControlHooks worker_;
 };
 
 }  // namespace lumapost

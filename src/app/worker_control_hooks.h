@@ -9,7 +9,7 @@
 
 namespace lumapost {
 
-struct WorkerHooks {
+struct WorkerControlHooks {
   std::function<void()> stop = [] {};
   std::function<bool()> running = [] { return false; };
 };
