@@ -52,7 +52,7 @@ export const routes: Record<RouteName, RouteDef> = {
   reports: { labelKey: 'nav.reports', icon: IconChartBar, page: placeholder('nav.reports') },
   consent: { labelKey: 'nav.consent', icon: IconShieldCheck, page: placeholder('nav.consent') },
   templates: { labelKey: 'nav.templates', icon: IconTemplate, page: placeholder('nav.templates') },
-  tools: { labelKey: 'nav.tools', icon: IconTool, page: placeholder('nav.tools') },
+  tools: { labelKey: 'nav.tools', icon: IconTool, page: page(() => import('@/pages/tools/ToolsPage'), 'ToolsPage') },
   settings: { labelKey: 'nav.settings', icon: IconSettings, page: page(() => import('@/pages/settings/SettingsPage'), 'SettingsPage') },
 };
 
