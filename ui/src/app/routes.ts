@@ -44,7 +44,11 @@ const page = <M extends Record<string, unknown>>(load: () => Promise<M>, name: k
 
 export const routes: Record<RouteName, RouteDef> = {
   dashboard: { labelKey: 'nav.dashboard', icon: IconLayoutDashboard, page: DashboardPage },
-  accounts: { labelKey: 'nav.waAccounts', icon: IconBrandWhatsapp, page: placeholder('nav.waAccounts') },
+  accounts: {
+    labelKey: 'nav.waAccounts',
+    icon: IconBrandWhatsapp,
+    page: page(() => import('@/pages/accounts/WaAccountsPage'), 'WaAccountsPage'),
+  },
   contacts: { labelKey: 'nav.contacts', icon: IconUsers, page: placeholder('nav.contacts') },
   tags: { labelKey: 'nav.tags', icon: IconTags, page: placeholder('nav.tags') },
   campaigns: { labelKey: 'nav.campaigns', icon: IconSpeakerphone, page: placeholder('nav.campaigns') },
