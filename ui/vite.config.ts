@@ -29,6 +29,6 @@ export default defineConfig({
     setupFiles: ['./src/test/setup.ts'],
     css: false,
     // Whole-frame page tests with lazy routes and axe run slowly when every file runs at once.
-    testTimeout: 15000,
+    testTimeout: 30000,
   },
 });
