@@ -28,5 +28,7 @@ export default defineConfig({
     globals: true,
     setupFiles: ['./src/test/setup.ts'],
     css: false,
+    // Whole-frame page tests with lazy routes and axe run slowly when every file runs at once.
+    testTimeout: 30000,
   },
 });

@@ -39,9 +39,16 @@ export interface RouteDef {
 const placeholder = (name: string) =>
   lazy(() => import('@/pages/placeholder/PlaceholderPage').then((m) => ({ default: m.placeholderFor(name) })));
 
+const page = <M extends Record<string, unknown>>(load: () => Promise<M>, name: keyof M & string) =>
+  lazy(() => load().then((m) => ({ default: m[name] as ComponentType })));
+
 export const routes: Record<RouteName, RouteDef> = {
   dashboard: { labelKey: 'nav.dashboard', icon: IconLayoutDashboard, page: DashboardPage },
-  accounts: { labelKey: 'nav.waAccounts', icon: IconBrandWhatsapp, page: placeholder('nav.waAccounts') },
+  accounts: {
+    labelKey: 'nav.waAccounts',
+    icon: IconBrandWhatsapp,
+    page: page(() => import('@/pages/accounts/WaAccountsPage'), 'WaAccountsPage'),
+  },
   contacts: { labelKey: 'nav.contacts', icon: IconUsers, page: placeholder('nav.contacts') },
   tags: { labelKey: 'nav.tags', icon: IconTags, page: placeholder('nav.tags') },
   campaigns: { labelKey: 'nav.campaigns', icon: IconSpeakerphone, page: placeholder('nav.campaigns') },
@@ -49,8 +56,8 @@ export const routes: Record<RouteName, RouteDef> = {
   reports: { labelKey: 'nav.reports', icon: IconChartBar, page: placeholder('nav.reports') },
   consent: { labelKey: 'nav.consent', icon: IconShieldCheck, page: placeholder('nav.consent') },
   templates: { labelKey: 'nav.templates', icon: IconTemplate, page: placeholder('nav.templates') },
-  tools: { labelKey: 'nav.tools', icon: IconTool, page: placeholder('nav.tools') },
-  settings: { labelKey: 'nav.settings', icon: IconSettings, page: placeholder('nav.settings') },
+  tools: { labelKey: 'nav.tools', icon: IconTool, page: page(() => import('@/pages/tools/ToolsPage'), 'ToolsPage') },
+  settings: { labelKey: 'nav.settings', icon: IconSettings, page: page(() => import('@/pages/settings/SettingsPage'), 'SettingsPage') },
 };
 
 /** The sidebar's groups: heading key (none for the first and last) and their routes. */

@@ -1,0 +1,198 @@
+// The accounts page: every live sending account with its state, health and actions, the Meta
+// Cloud registration form and one account's diagnostics. It never polls; what it shows changes
+// when it loads, when the user acts, or when the frame replaces its snapshot.
+import { Alert, Button, Paper, Stack, Text } from '@mantine/core';
+import { IconCirclePlus, IconMessageCircle, IconShieldCheck } from '@tabler/icons-react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useApp } from '@/app/AppProvider';
+import { PageHeader } from '@/components/PageHeader';
+import { useI18n } from '@/i18n/I18nProvider';
+import { messageKeyText } from '@/lib/errorDisplay';
+import { accountsApi, type AccountDiagnostics, type AccountRecord, type SendingHealthAssessment } from './api/accounts';
+import { AccountCard } from './components/AccountCard';
+import type { ConnectionAction } from './components/account-display';
+import { CreateAccountPanel, emptyFields, type AccountFields } from './components/CreateAccountPanel';
+import { CredentialsGuide } from './components/CredentialsGuide';
+import { DiagnosticsPanel } from './components/DiagnosticsPanel';
+
+const CREATE = Symbol('create');
+type Busy = null | typeof CREATE | string;
+type Notice = null | { tone: 'success' | 'error'; text: string };
+
+export function WaAccountsPage() {
+  const { t, locale, formatDate } = useI18n();
+  const { snapshot, refresh } = useApp();
+  const accounts = snapshot.accounts as AccountRecord[];
+  const [createOpen, setCreateOpen] = useState(false);
+  const [guideOpen, setGuideOpen] = useState(false);
+  const [fields, setFields] = useState<AccountFields>(emptyFields);
+  const [busy, setBusy] = useState<Busy>(null);
+  const [removalFor, setRemovalFor] = useState<string | null>(null);
+  const [diagnostics, setDiagnostics] = useState<AccountDiagnostics | null>(null);
+  const [health, setHealth] = useState<SendingHealthAssessment[]>([]);
+  const [notice, setNotice] = useState<Notice>(null);
+  const healthRead = useRef(0);
+
+  const errorText = (error: unknown) => messageKeyText(error, t, 'accounts.actionFailed') ?? t('errors.internal') ?? '';
+
+  // Each read supersedes the ones before it; a late answer of an older read, or one arriving
+  // after the page was left, is dropped.
+  const readHealth = useCallback(async () => {
+    const read = ++healthRead.current;
+    const list = await accountsApi.listSendingHealth();
+    if (read === healthRead.current) setHealth(list);
+  }, []);
+
+  useEffect(() => {
+    const read = healthRead.current + 1;
+    readHealth().catch(() => {
+      if (read !== healthRead.current) return;
+      setHealth([]);
+      setNotice({ tone: 'error', text: t('accounts.healthLoadFailed') ?? '' });
+    });
+    // The list is read again when the language or the date format changes.
+  }, [readHealth, locale, formatDate]);
+
+  useEffect(
+    () => () => {
+      healthRead.current += 1;
+    },
+    [],
+  );
+
+  const reread = () => Promise.all([refresh(), readHealth()]);
+
+  const runAction = async (accountId: string, call: () => Promise<unknown>, onSuccess?: () => void) => {
+    setBusy(accountId);
+    setNotice(null);
+    let failure: unknown = null;
+    try {
+      await call();
+      onSuccess?.();
+    } catch (error) {
+      failure = error;
+    }
+    try {
+      await reread();
+    } catch (error) {
+      failure ??= error;
+    }
+    setNotice(failure === null ? { tone: 'success', text: t('accounts.actionCompleted') ?? '' } : { tone: 'error', text: errorText(failure) });
+    setBusy(null);
+  };
+
+  const connection = (account: AccountRecord, action: ConnectionAction) =>
+    void runAction(account.id, () => accountsApi[action](account.id));
+
+  const remove = (account: AccountRecord) =>
+    void runAction(
+      account.id,
+      () => accountsApi.remove(account.id),
+      () => {
+        setRemovalFor(null);
+        setDiagnostics((shown) => (shown?.account.id === account.id ? null : shown));
+      },
+    );
+
+  const showDiagnostics = async (account: AccountRecord) => {
+    setBusy(account.id);
+    setNotice(null);
+    try {
+      setDiagnostics(await accountsApi.diagnostics(account.id));
+    } catch {
+      setNotice({ tone: 'error', text: t('accounts.diagnosticsFailed') ?? '' });
+    } finally {
+      setBusy(null);
+    }
+  };
+
+  const create = async (input: Parameters<typeof accountsApi.createMetaCloud>[0]) => {
+    setBusy(CREATE);
+    setNotice(null);
+    try {
+      try {
+        await accountsApi.createMetaCloud(input);
+      } catch (error) {
+        setNotice({ tone: 'error', text: errorText(error) });
+        return;
+      }
+      setFields(emptyFields());
+      setCreateOpen(false);
+      try {
+        await reread();
+        setNotice({ tone: 'success', text: t('accounts.metaCloudConnected') ?? '' });
+      } catch (error) {
+        setNotice({ tone: 'error', text: errorText(error) });
+      }
+    } finally {
+      setBusy(null);
+    }
+  };
+
+  return (
+    <Stack gap="md">
+      <PageHeader
+        title={t('nav.waAccounts')}
+        subtitle={t('accounts.intro')}
+        actions={
+          <Button leftSection={<IconCirclePlus size={18} aria-hidden />} onClick={() => setCreateOpen(true)}>
+            {t('accounts.add')}
+          </Button>
+        }
+      />
+      <Alert role="note" icon={<IconShieldCheck size={18} aria-hidden />}>
+        {t('accounts.transportDecisionRequired')}
+      </Alert>
+      {createOpen ? (
+        <CreateAccountPanel
+          fields={fields}
+          onFieldsChange={setFields}
+          creating={busy === CREATE}
+          onCreate={create}
+          onClose={() => {
+            setCreateOpen(false);
+            setGuideOpen(false);
+          }}
+          onOpenGuide={() => setGuideOpen(true)}
+        />
+      ) : null}
+      <CredentialsGuide opened={guideOpen} onClose={() => setGuideOpen(false)} />
+      {notice?.tone === 'success' ? (
+        <Alert color="green" role="status">
+          {notice.text}
+        </Alert>
+      ) : null}
+      {notice?.tone === 'error' ? (
+        <Alert color="red" role="alert">
+          {notice.text}
+        </Alert>
+      ) : null}
+      {accounts.length === 0 ? (
+        <Paper withBorder p="xl">
+          <Stack align="center" gap="xs">
+            <IconMessageCircle size={32} aria-hidden />
+            <Text>{t('accounts.empty')}</Text>
+          </Stack>
+        </Paper>
+      ) : (
+        <Stack component="ul" gap="md" p={0} m={0} style={{ listStyle: 'none' }}>
+          {accounts.map((account) => (
+            <AccountCard
+              key={account.id}
+              account={account}
+              health={health.find((h) => h.accountId === account.id)}
+              busy={busy === account.id}
+              removalAsked={removalFor === account.id}
+              onConnection={(action) => connection(account, action)}
+              onDiagnostics={() => void showDiagnostics(account)}
+              onAskRemoval={() => setRemovalFor(account.id)}
+              onWithdrawRemoval={() => setRemovalFor(null)}
+              onRemove={() => remove(account)}
+            />
+          ))}
+        </Stack>
+      )}
+      {diagnostics ? <DiagnosticsPanel diagnostics={diagnostics} onClose={() => setDiagnostics(null)} /> : null}
+    </Stack>
+  );
+}

@@ -1,0 +1,110 @@
+// The job queue panel: the first page of jobs for a status filter, the per-status counts and the
+// controls of each job. It loads on display, on a filter change, on refresh, after a control and
+// when `changeCount` moves; it never polls.
+import { Alert, Button, Group, NativeSelect, Stack, Text, Title } from '@mantine/core';
+import { IconRefresh } from '@tabler/icons-react';
+import { useCallback, useEffect, useState } from 'react';
+import { useI18n } from '@/i18n/I18nProvider';
+import { controlJob, emptyJobPage, listJobs, type JobAction, type JobPage, type JobRecord } from '../api/jobs';
+import { JobRow } from './JobRow';
+import { jobStatuses } from './job-display';
+
+const summaryOrder = ['active', 'pending', 'running', 'paused', 'failed', 'completed'] as const;
+
+export interface JobsPanelProps {
+  /** Bumped by the other tool panels after they start or finish work; 0 by default. */
+  changeCount?: number;
+}
+
+export function JobsPanel({ changeCount = 0 }: JobsPanelProps) {
+  const { t } = useI18n();
+  const [jobPage, setJobPage] = useState<JobPage>(emptyJobPage);
+  const [statusFilter, setStatusFilter] = useState('all');
+  const [isLoading, setIsLoading] = useState(true);
+  const [hasError, setHasError] = useState(false);
+  const [busyJobId, setBusyJobId] = useState<string | null>(null);
+
+  const load = useCallback(async () => {
+    setIsLoading(true);
+    setHasError(false);
+    try {
+      setJobPage(await listJobs(statusFilter));
+    } catch {
+      setHasError(true);
+    } finally {
+      setIsLoading(false);
+    }
+  }, [statusFilter]);
+
+  useEffect(() => {
+    void load();
+  }, [load, changeCount]);
+
+  const act = async (job: JobRecord, action: JobAction) => {
+    if (action === 'cancel' && !window.confirm(t('jobs.cancelConfirm'))) return;
+    setBusyJobId(job.id);
+    setHasError(false);
+    try {
+      await controlJob(job.id, action);
+      await load();
+    } catch {
+      setHasError(true);
+    } finally {
+      setBusyJobId(null);
+    }
+  };
+
+  return (
+    <Stack component="section" gap="md" aria-labelledby="jobs-title">
+      <div>
+        <Title id="jobs-title" order={2} size="h3">
+          {t('jobs.title')}
+        </Title>
+        <Text c="dimmed">{t('jobs.subtitle')}</Text>
+      </div>
+      <Group align="flex-end">
+        <NativeSelect
+          label={t('jobs.filter')}
+          value={statusFilter}
+          onChange={(event) => setStatusFilter(event.currentTarget.value)}
+          data={[
+            { value: 'all', label: t('jobs.filter.all') ?? 'all' },
+            ...jobStatuses.map((s) => ({ value: s, label: t(`jobs.${s}`) ?? s })),
+          ]}
+        />
+        <Button
+          variant="default"
+          leftSection={<IconRefresh size={16} aria-hidden />}
+          disabled={isLoading}
+          onClick={() => void load()}
+        >
+          {t('jobs.refresh')}
+        </Button>
+      </Group>
+      <Group gap="lg" role="group" aria-label={t('jobs.title')}>
+        {summaryOrder.map((name) => (
+          <Text key={name} size="sm" data-summary={name}>
+            <Text span fw={700}>
+              {jobPage.summary[name]}
+            </Text>{' '}
+            {t(`jobs.${name}`)}
+          </Text>
+        ))}
+      </Group>
+      {hasError ? (
+        <Alert color="yellow" role="alert">
+          {t('jobs.error')}
+        </Alert>
+      ) : null}
+      {isLoading ? <Text>{t('jobs.loading')}</Text> : null}
+      {!isLoading && jobPage.data.length === 0 ? <Text>{t('jobs.empty')}</Text> : null}
+      {!isLoading && jobPage.data.length > 0 ? (
+        <Stack component="ul" gap="sm" p={0} m={0} style={{ listStyle: 'none' }}>
+          {jobPage.data.map((job) => (
+            <JobRow key={job.id} job={job} busy={busyJobId === job.id} onAction={(j, a) => void act(j, a)} />
+          ))}
+        </Stack>
+      ) : null}
+    </Stack>
+  );
+}

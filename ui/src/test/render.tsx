@@ -1,0 +1,14 @@
+// Renders a component inside the providers the frame gives every page (theme and catalogues),
+// for panels that do not read the application context.
+import { MantineProvider } from '@mantine/core';
+import { render } from '@testing-library/react';
+import type { ReactElement } from 'react';
+import { I18nProvider } from '@/i18n/I18nProvider';
+
+export function renderWithProviders(ui: ReactElement, locale = 'en') {
+  return render(
+    <I18nProvider locale={locale}>
+      <MantineProvider>{ui}</MantineProvider>
+    </I18nProvider>,
+  );
+}
