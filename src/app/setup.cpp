@@ -2,6 +2,7 @@
 
 #include "app/legacy_attachments.h"
 #include "app/setup_hooks.h"
+#include "application/background/queue_worker.h"
 #include "application/recovery/recovery.h"
 #include "infrastructure/database/database.h"
 #include "platform/data_folders.h"
@@ -55,6 +56,14 @@ Result<std::unique_ptr<AppRuntime>> setup_application(const SetupOptions& option
   // 12. The background worker, with a desktop adapter of its own.
   if (options.start_worker) {
     LP_TRY(runtime->worker, setup_hooks::start_worker(state, setup_hooks::make_desktop_integration(options.shell)));
+    std::weak_ptr<QueueWorkerControl> worker = runtime->worker;
+    runtime->worker_hooks.stop = [worker] {
+      if (auto w = worker.lock()) w->stop();
+    };
+    runtime->worker_hooks.running = [worker] {
+      auto w = worker.lock();
+      return w != nullptr && w->is_running();
+    };
   }
   // 13 and 14. The tray.
   if (options.shell) LP_TRY_STATUS(setup_hooks::create_tray(state, options.shell));

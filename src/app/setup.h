@@ -31,9 +31,9 @@ struct AppRuntime {
   std::filesystem::path roaming_dir;  // database and managed files
   std::filesystem::path local_dir;    // restore staging and other local files
   std::unique_ptr<AppState> state;
+  // Declared after `state` so it is destroyed, and the worker stopped, before the state goes.
   std::shared_ptr<QueueWorkerControl> worker;  // null when not started
-  // The worker as the desktop shell sees it. TODO(#7): stop_queue_worker and the thread-handle
-  // flag of `worker` plug in here; until then "no worker".
+  // The worker as the desktop shell sees it: stop and "still running"; "no worker" when absent.
   WorkerControlHooks worker_hooks;
 };
 

@@ -1,5 +1,9 @@
 #include "app/setup_hooks.h"
 
+#include "application/background/job_handler_registry.h"
+#include "application/background/queue_worker.h"
+#include "domain/messaging/unselected_transport.h"
+#include "infrastructure/meta_cloud/meta_cloud_transport.h"
 #include "platform/linux/libsecret_store.h"
 #include "platform/linux/linux_desktop_integration.h"
 
@@ -16,16 +20,23 @@ Result<AppLockRuntime> load_app_lock_runtime(db::Connection&, SecureStore*, std:
 }
 
 Result<std::map<std::string, std::shared_ptr<MessagingTransport>, std::less<>>> build_transports(
-    std::shared_ptr<SecureStore>, const std::filesystem::path&) {
-  return std::map<std::string, std::shared_ptr<MessagingTransport>, std::less<>>{};
+    std::shared_ptr<SecureStore> store, const std::filesystem::path& attachment_folder) {
+  LP_TRY(std::shared_ptr<MetaCloudTransport> meta, build_meta_cloud_client(std::move(store), attachment_folder));
+  std::map<std::string, std::shared_ptr<MessagingTransport>, std::less<>> transports;
+  transports.emplace(std::string(kMetaCloudTransportKind), std::move(meta));
+  transports.emplace(std::string(kUnconfiguredTransportKind), std::make_shared<UnselectedTransport>());
+  return transports;
 }
 
 std::shared_ptr<DesktopIntegration> make_desktop_integration(ShellHandle*) {
   return std::make_shared<LinuxDesktopIntegration>();
 }
 
-Result<std::shared_ptr<QueueWorkerControl>> start_worker(AppState&, std::shared_ptr<DesktopIntegration>) {
-  return std::shared_ptr<QueueWorkerControl>{};
+Result<std::shared_ptr<QueueWorkerControl>> start_worker(AppState& state, std::shared_ptr<DesktopIntegration>) {
+  // Handlers of features not built yet are absent: the registry fails their jobs for good.
+  auto registry = std::make_shared<const JobHandlerRegistry>();
+  LP_TRY(std::unique_ptr<QueueWorkerControl> control, spawn_queue_worker(state, std::move(registry)));
+  return std::shared_ptr<QueueWorkerControl>(std::move(control));
 }
 
 Status create_tray(AppState&, ShellHandle*) { return {}; }
