@@ -42,7 +42,11 @@ const placeholder = (name: string) =>
 export const routes: Record<RouteName, RouteDef> = {
   dashboard: { labelKey: 'nav.dashboard', icon: IconLayoutDashboard, page: DashboardPage },
   accounts: { labelKey: 'nav.waAccounts', icon: IconBrandWhatsapp, page: placeholder('nav.waAccounts') },
-  contacts: { labelKey: 'nav.contacts', icon: IconUsers, page: placeholder('nav.contacts') },
+  contacts: {
+    labelKey: 'nav.contacts',
+    icon: IconUsers,
+    page: lazy(() => import('@/pages/contacts/ContactsPage').then((m) => ({ default: m.ContactsPage }))),
+  },
   tags: { labelKey: 'nav.tags', icon: IconTags, page: placeholder('nav.tags') },
   campaigns: { labelKey: 'nav.campaigns', icon: IconSpeakerphone, page: placeholder('nav.campaigns') },
   occasions: { labelKey: 'nav.occasions', icon: IconCalendarEvent, page: placeholder('nav.occasions') },
