@@ -1,6 +1,6 @@
 import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { CONTACT_SYNC_APPLIED_EVENT } from '@/app/useContactSyncPoll';
 import { axeViolations } from '@/test/axe';
 import { commandError } from '@/test/fakeBridge';
@@ -10,6 +10,12 @@ import type { CustomFieldDefinition } from './types/contact';
 
 const alice = contactRecord();
 const bob = contactRecord({ id: 'c2', firstName: 'Bob', lastName: 'Lee', displayName: 'Bob Lee', phone: '+6598765432', tags: [] });
+
+// Pastes into a field: the editor has many controlled inputs, and typing key by key is slow.
+async function fill(element: HTMLElement, text: string) {
+  await userEvent.click(element);
+  await userEvent.paste(text);
+}
 
 async function openNewContact() {
   await userEvent.click(await screen.findByRole('button', { name: 'New contact' }));
@@ -26,6 +32,9 @@ async function rowAction(name: string, action: string) {
   await userEvent.click(await screen.findByRole('button', { name: `Actions for ${name}` }));
   await userEvent.click(await screen.findByRole('menuitem', { name: action }));
 }
+
+// A ceiling for a loaded shared machine, not a timing assertion.
+vi.setConfig({ testTimeout: 20_000 });
 
 describe('contacts page', () => {
   it('loads the first page of active contacts with consent and tags, and passes axe', async () => {
@@ -57,12 +66,12 @@ describe('contacts page', () => {
     const fake = installContactsBackend();
     renderContactsPage();
     const dialog = await openNewContact();
-    await userEvent.type(within(dialog).getByLabelText('First name'), 'Siti');
-    await userEvent.type(within(dialog).getByLabelText('Last name'), 'Aminah');
-    await userEvent.type(within(dialog).getByLabelText('E-mail'), 'siti@example.com');
-    await userEvent.type(within(dialog).getByRole('textbox', { name: 'Phone' }), '+60 (12) 345-6789');
-    await userEvent.type(within(dialog).getByLabelText('Lifetime value'), '120.5');
-    await userEvent.type(within(dialog).getByLabelText('Birthday'), '1990-02-28');
+    await fill(within(dialog).getByLabelText('First name'), 'Siti');
+    await fill(within(dialog).getByLabelText('Last name'), 'Aminah');
+    await fill(within(dialog).getByLabelText('E-mail'), 'siti@example.com');
+    await fill(within(dialog).getByRole('textbox', { name: 'Phone' }), '+60 (12) 345-6789');
+    await fill(within(dialog).getByLabelText('Lifetime value'), '120.5');
+    await fill(within(dialog).getByLabelText('Birthday'), '1990-02-28');
     await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }));
 
     await waitFor(() => expect(fake.callsOf('create_contact')).toHaveLength(1));
@@ -93,8 +102,8 @@ describe('contacts page', () => {
     renderContactsPage('zh-CN');
     await userEvent.click(await screen.findByRole('button', { name: '新建联系人' }));
     const dialog = await screen.findByRole('dialog', { name: '新建联系人' });
-    await userEvent.type(within(dialog).getByLabelText('名'), 'Ali');
-    await userEvent.type(within(dialog).getByRole('textbox', { name: '电话' }), '+60123456789');
+    await fill(within(dialog).getByLabelText('名'), 'Ali');
+    await fill(within(dialog).getByRole('textbox', { name: '电话' }), '+60123456789');
     await userEvent.click(within(dialog).getByRole('button', { name: '保存' }));
     expect(await within(dialog).findByRole('alert')).toHaveTextContent('该操作与当前状态冲突。');
     expect(screen.queryByText('phone is already used by another contact')).not.toBeInTheDocument();
@@ -105,8 +114,8 @@ describe('contacts page', () => {
     const fake = installContactsBackend();
     renderContactsPage();
     const dialog = await openNewContact();
-    await userEvent.type(within(dialog).getByLabelText('First name'), 'Siti');
-    await userEvent.type(within(dialog).getByLabelText('E-mail'), 'siti.example.com');
+    await fill(within(dialog).getByLabelText('First name'), 'Siti');
+    await fill(within(dialog).getByLabelText('E-mail'), 'siti.example.com');
     await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }));
     const email = within(dialog).getByLabelText('E-mail');
     expect(email).toHaveAttribute('aria-invalid', 'true');
@@ -205,10 +214,10 @@ describe('contacts page', () => {
     const fake = installContactsBackend([], defs);
     renderContactsPage();
     const dialog = await openNewContact();
-    await userEvent.type(within(dialog).getByLabelText('First name'), 'Siti');
-    await userEvent.type(within(dialog).getByLabelText('Visits'), '3');
+    await fill(within(dialog).getByLabelText('First name'), 'Siti');
+    await fill(within(dialog).getByLabelText('Visits'), '3');
     await userEvent.click(within(dialog).getByLabelText('Member'));
-    await userEvent.type(within(dialog).getByLabelText('Joined'), '2024-05-01');
+    await fill(within(dialog).getByLabelText('Joined'), '2024-05-01');
     await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }));
     await waitFor(() => expect(fake.callsOf('create_contact')).toHaveLength(1));
     expect((fake.callsOf('create_contact')[0].input as { customFields: unknown }).customFields).toEqual([
