@@ -66,6 +66,9 @@ export function useContactList() {
         if (ticket !== latest.current) return;
         setPage(result);
         setError(null);
+        // Trashing or archiving the last rows of the last page leaves it empty: show the new last page.
+        const lastPage = Math.max(1, Math.ceil(result.total / query.pageSize));
+        if (result.data.length === 0 && query.page > lastPage) setFilters((f) => ({ ...f, page: lastPage }));
       })
       .catch((reason: unknown) => {
         if (ticket === latest.current) setError(reason);
