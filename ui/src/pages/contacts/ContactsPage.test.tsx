@@ -204,6 +204,28 @@ describe('contacts page', () => {
     expect(screen.queryByRole('region', { name: 'Actions for the selected contacts' })).not.toBeInTheDocument();
   });
 
+  it('shows the database error when the list reload after a sync fails', async () => {
+    const fake = installContactsBackend([alice]);
+    renderContactsPage();
+    await screen.findByText('Alice Tan');
+    fake.handlers.list_contacts = () => {
+      throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
+    };
+    act(() => {
+      window.dispatchEvent(new Event(CONTACT_SYNC_APPLIED_EVENT));
+    });
+    expect(await screen.findByRole('alert')).toHaveTextContent('The local database could not complete the operation.');
+  });
+
+  it('keeps the editor free of accessibility violations', async () => {
+    installContactsBackend([], [
+      { id: 'f1', fieldKey: 'tier', label: 'Tier', fieldType: 'multi_select', options: ['Gold'], sortOrder: 1, isActive: true },
+    ]);
+    renderContactsPage();
+    await openNewContact();
+    expect(await axeViolations(document.body)).toEqual([]);
+  });
+
   it('sends custom values by their type and leaves an empty one null', async () => {
     const defs: CustomFieldDefinition[] = [
       { id: 'f1', fieldKey: 'visits', label: 'Visits', fieldType: 'number', options: [], sortOrder: 1, isActive: true },

@@ -61,7 +61,7 @@ export function ContactsPage() {
 
   useEffect(() => {
     const onSync = () => {
-      reload(true);
+      reload(true, true);
       void loadMeta();
     };
     window.addEventListener(CONTACT_SYNC_APPLIED_EVENT, onSync);
@@ -164,7 +164,8 @@ export function ContactsPage() {
       ) : null}
       {list.error ? (
         <Alert color="red" role="alert" mb="sm">
-          {messageKeyText(list.error, t)}
+          {/* A failed reload after a sync reads as a database failure, whatever its code. */}
+          {list.reloadedBySync ? t('errors.database') : messageKeyText(list.error, t)}
         </Alert>
       ) : null}
       {list.loading && !list.page ? (

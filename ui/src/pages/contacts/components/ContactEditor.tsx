@@ -78,6 +78,7 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
       opened={opened}
       onClose={onClose}
       size="xl"
+      closeButtonProps={{ 'aria-label': t('common.close') }}
       title={t(contact ? 'contacts.editContact' : 'contacts.newContact')}
     >
       <form onSubmit={submit} noValidate>

@@ -102,7 +102,7 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
   };
 
   return (
-    <Modal opened={opened} onClose={onClose} size="lg" title={t('contacts.fields.title')}>
+    <Modal opened={opened} onClose={onClose} size="lg" title={t('contacts.fields.title')} closeButtonProps={{ 'aria-label': t('common.close') }}>
       <Stack>
         {failure ? (
           <Alert color="red" role="alert">

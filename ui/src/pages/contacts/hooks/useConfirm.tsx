@@ -23,7 +23,13 @@ export function useConfirm() {
   };
 
   const dialog = (
-    <Modal opened={message !== null} onClose={() => answer(false)} title={t('contacts.confirmTitle')} centered>
+    <Modal
+      opened={message !== null}
+      onClose={() => answer(false)}
+      title={t('contacts.confirmTitle')}
+      closeButtonProps={{ 'aria-label': t('common.close') }}
+      centered
+    >
       <Text mb="md">{message}</Text>
       <Group justify="flex-end">
         <Button variant="default" onClick={() => answer(false)}>

@@ -53,6 +53,7 @@ export function useContactList() {
   const [error, setError] = useState<unknown>(null);
   const [selected, setSelected] = useState<Set<string>>(new Set());
   const [reloadCount, setReloadCount] = useState(0);
+  const [reloadedBySync, setReloadedBySync] = useState(false);
   const latest = useRef(0);
 
   const query = useMemo(() => queryFor(filters, deferredSearch), [filters, deferredSearch]);
@@ -81,11 +82,14 @@ export function useContactList() {
   /** Changes filters; any change but the page number goes back to page 1 and clears the selection. */
   const update = useCallback((change: Partial<ListFilters>) => {
     setFilters((current) => ({ ...current, page: 1, ...change }));
+    setReloadedBySync(false);
     if (!('page' in change)) setSelected(new Set());
   }, []);
 
-  const reload = useCallback((clearSelection = true) => {
+  /** Loads the current query again; `bySync` marks a reload the contact sync asked for. */
+  const reload = useCallback((clearSelection = true, bySync = false) => {
     if (clearSelection) setSelected(new Set());
+    setReloadedBySync(bySync);
     setReloadCount((n) => n + 1);
   }, []);
 
@@ -98,5 +102,5 @@ export function useContactList() {
     });
   }, []);
 
-  return { filters, update, query, page, loading, error, selected, setSelected, toggle, reload };
+  return { filters, update, query, page, loading, error, reloadedBySync, selected, setSelected, toggle, reload };
 }
