@@ -49,7 +49,11 @@ export const routes: Record<RouteName, RouteDef> = {
     icon: IconBrandWhatsapp,
     page: page(() => import('@/pages/accounts/WaAccountsPage'), 'WaAccountsPage'),
   },
-  contacts: { labelKey: 'nav.contacts', icon: IconUsers, page: placeholder('nav.contacts') },
+  contacts: {
+    labelKey: 'nav.contacts',
+    icon: IconUsers,
+    page: page(() => import('@/pages/contacts/ContactsPage'), 'ContactsPage'),
+  },
   tags: { labelKey: 'nav.tags', icon: IconTags, page: placeholder('nav.tags') },
   campaigns: { labelKey: 'nav.campaigns', icon: IconSpeakerphone, page: placeholder('nav.campaigns') },
   occasions: { labelKey: 'nav.occasions', icon: IconCalendarEvent, page: placeholder('nav.occasions') },

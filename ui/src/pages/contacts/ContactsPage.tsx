@@ -1,0 +1,222 @@
+// The contacts page: one server page of the list with search, filters, sort and paging, row
+// selection with bulk actions, the editor, lifecycle actions, export and the custom fields.
+import { Alert, Button, Center, Loader, Menu, Text } from '@mantine/core';
+import { IconChevronDown, IconPlus } from '@tabler/icons-react';
+import { useCallback, useEffect, useState } from 'react';
+import { useApp } from '@/app/AppProvider';
+import { CONTACT_SYNC_APPLIED_EVENT } from '@/app/useContactSyncPoll';
+import { PageHeader } from '@/components/PageHeader';
+import { messageKeyText } from '@/lib/errorDisplay';
+import { contactsApi } from './api/contacts-api';
+import { BulkActionBar } from './components/BulkActionBar';
+import { ContactEditor } from './components/ContactEditor';
+import { ContactFilters } from './components/ContactFilters';
+import { ContactPager } from './components/ContactPager';
+import { ContactTable, type RowAction } from './components/ContactTable';
+import { CustomFieldManager } from './components/CustomFieldManager';
+import { useConfirm } from './hooks/useConfirm';
+import { useContactList } from './hooks/useContactList';
+import { useContactText } from './hooks/useContactText';
+import type { BulkAction, ContactRecord, CustomFieldDefinition, ExportFormat, LeadSource } from './types/contact';
+
+const confirmKeys: Partial<Record<RowAction, string>> = {
+  archive: 'contacts.confirm.archive',
+  trash: 'contacts.confirm.trash',
+  delete: 'contacts.confirm.delete',
+};
+const bulkConfirmKeys: Record<BulkAction, string> = {
+  archive: 'contacts.confirm.bulkArchive',
+  restore: 'contacts.confirm.bulkRestore',
+  trash: 'contacts.confirm.bulkTrash',
+  delete: 'contacts.confirm.bulkDelete',
+};
+
+export function ContactsPage() {
+  const { t, tx } = useContactText();
+  const currency = useApp().snapshot.preferences.currency || 'MYR';
+  const list = useContactList();
+  const { ask, dialog } = useConfirm();
+  const [fields, setFields] = useState<CustomFieldDefinition[]>([]);
+  const [sources, setSources] = useState<LeadSource[]>([]);
+  const [failure, setFailure] = useState<string | null>(null);
+  const [notice, setNotice] = useState<string | null>(null);
+  const [editing, setEditing] = useState<{ contact: ContactRecord | null } | null>(null);
+  const [managingFields, setManagingFields] = useState(false);
+  const { reload } = list;
+
+  // Custom fields and active lead sources load together: on open, after a save and on sync.
+  const loadMeta = useCallback(async () => {
+    try {
+      const [nextFields, nextSources] = await Promise.all([contactsApi.listFields(false), contactsApi.listLeadSources()]);
+      setFields(nextFields);
+      setSources(nextSources);
+    } catch {
+      setFailure(t('errors.database'));
+    }
+  }, [t]);
+
+  useEffect(() => {
+    void loadMeta();
+  }, [loadMeta]);
+
+  useEffect(() => {
+    const onSync = () => {
+      reload(true, true);
+      void loadMeta();
+    };
+    window.addEventListener(CONTACT_SYNC_APPLIED_EVENT, onSync);
+    return () => window.removeEventListener(CONTACT_SYNC_APPLIED_EVENT, onSync);
+  }, [reload, loadMeta]);
+
+  const attempt = async (action: () => Promise<unknown>, done?: string) => {
+    setFailure(null);
+    setNotice(null);
+    try {
+      await action();
+      if (done) setNotice(done);
+      return true;
+    } catch (error) {
+      setFailure(messageKeyText(error, t) ?? null);
+      return false;
+    }
+  };
+
+  const onRowAction = async (action: RowAction, contact: ContactRecord) => {
+    if (action === 'edit') {
+      await attempt(async () => setEditing({ contact: await contactsApi.get(contact.id) }));
+      return;
+    }
+    const confirmKey = confirmKeys[action];
+    if (confirmKey && !(await ask(tx(confirmKey, { name: contact.displayName })))) return;
+    const run = {
+      archive: () => contactsApi.archive(contact.id),
+      restore: () => contactsApi.restore(contact.id),
+      trash: () => contactsApi.trash(contact.id),
+      delete: () => contactsApi.deletePermanently(contact.id),
+    }[action];
+    if (await attempt(run, tx(`contacts.done.${action}`, { name: contact.displayName }))) reload(false);
+  };
+
+  const onBulk = async (action: BulkAction) => {
+    const ids = [...list.selected];
+    if (!(await ask(tx(bulkConfirmKeys[action], { count: ids.length })))) return;
+    let affected = 0;
+    const ok = await attempt(async () => {
+      affected = (await contactsApi.bulk(ids, action)).affected;
+    });
+    if (ok) {
+      setNotice(tx('contacts.bulkDone', { count: affected }));
+      reload(true);
+    }
+  };
+
+  const onExport = (format: ExportFormat) =>
+    attempt(async () => {
+      // The back end opens the save dialog; selected rows narrow the export, else the whole query.
+      const result = await contactsApi.exportContacts(list.query, [...list.selected], format);
+      if (!result.cancelled) setNotice(tx('contacts.exportDone', { rows: result.rows, fileName: result.fileName }));
+    });
+
+  const rows = list.page?.data ?? [];
+  const view = list.filters.lifecycleState;
+
+  return (
+    <>
+      <PageHeader
+        title={t('nav.contacts')}
+        subtitle={t('contacts.subtitle')}
+        actions={
+          <>
+            <Button variant="default" onClick={() => setManagingFields(true)}>
+              {t('contacts.fields.manage')}
+            </Button>
+            <Menu position="bottom-end">
+              <Menu.Target>
+                <Button variant="default" rightSection={<IconChevronDown size={16} />}>
+                  {t('contacts.export')}
+                </Button>
+              </Menu.Target>
+              <Menu.Dropdown>
+                <Menu.Item onClick={() => void onExport('csv')}>{t('contacts.exportCsv')}</Menu.Item>
+                <Menu.Item onClick={() => void onExport('txt')}>{t('contacts.exportTsv')}</Menu.Item>
+              </Menu.Dropdown>
+            </Menu>
+            <Button leftSection={<IconPlus size={16} />} onClick={() => setEditing({ contact: null })}>
+              {t('contacts.newContact')}
+            </Button>
+          </>
+        }
+      />
+      {failure ? (
+        <Alert color="red" role="alert" mb="sm" withCloseButton onClose={() => setFailure(null)}>
+          {failure}
+        </Alert>
+      ) : null}
+      <div role="status">{notice ? <Alert color="green" mb="sm">{notice}</Alert> : null}</div>
+      <ContactFilters filters={list.filters} sources={sources} onChange={list.update} />
+      {list.selected.size > 0 ? (
+        <BulkActionBar
+          count={list.selected.size}
+          view={view}
+          onAction={(action) => void onBulk(action)}
+          onClear={() => list.setSelected(new Set())}
+        />
+      ) : null}
+      {list.error ? (
+        <Alert color="red" role="alert" mb="sm">
+          {/* A failed reload after a sync reads as a database failure, whatever its code. */}
+          {list.reloadedBySync ? t('errors.database') : messageKeyText(list.error, t)}
+        </Alert>
+      ) : null}
+      {list.loading && !list.page ? (
+        <Center py="xl">
+          <Loader aria-label={t('common.loading')} />
+        </Center>
+      ) : rows.length === 0 && !list.error ? (
+        <Text c="dimmed" py="xl" ta="center">
+          {t('contacts.empty')}
+        </Text>
+      ) : (
+        <ContactTable
+          rows={rows}
+          view={view}
+          selected={list.selected}
+          onToggle={list.toggle}
+          onToggleAll={(on) =>
+            list.setSelected((current) => {
+              const next = new Set(current);
+              for (const row of rows) if (on) next.add(row.id); else next.delete(row.id);
+              return next;
+            })
+          }
+          onAction={(action, contact) => void onRowAction(action, contact)}
+        />
+      )}
+      {list.page ? (
+        <ContactPager
+          page={list.filters.page}
+          pageSize={list.filters.pageSize}
+          total={list.page.total}
+          onPage={(page) => list.update({ page })}
+          onPageSize={(pageSize) => list.update({ pageSize })}
+        />
+      ) : null}
+      <ContactEditor
+        opened={editing !== null}
+        contact={editing?.contact ?? null}
+        fields={fields}
+        sources={sources}
+        currency={currency}
+        onClose={() => setEditing(null)}
+        onSaved={(saved) => {
+          setEditing(null);
+          setNotice(tx('contacts.saved', { name: saved.displayName }));
+          reload(false);
+          void loadMeta();
+        }}
+      />
+      <CustomFieldManager opened={managingFields} onClose={() => setManagingFields(false)} onChanged={() => void loadMeta()} ask={ask} />
+      {dialog}
+    </>
+  );
+}

@@ -1,0 +1,201 @@
+// The create and edit form: every member of the contact input, checked field by field before
+// anything is sent. A refused save shows the error's translated message and keeps the form open.
+import { Alert, Button, Checkbox, Divider, Group, Modal, Select, SimpleGrid, Stack, Textarea, TextInput, Title } from '@mantine/core';
+import { useEffect, useState, type FormEvent } from 'react';
+import { messageKeyText } from '@/lib/errorDisplay';
+import { contactsApi } from '../api/contacts-api';
+import { useContactText } from '../hooks/useContactText';
+import { consentStates, type ContactRecord, type CustomFieldDefinition, type LeadSource } from '../types/contact';
+import { consentKey } from './ContactTable';
+import { emptyForm, formFromRecord, inputFromForm, validateForm, type FormErrors, type FormValues } from './contactForm';
+import { CustomFieldInputs } from './CustomFieldInputs';
+
+export interface ContactEditorProps {
+  /** Whether the dialog is shown. */
+  opened: boolean;
+  /** The contact being edited; null creates a new one. */
+  contact: ContactRecord | null;
+  /** Active custom field definitions, in their order. */
+  fields: CustomFieldDefinition[];
+  sources: LeadSource[];
+  /** Currency of a new contact, from the preferences. */
+  currency: string;
+  onClose: () => void;
+  onSaved: (saved: ContactRecord) => void;
+}
+
+type TextField = Exclude<keyof FormValues, 'displayNameCustom' | 'allowDuplicate' | 'custom' | 'consentState'>;
+
+export function ContactEditor({ opened, contact, fields, sources, currency, onClose, onSaved }: ContactEditorProps) {
+  const { t, tx } = useContactText();
+  const [values, setValues] = useState<FormValues>(() => emptyForm(currency));
+  const [errors, setErrors] = useState<FormErrors>({});
+  const [failure, setFailure] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+
+  useEffect(() => {
+    if (!opened) return;
+    setValues(contact ? formFromRecord(contact, currency) : emptyForm(currency));
+    setErrors({});
+    setFailure(null);
+  }, [opened, contact, currency]);
+
+  const set = (change: Partial<FormValues>) => setValues((v) => ({ ...v, ...change }));
+  const errorOf = (name: string) => {
+    const e = errors[name];
+    return e ? tx(e.key, e.values) : undefined;
+  };
+  const text = (name: TextField, labelKey: string, extra: Record<string, unknown> = {}) => (
+    <TextInput
+      label={t(labelKey)}
+      value={values[name]}
+      error={errorOf(name)}
+      onChange={(e) => set({ [name]: e.currentTarget.value } as Partial<FormValues>)}
+      {...extra}
+    />
+  );
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    const found = validateForm(values, fields);
+    setErrors(found);
+    setFailure(null);
+    if (Object.keys(found).length > 0) return;
+    setSaving(true);
+    try {
+      const input = inputFromForm(values, fields);
+      const saved = contact ? await contactsApi.update({ id: contact.id, ...input }) : await contactsApi.create(input);
+      onSaved(saved);
+    } catch (error) {
+      setFailure(messageKeyText(error, t) ?? null);
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <Modal
+      opened={opened}
+      onClose={onClose}
+      size="xl"
+      closeButtonProps={{ 'aria-label': t('common.close') }}
+      title={t(contact ? 'contacts.editContact' : 'contacts.newContact')}
+    >
+      <form onSubmit={submit} noValidate>
+        <Stack gap="sm">
+          {failure ? (
+            <Alert color="red" role="alert">
+              {failure}
+            </Alert>
+          ) : null}
+          <Title order={3} size="h5">
+            {t('contacts.section.identity')}
+          </Title>
+          <SimpleGrid cols={{ base: 1, sm: 2 }}>
+            {text('firstName', 'contacts.firstName')}
+            {text('lastName', 'contacts.lastName')}
+          </SimpleGrid>
+          <Checkbox
+            label={t('contacts.displayNameCustom')}
+            checked={values.displayNameCustom}
+            onChange={(e) => set({ displayNameCustom: e.currentTarget.checked })}
+          />
+          {values.displayNameCustom ? text('displayName', 'contacts.displayName') : null}
+          <SimpleGrid cols={{ base: 1, sm: 2 }}>
+            {text('company', 'contacts.company')}
+            {text('jobTitle', 'contacts.jobTitle')}
+          </SimpleGrid>
+          <Divider />
+          <Title order={3} size="h5">
+            {t('contacts.section.reach')}
+          </Title>
+          <SimpleGrid cols={{ base: 1, sm: 2 }}>
+            {text('email', 'contacts.email', { type: 'email' })}
+            {text('phone', 'contacts.phone', { type: 'tel', description: t('contacts.phoneHint') })}
+          </SimpleGrid>
+          <Select
+            label={t('contacts.consent')}
+            value={values.consentState}
+            allowDeselect={false}
+            onChange={(v) => set({ consentState: (v ?? 'unknown') as FormValues['consentState'] })}
+            data={consentStates.map((s) => ({ value: s, label: t(consentKey(s)) }))}
+          />
+          <Divider />
+          <Title order={3} size="h5">
+            {t('contacts.section.address')}
+          </Title>
+          <Textarea
+            label={t('contacts.address')}
+            value={values.address}
+            error={errorOf('address')}
+            onChange={(e) => set({ address: e.currentTarget.value })}
+            autosize
+            minRows={2}
+          />
+          <SimpleGrid cols={{ base: 1, sm: 3 }}>
+            {text('postalCode', 'contacts.postalCode')}
+            {text('countryName', 'contacts.countryName')}
+            {text('countryCode', 'contacts.countryCode', { maxLength: 2 })}
+          </SimpleGrid>
+          <Divider />
+          <Title order={3} size="h5">
+            {t('contacts.section.customer')}
+          </Title>
+          <SimpleGrid cols={{ base: 1, sm: 2 }}>
+            {/* The lead-source editor of a later feature replaces this plain choice. */}
+            <Select
+              label={t('contacts.source')}
+              clearable
+              value={values.sourceId || null}
+              onChange={(v) => set({ sourceId: v ?? '' })}
+              data={sources.map((s) => ({ value: s.id, label: s.name }))}
+            />
+            {text('customerType', 'contacts.customerType')}
+            {text('preferredLanguage', 'contacts.preferredLanguage')}
+            {text('languageCode', 'contacts.languageCode', { maxLength: 2 })}
+            {text('birthday', 'contacts.birthday', { type: 'date' })}
+            {text('taxNumber', 'contacts.taxNumber')}
+            {text('lifetimeValue', 'contacts.lifetimeValue', { inputMode: 'decimal' })}
+            {text('currencyCode', 'contacts.currencyCode', { maxLength: 3 })}
+          </SimpleGrid>
+          <Textarea
+            label={t('contacts.notes')}
+            value={values.notes}
+            error={errorOf('notes')}
+            onChange={(e) => set({ notes: e.currentTarget.value })}
+            autosize
+            minRows={3}
+          />
+          {fields.length > 0 ? (
+            <>
+              <Divider />
+              <Title order={3} size="h5">
+                {t('contacts.section.custom')}
+              </Title>
+              <CustomFieldInputs
+                fields={fields}
+                values={values.custom}
+                errors={errors}
+                onChange={(id, value) => setValues((v) => ({ ...v, custom: { ...v.custom, [id]: value } }))}
+              />
+            </>
+          ) : null}
+          <Divider />
+          <Checkbox
+            label={t('contacts.allowDuplicate')}
+            checked={values.allowDuplicate}
+            onChange={(e) => set({ allowDuplicate: e.currentTarget.checked })}
+          />
+          <Group justify="flex-end">
+            <Button variant="default" onClick={onClose}>
+              {t('common.cancel')}
+            </Button>
+            <Button type="submit" loading={saving}>
+              {t('common.save')}
+            </Button>
+          </Group>
+        </Stack>
+      </form>
+    </Modal>
+  );
+}
