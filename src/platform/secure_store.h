@@ -27,4 +27,8 @@ class SecureStore {
   virtual std::expected<void, std::string> delete_secret(std::string_view name) = 0;
 };
 
+// Overwrites the characters of a secret that is no longer needed (libsodium's sodium_memzero, which
+// the compiler may not elide), then empties it. Callers wipe what get_secret returned once used.
+void wipe_secret(std::string& secret);
+
 }  // namespace lumapost

@@ -1,11 +1,46 @@
 #include "infrastructure/database/database.h"
 
-namespace lumapost {
+#include <array>
+#include <system_error>
 
-// TODO(#3): connection settings, migrations, default rows and the integrity check.
-Result<std::unique_ptr<Database>> open_database(const std::filesystem::path& path, const Clock& /*clock*/) {
+#include "domain/clock.h"
+#include "infrastructure/database/default_rows.h"
+#include "infrastructure/database/integrity.h"
+#include "infrastructure/database/migrations.h"
+
+namespace lumapost {
+namespace {
+
+constexpr std::array<std::string_view, 5> kConnectionPragmas{
+    "PRAGMA foreign_keys = ON",
+    "PRAGMA busy_timeout = 5000",
+    "PRAGMA synchronous = NORMAL",
+    "PRAGMA journal_mode = WAL",
+    "PRAGMA wal_autocheckpoint = 1000",
+};
+
+Status create_parent_folder(const std::filesystem::path& path) {
+  const std::filesystem::path parent = path.parent_path();
+  if (parent.empty()) return {};
+  std::error_code error;
+  std::filesystem::create_directories(parent, error);
+  if (error) return fail(AppError::from_filesystem(error, "create the database folder"));
+  return {};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Database>> open_database(const std::filesystem::path& path, const Clock& clock) {
+  if (path != ":memory:") LP_TRY_STATUS(create_parent_folder(path));
   LP_TRY(auto connection, db::Connection::open(path.string()));
-  LP_TRY_STATUS(connection->execute("PRAGMA foreign_keys = ON"));
+  for (std::string_view pragma : kConnectionPragmas) LP_TRY_STATUS(connection->execute(pragma));
+  LP_TRY_STATUS(db::run_migrations(*connection, clock));
+  const std::int64_t now = clock.now_ms();
+  LP_TRY_STATUS(db::write_default_rows(*connection, now));
+  LP_TRY(const DatabaseHealth health, check_database_integrity(*connection));
+  if (health.status != kHealthy) {
+    return fail(AppError::integrity_failed("the local database failed its bounded startup integrity check"));
+  }
   return std::make_unique<Database>(std::move(connection));
 }
 

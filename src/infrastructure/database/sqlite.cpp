@@ -144,6 +144,8 @@ AppError Connection::last_error(std::string_view context) const {
   return AppError::from_database(DatabaseError{sqlite3_extended_errcode(db_), std::string(context)});
 }
 
+std::string Connection::last_error_message() const { return sqlite3_errmsg(db_); }
+
 Result<Transaction> Transaction::begin(Connection& connection, TransactionMode mode) {
   LP_TRY_STATUS(connection.execute(mode == TransactionMode::kImmediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED"));
   return Transaction(connection);

@@ -94,6 +94,8 @@ class Connection {
 
   // The AppError for the connection's last failure, classified by result code.
   AppError last_error(std::string_view context) const;
+  // SQLite's own text for the connection's last failure (e.g. "table x already exists").
+  std::string last_error_message() const;
 
  private:
   explicit Connection(sqlite3* db) : db_(db) {}

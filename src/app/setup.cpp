@@ -1,0 +1,81 @@
+#include "app/setup.h"
+
+#include <cstdlib>
+
+#include "app/legacy_attachments.h"
+#include "app/setup_hooks.h"
+#include "application/recovery/recovery.h"
+#include "infrastructure/database/database.h"
+
+namespace lumapost {
+namespace {
+
+// TODO(#4): the XDG folders and the environment override of the platform layer.
+Result<std::filesystem::path> resolve_data_dir(const SetupOptions& options) {
+  if (options.data_dir) return *options.data_dir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    return std::filesystem::path(xdg) / "com.norvane.lumapost";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local/share/com.norvane.lumapost";
+  }
+  return fail(AppError::internal("no data folder"));
+}
+
+}  // namespace
+
+std::string app_error_to_setup_error(const AppError& error) {
+  if (const auto* fs_error = std::get_if<FilesystemError>(&error.payload())) {
+    if (fs_error->context == kLegacyAttachmentConflict) return fs_error->context;
+    return fs_error->context + ": " + fs_error->code.message();
+  }
+  return format_app_error(error);
+}
+
+Result<std::unique_ptr<AppRuntime>> setup_application(const SetupOptions& options) {
+  // 1. Launch at start-up.
+  LP_TRY_STATUS(setup_hooks::add_launch_at_startup(options.shell));
+  // 2. The data folder.
+  auto runtime = std::make_unique<AppRuntime>();
+  LP_TRY(runtime->roaming_dir, resolve_data_dir(options));
+  runtime->local_dir = runtime->roaming_dir;
+  // 3. Older versions kept attachments in "attachments".
+  LP_TRY_STATUS(adopt_legacy_attachments(runtime->roaming_dir));
+  // 4. The database.
+  const std::shared_ptr<const Clock> clock(&SystemClock::instance(), [](const Clock*) {});
+  std::error_code ec;
+  std::filesystem::create_directories(runtime->roaming_dir, ec);
+  if (ec) return fail(AppError::from_filesystem(ec, "create data folder"));
+  LP_TRY(std::unique_ptr<Database> database, open_database(runtime->roaming_dir / "lumapost.db", *clock));
+  LP_TRY_STATUS(setup_hooks::ensure_interim_schema(*database->lock(), clock->now_ms()));
+  // 5. The credential store.
+  std::shared_ptr<SecureStore> secure_store = setup_hooks::make_secure_store();
+  // 6. The app-lock state; the start-up time is the first activity.
+  const std::int64_t now = clock->now_ms();
+  LP_TRY(AppLockRuntime app_lock, setup_hooks::load_app_lock_runtime(*database->lock(), secure_store.get(), now));
+  // 7 and 8. The transports and their registry.
+  LP_TRY(auto transports,
+         setup_hooks::build_transports(secure_store, managed_attachment_dir(runtime->roaming_dir)));
+  // 9. The desktop adapter of commands and services.
+  std::shared_ptr<DesktopIntegration> desktop = setup_hooks::make_desktop_integration(options.shell);
+  // 10. The application state; commands can find it from here on.
+  runtime->state = std::make_unique<AppState>();
+  AppState& state = *runtime->state;
+  state.transports = std::move(transports);
+  state.desktop = std::move(desktop);
+  state.secure_store = std::move(secure_store);
+  state.db = std::move(database);
+  state.app_lock.runtime = app_lock;
+  state.clock = clock;
+  // 11. The start-up integrity and recovery run, before the worker can compete for the database.
+  LP_TRY_STATUS(run_startup_recovery(state));
+  // 12. The background worker, with a desktop adapter of its own.
+  if (options.start_worker) {
+    LP_TRY(runtime->worker, setup_hooks::start_worker(state, setup_hooks::make_desktop_integration(options.shell)));
+  }
+  // 13 and 14. The tray.
+  if (options.shell) LP_TRY_STATUS(setup_hooks::create_tray(state, options.shell));
+  return runtime;
+}
+
+}  // namespace lumapost

@@ -1,0 +1,44 @@
+// The ShellHandle of the desktop shell: the GTK main window "main", GTK native file choosers,
+// the desktop's URL handler and the GtkApplication's exit.
+//
+// Thread-safety: callable from any thread; GTK work runs on the main thread (see main_thread.h).
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <atomic>
+
+#include "app/shell/shell_handle.h"
+
+namespace lumapost {
+
+class GtkShellHandle final : public ShellHandle {
+ public:
+  explicit GtkShellHandle(GtkApplication* app) : app_(app) {}
+  GtkShellHandle(const GtkShellHandle&) = delete;
+  GtkShellHandle& operator=(const GtkShellHandle&) = delete;
+
+  // Main thread only: the window that the window operations act on (null: none yet, or closed).
+  void set_main_window(GtkWindow* window);
+  int exit_code() const { return exit_code_.load(); }
+
+  bool has_window() const override { return true; }
+  void show_main_window() override;
+  void hide_main_window() override;
+  void minimize_main_window() override;
+  void reveal_main_window() override;
+  std::optional<std::string> save_file_dialog(const FileDialogOptions& options) override;
+  std::optional<std::string> open_file_dialog(const FileDialogOptions& options) override;
+  std::optional<std::string> pick_folder_dialog(const FileDialogOptions& options) override;
+  std::expected<void, std::string> open_url(const std::string& url) override;
+  void request_exit(int code) override;
+
+ private:
+  std::optional<std::string> run_chooser(GtkFileChooserAction action, const FileDialogOptions& options);
+
+  GtkApplication* app_;
+  GtkWindow* window_ = nullptr;  // main thread only; cleared when the window is destroyed
+  std::atomic<int> exit_code_{0};
+};
+
+}  // namespace lumapost

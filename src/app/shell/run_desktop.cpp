@@ -1,0 +1,90 @@
+#include "app/shell/run_desktop.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "app/legacy_attachments.h"
+#include "app/shell/gtk_shell_handle.h"
+#include "app/shell/main_window.h"
+#include "app/shell/shell_config.h"
+#include "commands/invoke.h"
+
+namespace lumapost {
+namespace {
+
+struct DesktopRun {
+  SetupOptions options;
+  GtkApplication* app = nullptr;
+  std::unique_ptr<GtkShellHandle> shell;
+  std::unique_ptr<AppRuntime> runtime;
+  std::unique_ptr<CommandRunner> runner;
+  bool setup_failed = false;
+};
+
+// Runs once, in the first instance only, when the event loop is ready.
+void on_startup(GApplication*, gpointer data) {
+  auto& run = *static_cast<DesktopRun*>(data);
+  run.shell = std::make_unique<GtkShellHandle>(run.app);
+  SetupOptions options = run.options;
+  options.shell = run.shell.get();
+  auto runtime = setup_application(options);
+  if (!runtime) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", app_error_to_setup_error(runtime.error()).c_str());
+    run.setup_failed = true;
+    return;
+  }
+  run.runtime = std::move(*runtime);
+  run.runner = std::make_unique<CommandRunner>(
+      CallContext{run.runtime->state.get(), run.runtime->worker.get(), run.shell.get(), /*has_window=*/true});
+  GtkWindow* window =
+      create_main_window(run.app, run.runner.get(), managed_attachment_dir(run.runtime->roaming_dir));
+  run.shell->set_main_window(window);
+}
+
+// The first start, and every later start of a second instance, which lands here in the first.
+void on_activate(GApplication* app, gpointer data) {
+  auto& run = *static_cast<DesktopRun*>(data);
+  if (run.setup_failed) {
+    g_application_quit(app);
+    return;
+  }
+  run.shell->reveal_main_window();
+}
+
+// Every way out passes here, so queued commands finish and their threads are joined before the
+// state they use goes away.
+void on_shutdown(GApplication*, gpointer data) {
+  auto& run = *static_cast<DesktopRun*>(data);
+  run.runner.reset();
+  run.runtime.reset();  // TODO(#7): stops the worker first, returning its running jobs to pending
+}
+
+}  // namespace
+
+int run_desktop(const SetupOptions& options, int argc, char** argv) {
+  DesktopRun run;
+  run.options = options;
+  run.app = gtk_application_new(shell_config::kIdentifier, G_APPLICATION_DEFAULT_FLAGS);
+  g_set_application_name(shell_config::kProductName);
+  g_signal_connect(run.app, "startup", G_CALLBACK(on_startup), &run);
+  g_signal_connect(run.app, "activate", G_CALLBACK(on_activate), &run);
+  g_signal_connect(run.app, "shutdown", G_CALLBACK(on_shutdown), &run);
+  // A session ending or a terminal's interrupt quits through the same orderly path.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    g_unix_signal_add(signal, +[](gpointer app) -> gboolean {
+      g_application_quit(G_APPLICATION(app));
+      return G_SOURCE_CONTINUE;
+    }, run.app);
+  }
+  // Our own options were read by the caller; GApplication sees only the program name.
+  char* own_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("lumapost"), nullptr};
+  const int status = g_application_run(G_APPLICATION(run.app), 1, own_argv);
+  g_object_unref(run.app);
+  if (run.setup_failed) return 1;
+  return status != 0 ? status : (run.shell ? run.shell->exit_code() : 0);
+}
+
+}  // namespace lumapost

@@ -1,0 +1,146 @@
+#include "application/jobs/job_control.h"
+
+#include "app/app_state.h"
+#include "application/jobs/backup_passphrase.h"
+#include "application/jobs/job_mirror.h"
+#include "application/jobs/job_vocabulary.h"
+#include "domain/ids.h"
+#include "infrastructure/database/sqlite.h"
+
+namespace lumapost {
+namespace {
+
+namespace jv = job_vocabulary;
+
+constexpr char kReadJobSql[] = "SELECT status, job_type, payload_json FROM jobs WHERE id = ? AND workspace_id = 'local'";
+
+constexpr char kRequestPauseSql[] = "UPDATE jobs SET pause_requested = 1, updated_at = ?1 WHERE id = ?2";
+constexpr char kPauseSql[] =
+    "UPDATE jobs SET status = 'paused', pause_requested = 0, lease_owner = NULL, lease_until = NULL, "
+    "updated_at = ?1 WHERE id = ?2";
+constexpr char kResumeSql[] =
+    "UPDATE jobs SET status = 'pending', pause_requested = 0, cancel_requested = 0, scheduled_at = ?1, "
+    "completed_at = NULL, updated_at = ?1 WHERE id = ?2";
+constexpr char kRequestCancelSql[] = "UPDATE jobs SET cancel_requested = 1, updated_at = ?1 WHERE id = ?2";
+constexpr char kCancelSql[] =
+    "UPDATE jobs SET status = 'cancelled', cancel_requested = 0, pause_requested = 0, completed_at = ?1, "
+    "lease_owner = NULL, lease_until = NULL, updated_at = ?1 WHERE id = ?2";
+constexpr char kRetrySql[] =
+    "UPDATE jobs SET status = 'pending', max_attempts = attempt_count + min(max_attempts, 3), scheduled_at = ?1, "
+    "started_at = NULL, completed_at = NULL, lease_owner = NULL, lease_until = NULL, pause_requested = 0, "
+    "cancel_requested = 0, last_error_code = NULL, last_error_detail_safe = NULL, last_error_retryable = NULL, "
+    "updated_at = ?1 WHERE id = ?2";
+
+constexpr char kAuditSql[] =
+    "INSERT INTO audit_events (id, workspace_id, event_type, entity_type, entity_id, actor_type, occurred_at, "
+    "summary_json_redacted) VALUES (?, 'local', ?, 'job', ?, 'local_user', ?, '{}')";
+
+bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos; }
+
+const char* change_sql(JobAction action, bool running) {
+  switch (action) {
+    case JobAction::kPause: return running ? kRequestPauseSql : kPauseSql;
+    case JobAction::kResume: return kResumeSql;
+    case JobAction::kCancel: return running ? kRequestCancelSql : kCancelSql;
+    case JobAction::kRetry: return kRetrySql;
+  }
+  return kRetrySql;
+}
+
+const char* mirrored_status(JobAction action, std::string_view job_type) {
+  const bool campaign = job_type == jv::kCampaignSend;
+  switch (action) {
+    case JobAction::kPause: return "paused";
+    case JobAction::kResume: return campaign ? "running" : "queued";
+    case JobAction::kCancel: return "cancelled";
+    case JobAction::kRetry: return campaign ? "running" : "queued";
+  }
+  return "queued";
+}
+
+struct ControlledJob {
+  std::string job_type;
+  std::string payload_json;
+};
+
+Result<ControlledJob> apply_action(db::Connection& connection, const std::string& job_id, JobAction action,
+                                   std::int64_t now, const Clock& clock) {
+  LP_TRY(auto tx, db::Transaction::begin(connection));
+  LP_TRY(auto select, connection.prepare(kReadJobSql));
+  select.bind(1, job_id);
+  LP_TRY(bool found, select.step());
+  if (!found) return fail(AppError::not_found());
+  const std::string status = select.column_text(0);
+  ControlledJob job{select.column_text(1), select.column_text(2)};
+  LP_TRY_STATUS(check_job_action_allowed(status, action));
+
+  const bool running = status == jv::kRunning;
+  LP_TRY(auto change, connection.prepare(change_sql(action, running)));
+  LP_TRY_STATUS(change.bind(1, now).bind(2, job_id).run());
+  LP_TRY_STATUS(mirror_status_into_served_records(connection, job_id, job.job_type,
+                                                  mirrored_status(action, job.job_type), now));
+  // A cancelled job that never runs again would leave its record "queued" for ever; a running one
+  // is mirrored by the worker when its handler returns.
+  if (action == JobAction::kCancel && !running) {
+    LP_TRY_STATUS(mirror_job_status_into_portability_record(connection, job_id, job.job_type));
+  }
+  LP_TRY(auto audit, connection.prepare(kAuditSql));
+  LP_TRY_STATUS(audit.bind(1, new_uuid_v7(clock))
+                    .bind(2, std::string("job.") + job_action_text(action))
+                    .bind(3, job_id)
+                    .bind(4, now)
+                    .run());
+  LP_TRY_STATUS(tx.commit());
+  return job;
+}
+
+}  // namespace
+
+Result<JobAction> parse_job_action(std::string_view action) {
+  if (action == "pause") return JobAction::kPause;
+  if (action == "resume") return JobAction::kResume;
+  if (action == "cancel") return JobAction::kCancel;
+  if (action == "retry") return JobAction::kRetry;
+  return fail(AppError::validation("unsupported job action"));
+}
+
+const char* job_action_text(JobAction action) {
+  switch (action) {
+    case JobAction::kPause: return "pause";
+    case JobAction::kResume: return "resume";
+    case JobAction::kCancel: return "cancel";
+    case JobAction::kRetry: return "retry";
+  }
+  return "";
+}
+
+Status check_job_action_allowed(std::string_view status, JobAction action) {
+  bool allowed = false;
+  switch (action) {
+    case JobAction::kPause: allowed = status == jv::kPending || status == jv::kRunning; break;
+    case JobAction::kResume: allowed = status == jv::kPaused; break;
+    case JobAction::kCancel:
+      allowed = status == jv::kPending || status == jv::kRunning || status == jv::kPaused;
+      break;
+    case JobAction::kRetry: allowed = status == jv::kFailed; break;
+  }
+  if (!allowed) return fail(AppError::conflict("the job cannot perform that action from its current state"));
+  return {};
+}
+
+Result<JobRecord> control_job_record(AppState& state, const JobControlInput& input) {
+  if (is_blank(input.job_id)) return fail(AppError::validation("job id is required"));
+  LP_TRY(const JobAction action, parse_job_action(input.action));
+  const std::int64_t now = state.clock->now_ms();
+  ControlledJob job;
+  {
+    auto db = state.db->lock();
+    LP_TRY(job, apply_action(*db, input.job_id, action, now, *state.clock));
+  }
+  if (action == JobAction::kCancel && job.job_type == jv::kBackup) {
+    forget_job_backup_passphrase(state.secure_store.get(), job.payload_json);
+  }
+  return load_job_record(state, input.job_id);
+}
+
+}  // namespace lumapost

@@ -1,0 +1,83 @@
+#include "application/jobs/job_mirror.h"
+
+#include "application/jobs/job_record.h"
+#include "application/jobs/job_vocabulary.h"
+#include "infrastructure/database/sqlite.h"
+
+namespace lumapost {
+namespace {
+
+namespace jv = job_vocabulary;
+
+constexpr char kMirrorCampaignsSql[] =
+    "UPDATE campaigns SET status = ?1, completed_at = CASE WHEN ?1 = 'cancelled' THEN ?2 ELSE completed_at END, "
+    "updated_at = ?2 WHERE job_id = ?3";
+constexpr char kMirrorImportSessionsSql[] =
+    "UPDATE import_sessions SET status = ?1, completed_at = CASE WHEN ?1 = 'cancelled' THEN ?2 ELSE completed_at END, "
+    "updated_at = ?2 WHERE job_id = ?3";
+constexpr char kFailCampaignsSql[] =
+    "UPDATE campaigns SET status = 'failed', completed_at = ?1, updated_at = ?1 WHERE job_id = ?2 "
+    "AND status <> 'cancelled'";
+constexpr char kFailImportSessionsSql[] =
+    "UPDATE import_sessions SET status = 'failed', completed_at = ?1, updated_at = ?1 WHERE job_id = ?2 "
+    "AND status NOT IN ('completed', 'cancelled')";
+constexpr char kExportStatusSql[] = "UPDATE export_jobs SET status = ? WHERE job_id = ? AND status <> 'completed'";
+constexpr char kBackupStatusSql[] = "UPDATE backup_records SET status = ? WHERE job_id = ? AND status <> 'completed'";
+constexpr char kRestoreStatusSql[] =
+    "UPDATE restore_records SET status = ? WHERE job_id = ? AND status <> 'completed'";
+
+Status run_status_update(db::Connection& connection, const char* sql, std::string_view status, std::int64_t now,
+                         const std::string& job_id) {
+  LP_TRY(auto update, connection.prepare(sql));
+  return update.bind(1, status).bind(2, now).bind(3, job_id).run();
+}
+
+Status run_failure_update(db::Connection& connection, const char* sql, std::int64_t now, const std::string& job_id) {
+  LP_TRY(auto update, connection.prepare(sql));
+  return update.bind(1, now).bind(2, job_id).run();
+}
+
+}  // namespace
+
+std::string portability_record_status(std::string_view job_type, std::string_view job_status) {
+  if (job_type != jv::kRestore) return std::string(job_status);
+  if (job_status == jv::kPending || job_status == jv::kPaused) return "queued";
+  if (job_status == jv::kRunning) return "restoring";
+  return std::string(job_status);
+}
+
+Status mirror_status_into_served_records(db::Connection& connection, const std::string& job_id,
+                                         std::string_view job_type, std::string_view status, std::int64_t now) {
+  if (job_type == jv::kCampaignSend) return run_status_update(connection, kMirrorCampaignsSql, status, now, job_id);
+  if (job_type == jv::kContactImport) {
+    return run_status_update(connection, kMirrorImportSessionsSql, status, now, job_id);
+  }
+  return {};
+}
+
+Status mirror_status_into_campaigns(db::Connection& connection, const std::string& job_id, std::string_view status,
+                                    std::int64_t now) {
+  return run_status_update(connection, kMirrorCampaignsSql, status, now, job_id);
+}
+
+Status mirror_final_failure_into_served_records(db::Connection& connection, const std::string& job_id,
+                                                std::string_view job_type, std::int64_t now) {
+  if (job_type == jv::kCampaignSend) return run_failure_update(connection, kFailCampaignsSql, now, job_id);
+  if (job_type == jv::kContactImport) return run_failure_update(connection, kFailImportSessionsSql, now, job_id);
+  return {};
+}
+
+Status mirror_job_status_into_portability_record(db::Connection& connection, const std::string& job_id,
+                                                 std::string_view job_type) {
+  const char* sql = job_type == jv::kDataExport ? kExportStatusSql
+                    : job_type == jv::kBackup   ? kBackupStatusSql
+                    : job_type == jv::kRestore  ? kRestoreStatusSql
+                                                : nullptr;
+  if (sql == nullptr) return {};
+  LP_TRY(auto status, read_job_status_by_id(connection, job_id));
+  if (!status) return {};
+  LP_TRY(auto update, connection.prepare(sql));
+  return update.bind(1, portability_record_status(job_type, *status)).bind(2, job_id).run();
+}
+
+}  // namespace lumapost

@@ -1,0 +1,10 @@
+CREATE INDEX idx_contacts_analytics_created ON contacts (workspace_id, deleted_at, archived_at, created_at, id);
+CREATE INDEX idx_campaign_recipients_analytics_checked ON campaign_recipients (final_checked_at, status, campaign_id) WHERE final_checked_at IS NOT NULL;
+CREATE INDEX idx_campaign_recipients_analytics_opted_out ON campaign_recipients (opted_out_at, campaign_id) WHERE opted_out_at IS NOT NULL;
+CREATE INDEX idx_campaign_recipients_analytics_replied ON campaign_recipients (replied_at, campaign_id) WHERE replied_at IS NOT NULL;
+CREATE INDEX idx_campaign_recipients_analytics_sent ON campaign_recipients (sent_at, status, campaign_id);
+CREATE INDEX idx_messages_analytics_time ON messages (occurred_at, direction, status, account_id);
+CREATE INDEX idx_followups_analytics_completed ON followups (workspace_id, deleted_at, status, completed_at, id);
+CREATE INDEX idx_deals_analytics_status ON deals (status, archived_at, updated_at, pipeline_id, stage_id);
+CREATE INDEX idx_autoreply_executions_analytics ON autoreply_executions (started_at, status, rule_id);
+CREATE INDEX idx_automation_executions_analytics ON automation_executions (started_at, status, workflow_id);

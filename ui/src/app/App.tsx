@@ -1,0 +1,41 @@
+// The frame: decides from the lock status and the snapshot what the window shows.
+import { MantineProvider } from '@mantine/core';
+import { Notifications } from '@mantine/notifications';
+import { useEffect } from 'react';
+import { I18nProvider } from '@/i18n/I18nProvider';
+import { AppContextProvider, useFrameState, useStartOnMount } from './AppProvider';
+import { watchModalDialogs } from './modalFocus';
+import { LockScreen } from './screens/LockScreen';
+import { ErrorScreen, LoadingScreen, StartingScreen } from './screens/StatusScreens';
+import { AppShellLayout } from './shell/AppShellLayout';
+import { useEffectiveTheme } from './theme';
+
+export function App() {
+  const frame = useFrameState();
+  useStartOnMount(frame.start);
+  useEffect(() => watchModalDialogs(), []);
+  const preferences = frame.app?.snapshot.preferences;
+  const locale = preferences?.locale ?? frame.status?.locale ?? 'en';
+  const theme = useEffectiveTheme(preferences?.theme ?? 'system');
+
+  let body;
+  if (frame.view === 'error') body = <ErrorScreen error={frame.fatalError} onRetry={() => void frame.start()} />;
+  else if (frame.view === 'loading' || !frame.status) body = <LoadingScreen />;
+  else if (frame.view === 'locked') body = <LockScreen status={frame.status} onUnlock={frame.unlock} />;
+  else if (frame.view === 'ready' && frame.app)
+    body = (
+      <AppContextProvider value={frame.app}>
+        <AppShellLayout theme={theme} />
+      </AppContextProvider>
+    );
+  else body = <StartingScreen />;
+
+  return (
+    <I18nProvider locale={locale} dateFormat={preferences?.dateFormat ?? 'system'}>
+      <MantineProvider forceColorScheme={theme}>
+        <Notifications />
+        {body}
+      </MantineProvider>
+    </I18nProvider>
+  );
+}

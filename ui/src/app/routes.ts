@@ -1,0 +1,71 @@
+// The one route table: names, navigation labels, icons and the page each route shows.
+import {
+  IconBrandWhatsapp,
+  IconCalendarEvent,
+  IconChartBar,
+  IconLayoutDashboard,
+  IconSettings,
+  IconShieldCheck,
+  IconSpeakerphone,
+  IconTags,
+  IconTemplate,
+  IconTool,
+  IconUsers,
+  type Icon,
+} from '@tabler/icons-react';
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import { DashboardPage } from '@/pages/dashboard/DashboardPage';
+
+export type RouteName =
+  | 'dashboard'
+  | 'accounts'
+  | 'contacts'
+  | 'tags'
+  | 'campaigns'
+  | 'occasions'
+  | 'reports'
+  | 'consent'
+  | 'templates'
+  | 'tools'
+  | 'settings';
+
+export interface RouteDef {
+  labelKey: string;
+  icon: Icon;
+  page: ComponentType | LazyExoticComponent<ComponentType>;
+}
+
+// Every page but the dashboard is its own module, loaded the first time its route is shown.
+const placeholder = (name: string) =>
+  lazy(() => import('@/pages/placeholder/PlaceholderPage').then((m) => ({ default: m.placeholderFor(name) })));
+
+export const routes: Record<RouteName, RouteDef> = {
+  dashboard: { labelKey: 'nav.dashboard', icon: IconLayoutDashboard, page: DashboardPage },
+  accounts: { labelKey: 'nav.waAccounts', icon: IconBrandWhatsapp, page: placeholder('nav.waAccounts') },
+  contacts: { labelKey: 'nav.contacts', icon: IconUsers, page: placeholder('nav.contacts') },
+  tags: { labelKey: 'nav.tags', icon: IconTags, page: placeholder('nav.tags') },
+  campaigns: { labelKey: 'nav.campaigns', icon: IconSpeakerphone, page: placeholder('nav.campaigns') },
+  occasions: { labelKey: 'nav.occasions', icon: IconCalendarEvent, page: placeholder('nav.occasions') },
+  reports: { labelKey: 'nav.reports', icon: IconChartBar, page: placeholder('nav.reports') },
+  consent: { labelKey: 'nav.consent', icon: IconShieldCheck, page: placeholder('nav.consent') },
+  templates: { labelKey: 'nav.templates', icon: IconTemplate, page: placeholder('nav.templates') },
+  tools: { labelKey: 'nav.tools', icon: IconTool, page: placeholder('nav.tools') },
+  settings: { labelKey: 'nav.settings', icon: IconSettings, page: placeholder('nav.settings') },
+};
+
+/** The sidebar's groups: heading key (none for the first and last) and their routes. */
+export const navigationGroups: Array<{ headingKey?: string; separated?: boolean; items: RouteName[] }> = [
+  { items: ['dashboard'] },
+  { headingKey: 'nav.crm', items: ['accounts', 'contacts', 'tags'] },
+  { headingKey: 'nav.marketing', items: ['campaigns', 'occasions', 'reports', 'consent', 'templates'] },
+  { separated: true, items: ['tools', 'settings'] },
+];
+
+/** The compact bottom navigation of narrow windows; the last entry reads "More". */
+export const compactNavigation: Array<{ route: RouteName; labelKey: string }> = [
+  { route: 'dashboard', labelKey: 'nav.dashboard' },
+  { route: 'contacts', labelKey: 'nav.contacts' },
+  { route: 'campaigns', labelKey: 'nav.campaigns' },
+  { route: 'tags', labelKey: 'nav.tags' },
+  { route: 'settings', labelKey: 'common.more' },
+];

@@ -1,0 +1,129 @@
+import { ActionIcon, Group, Text, UnstyledButton } from '@mantine/core';
+import { useMediaQuery } from '@mantine/hooks';
+import { IconMenu2 } from '@tabler/icons-react';
+import { Suspense, useEffect, useRef, useState } from 'react';
+import { useApp } from '@/app/AppProvider';
+import { compactNavigation, routes, type RouteName } from '@/app/routes';
+import type { EffectiveTheme } from '@/app/theme';
+import { useContactSyncPoll } from '@/app/useContactSyncPoll';
+import { useI18n } from '@/i18n/I18nProvider';
+import { NotificationBell } from './NotificationBell';
+import { Sidebar } from './Sidebar';
+import { AccountSwitcher, LanguageSelect, ThemeButton } from './TopBarControls';
+import classes from './Shell.module.css';
+
+/** Windows this wide or narrower get the drawer and the compact bottom navigation. */
+export const NARROW_MAX_WIDTH = 760;
+
+export function AppShellLayout({ theme }: { theme: EffectiveTheme }) {
+  const { t } = useI18n();
+  const { route, setRoute } = useApp();
+  const narrow = useMediaQuery(`(max-width: ${NARROW_MAX_WIDTH}px)`, false, { getInitialValueInEffect: false }) ?? false;
+  const [menuOpen, setMenuOpen] = useState(false);
+  const menuButton = useRef<HTMLButtonElement>(null);
+  const closeButton = useRef<HTMLButtonElement>(null);
+  const content = useRef<HTMLElement>(null);
+  const firstRoute = useRef(true);
+
+  useContactSyncPoll();
+
+  useEffect(() => {
+    if (firstRoute.current) {
+      firstRoute.current = false;
+      return;
+    }
+    content.current?.focus();
+  }, [route]);
+
+  useEffect(() => {
+    if (!narrow) setMenuOpen(false);
+  }, [narrow]);
+
+  useEffect(() => {
+    if (!menuOpen) return;
+    closeButton.current?.focus();
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') closeMenu();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [menuOpen]);
+
+  const closeMenu = () => {
+    setMenuOpen(false);
+    menuButton.current?.focus();
+  };
+
+  const navigate = (next: RouteName) => {
+    setRoute(next);
+    if (menuOpen) closeMenu();
+  };
+
+  const Page = routes[route].page;
+
+  return (
+    <div className={classes.root}>
+      <a href="#main-content" className={classes.skipLink}>
+        {t('accessibility.skipToContent')}
+      </a>
+      <Sidebar ref={closeButton} route={route} onNavigate={navigate} narrow={narrow} open={menuOpen} onClose={closeMenu} />
+      {narrow && menuOpen ? (
+        <button type="button" className={classes.backdrop} aria-label={t('nav.closeMenu')} onClick={closeMenu} />
+      ) : null}
+      <div className={classes.main}>
+        <header className={classes.topBar}>
+          {narrow ? (
+            <ActionIcon
+              ref={menuButton}
+              variant="default"
+              size="lg"
+              aria-label={t('common.more')}
+              aria-expanded={menuOpen}
+              onClick={() => setMenuOpen(true)}
+            >
+              <IconMenu2 size={18} />
+            </ActionIcon>
+          ) : null}
+          <AccountSwitcher />
+          <Group gap="xs" ml="auto" wrap="nowrap">
+            <NotificationBell />
+            <LanguageSelect />
+            <ThemeButton effective={theme} />
+          </Group>
+        </header>
+        <main
+          id="main-content"
+          ref={content}
+          tabIndex={-1}
+          className={classes.content}
+          aria-label={t(routes[route].labelKey)}
+          data-narrow={narrow || undefined}
+        >
+          <Suspense fallback={<Text role="status">{t('common.loading')}</Text>}>
+            <Page />
+          </Suspense>
+        </main>
+      </div>
+      {narrow ? (
+        <nav className={classes.compactNav} aria-label={t('nav.mobileNavigation')}>
+          {compactNavigation.map(({ route: target, labelKey }) => {
+            const Icon = routes[target].icon;
+            return (
+              <UnstyledButton
+                key={target}
+                p="xs"
+                onClick={() => navigate(target)}
+                aria-current={route === target ? 'page' : undefined}
+              >
+                <Group gap={2} justify="center" style={{ flexDirection: 'column' }}>
+                  <Icon size={20} aria-hidden />
+                  <Text size="xs">{t(labelKey)}</Text>
+                </Group>
+              </UnstyledButton>
+            );
+          })}
+        </nav>
+      ) : null}
+    </div>
+  );
+}

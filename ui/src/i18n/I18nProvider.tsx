@@ -1,0 +1,47 @@
+import { createContext, useContext, useEffect, useMemo, type ReactNode } from 'react';
+import { makeDateFormatter, makeNumberFormatter } from './format';
+import { translate } from './messageCatalogues';
+
+export interface I18nContextValue {
+  locale: string;
+  /** The text of a key; undefined when no catalogue holds it. Placeholders are not filled. */
+  t: (key: string) => string | undefined;
+  formatNumber: (value: number) => string;
+  /** A point in time, in milliseconds since the Unix epoch, in the locale and date format. */
+  formatDate: (epochMs: number) => string;
+}
+
+const I18nContext = createContext<I18nContextValue | null>(null);
+
+export interface I18nProviderProps {
+  /** Locale code: "en", "zh-CN" or "ms-MY". */
+  locale: string;
+  /** Date-format preference; `'system'` by default. */
+  dateFormat?: string;
+  children: ReactNode;
+}
+
+export function I18nProvider({ locale, dateFormat = 'system', children }: I18nProviderProps) {
+  const value = useMemo<I18nContextValue>(
+    () => ({
+      locale,
+      t: (key) => translate(locale, key),
+      formatNumber: makeNumberFormatter(locale),
+      formatDate: makeDateFormatter(locale, dateFormat),
+    }),
+    [locale, dateFormat],
+  );
+
+  useEffect(() => {
+    document.documentElement.lang = locale;
+    document.documentElement.dir = 'ltr';
+  }, [locale]);
+
+  return <I18nContext.Provider value={value}>{children}</I18nContext.Provider>;
+}
+
+export function useI18n(): I18nContextValue {
+  const value = useContext(I18nContext);
+  if (!value) throw new Error('useI18n must be used inside I18nProvider');
+  return value;
+}

@@ -1,0 +1,35 @@
+// Placeholder filling and locale-aware number and date formatting.
+import { messageCatalogues } from './messageCatalogues';
+
+/** Replaces every `{name}` whose value is given; other placeholders stay as written. */
+export function interpolate(text: string, values: Record<string, string | number>): string {
+  return text.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name: string) =>
+    Object.prototype.hasOwnProperty.call(values, name) ? String(values[name]) : whole,
+  );
+}
+
+// Intl needs a locale it knows; an unknown code formats as English, like the catalogue lookup.
+const intlLocale = (locale: string) => (locale in messageCatalogues ? locale : 'en');
+
+export function makeNumberFormatter(locale: string): (value: number) => string {
+  const format = new Intl.NumberFormat(intlLocale(locale));
+  return (value) => format.format(value);
+}
+
+export function makeDateFormatter(locale: string, dateFormat: string): (epochMs: number) => string {
+  const tag = intlLocale(locale);
+  if (dateFormat === 'system') {
+    const format = new Intl.DateTimeFormat(tag, { dateStyle: 'medium', timeStyle: 'short' });
+    return (epochMs) => format.format(new Date(epochMs));
+  }
+  const dateParts = new Intl.DateTimeFormat(tag, { day: '2-digit', month: '2-digit', year: 'numeric' });
+  const time = new Intl.DateTimeFormat(tag, { hour: 'numeric', minute: '2-digit' });
+  const order: Array<'day' | 'month' | 'year'> =
+    dateFormat === 'dmy' ? ['day', 'month', 'year'] : dateFormat === 'mdy' ? ['month', 'day', 'year'] : ['year', 'month', 'day'];
+  return (epochMs) => {
+    const date = new Date(epochMs);
+    const parts = dateParts.formatToParts(date);
+    const part = (type: string) => parts.find((p) => p.type === type)?.value ?? '';
+    return `${order.map(part).join('/')}, ${time.format(date)}`;
+  };
+}

@@ -1,0 +1,20 @@
+import '@testing-library/jest-dom/vitest';
+import { cleanup } from '@testing-library/react';
+import { afterEach } from 'vitest';
+import { setViewport } from './fixtures';
+
+// jsdom lacks the layout and media APIs Mantine reads: a wide window in a light scheme.
+setViewport(1280);
+class NoResizeObserver {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+}
+window.ResizeObserver ??= NoResizeObserver as unknown as typeof ResizeObserver;
+window.HTMLElement.prototype.scrollIntoView ??= () => {};
+
+afterEach(() => {
+  cleanup();
+  delete window.__LUMAPOST__;
+  window.sessionStorage.clear();
+});
