@@ -1,0 +1,112 @@
+// An AppState over a fully migrated in-memory database with a fake clock, a Meta transport
+// pointed at a fake Graph server, and a scripted transport of kind "scripted".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "application/accounts/account_lifecycle.h"
+#include "application/accounts/account_registry.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_graph_server.h"
+#include "fakes/memory_secure_store.h"
+#include "infrastructure/meta_cloud/meta_cloud_transport.h"
+#include "support/expected_matchers.h"
+#include "sql_probe.h"
+
+namespace lumapost::testing {
+
+// A transport whose answers the test sets.
+class ScriptedTransport final : public MessagingTransport {
+ public:
+  std::string transport_kind() const override { return "scripted"; }
+  bool is_available() const override { return true; }
+  TransportCapabilities capabilities(std::string_view) const override {
+    ++capability_calls;
+    if (on_capabilities) on_capabilities();
+    return caps;
+  }
+  Result<ConnectionOutcome> connect(std::string_view) override { return answer("connect"); }
+  Result<ConnectionOutcome> disconnect(std::string_view) override { return answer("disconnect"); }
+  Result<ConnectionOutcome> reconnect(std::string_view) override { return answer("reconnect"); }
+  CredentialStatus credential_status(std::string_view) override { return {true, "ready", std::nullopt}; }
+  Status save_credentials(std::string_view, const MetaCloudCredentials&) override {
+    calls.push_back("save_credentials");
+    return {};
+  }
+  Status delete_credentials(std::string_view) override {
+    calls.push_back("delete_credentials");
+    return delete_result;
+  }
+  Result<OutboundSendReceipt> send_text(const OutboundTextMessage&) override {
+    return fail(AppError::transport_unavailable("x"));
+  }
+
+  Result<ConnectionOutcome> next = ConnectionOutcome{"connected", "Scripted \u00B7 1"};
+  Status delete_result;
+  TransportCapabilities caps{true, true, false, false, false, false, false, false, false};
+  std::function<void()> on_capabilities;
+  mutable int capability_calls = 0;
+  std::vector<std::string> calls;
+
+ private:
+  Result<ConnectionOutcome> answer(const char* name) {
+    calls.emplace_back(name);
+    return next;
+  }
+};
+
+inline constexpr const char* kWaba = "102030405060";
+inline constexpr const char* kPhoneId = "998877665544";
+inline constexpr const char* kToken = "EAAGtestTOKENvalue1234567890secret";
+
+class AccountsTest : public ::testing::Test {
+ protected:
+  AccountsTest() {
+    auto db = open_database(":memory:", *clock_);
+    EXPECT_TRUE(db.has_value());
+    state_.db = std::move(*db);
+    state_.clock = clock_;
+    state_.secure_store = store_;
+    GraphEndpointForTesting endpoint{server_.base_url(), server_.ca_file(), std::chrono::milliseconds(2'000),
+                                     std::chrono::milliseconds(20'000)};
+    auto meta = build_meta_cloud_client_for_testing(store_, std::filesystem::temp_directory_path(), endpoint);
+    EXPECT_TRUE(meta.has_value());
+    state_.transports["meta_cloud"] = *meta;
+    state_.transports["scripted"] = scripted_;
+  }
+
+  // Graph lists `phone_id` on the WABA, so connecting succeeds.
+  void graph_lists(const std::string& phone_id) {
+    server_.reply(std::string("/v24.0/") + kWaba + "/phone_numbers",
+                  FakeGraphServer::json(R"({"data":[{"id":")" + phone_id +
+                                        R"(","verified_name":"Acme Shop","display_phone_number":"+60 12-345 6789"}]})"));
+  }
+  CreateMetaCloudAccountInput meta_input(std::string phone = kPhoneId) {
+    return {"  Shop line ", kWaba, std::move(phone), kToken};
+  }
+  // A generic account of the scripted kind, in state `connection_state`.
+  std::string scripted_account(const std::string& connection_state = "not_configured") {
+    auto made = register_messaging_account(state_, {"Line", "scripted"});
+    EXPECT_TRUE(made.has_value());
+    if (connection_state != "not_configured") exec("UPDATE messaging_accounts SET connection_state = '" +
+                                                   connection_state + "' WHERE id = '" + made->id + "'");
+    return made->id;
+  }
+
+  void exec(const std::string& sql) { exec_sql(state_, sql); }
+  std::int64_t count(const std::string& sql) { return count_sql(state_, sql); }
+  std::string text(const std::string& sql) { return text_sql(state_, sql); }
+
+  std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
+  std::shared_ptr<MemorySecureStore> store_ = std::make_shared<MemorySecureStore>();
+  std::shared_ptr<ScriptedTransport> scripted_ = std::make_shared<ScriptedTransport>();
+  FakeGraphServer server_;
+  AppState state_;
+};
+
+}  // namespace lumapost::testing
