@@ -62,8 +62,8 @@ db::Connection& database() {
 }
 
 // Runs every query once per iteration and reports p50/p95 in milliseconds.
-// range(0) == 1 first adds an index on contact_identifiers(contact_id), which the schema lacks, to
-// show what it would change; range(0) == 0 measures the schema as it is (run first).
+// range(0) == 1 first adds a second index on contact_identifiers(contact_id); the schema already has
+// idx_contact_identifiers_contact, so both ranges should measure alike (range 0 runs first).
 void run_queries(benchmark::State& state, const std::vector<ContactQuery>& queries) {
   auto& db = database();
   if (state.range(0) == 1 &&
