@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../tests/application/contacts/contact_schema_sql.h"
 #include "application/contacts/contact_listing.h"
+#include "domain/clock.h"
+#include "infrastructure/database/database.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace {
@@ -26,10 +27,10 @@ constexpr const char* kLast[] = {"Lim", "Ong", "Wong", "Abdullah", "Singh", "Nú
                                  "Chong", "Ismail", "Yap", "Koh", "Teo", "Ramos", "Sato", "Kim", "Haddad", "Low"};
 
 db::Connection& database() {
-  static std::unique_ptr<db::Connection> connection = [] {
-    auto opened = db::Connection::open(":memory:");
-    if (!opened || !(*opened)->execute_script(lumapost::testing::kContactSchemaSql)) std::abort();
-    auto& c = **opened;
+  static std::unique_ptr<lumapost::Database> connection = [] {
+    auto opened = lumapost::open_database(":memory:", lumapost::SystemClock::instance());
+    if (!opened) std::abort();
+    auto& c = *(*opened)->lock();
     if (!c.execute("BEGIN")) std::abort();
     auto contact = c.prepare("INSERT INTO contacts(id, workspace_id, first_name, last_name, display_name, email, "
                              "job_title, consent_state, source_id, country_code, created_at, updated_at, archived_at) "
@@ -57,12 +58,12 @@ db::Connection& database() {
     if (!c.execute("COMMIT") || !c.execute("ANALYZE")) std::abort();
     return std::move(*opened);
   }();
-  return *connection;
+  return *connection->lock();
 }
 
 // Runs every query once per iteration and reports p50/p95 in milliseconds.
-// range(0) == 1 first adds an index on contact_identifiers(contact_id), which the schema lacks, to
-// show what it would change; range(0) == 0 measures the schema as it is (run first).
+// range(0) == 1 first adds a second index on contact_identifiers(contact_id); the schema already has
+// idx_contact_identifiers_contact, so both ranges should measure alike (range 0 runs first).
 void run_queries(benchmark::State& state, const std::vector<ContactQuery>& queries) {
   auto& db = database();
   if (state.range(0) == 1 &&

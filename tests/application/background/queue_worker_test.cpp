@@ -159,7 +159,7 @@ TEST(QueueWorkerKill, AJobOfAKilledProcessIsRecoveredAtTheNextStart) {
   std::filesystem::remove(path);
   auto clock = std::make_shared<testing::FakeClock>(7'000);
   {
-    auto state = testing::make_job_test_state_at(path.string(), clock, /*create_schema=*/true);
+    auto state = testing::make_job_test_state_at(path.string(), clock, /*fresh=*/true);
     testing::insert_job(*state, {.id = "job"});
   }
   int ready[2];
@@ -167,7 +167,7 @@ TEST(QueueWorkerKill, AJobOfAKilledProcessIsRecoveredAtTheNextStart) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    auto state = testing::make_job_test_state_at(path.string(), clock, /*create_schema=*/false);
+    auto state = testing::make_job_test_state_at(path.string(), clock, /*fresh=*/false);
     auto claimed = claim_next_job(*state, "desktop-killed", clock->now_ms());
     const char ok = claimed && *claimed ? '1' : '0';
     if (write(ready[1], &ok, 1) != 1) _exit(1);
@@ -181,7 +181,7 @@ TEST(QueueWorkerKill, AJobOfAKilledProcessIsRecoveredAtTheNextStart) {
   close(ready[1]);
   ASSERT_EQ(ok, '1');
 
-  auto state = testing::make_job_test_state_at(path.string(), clock, /*create_schema=*/false);
+  auto state = testing::make_job_test_state_at(path.string(), clock, /*fresh=*/false);
   EXPECT_EQ(testing::text_of(*state, kStatusSql, "job"), "running");
   EXPECT_THAT(recover_all_running_jobs(*state), IsOkAndHolds(1));
   EXPECT_EQ(testing::text_of(*state, "SELECT status || ':' || last_error_code FROM jobs WHERE id = ?1", "job"),

@@ -182,9 +182,12 @@ TEST_F(WorkerTick, ARescheduledCampaignRunStartsOverWithFiveMoreAttempts) {
   testing::insert_job(*state_, {.id = "job", .job_type = "campaign_send", .attempt_count = 2, .max_attempts = 5,
                                 .progress_current = 2, .progress_total = 2});
   testing::exec(*state_, "INSERT INTO campaigns (id, workspace_id, account_id, name, status, created_at, updated_at, "
-                         "job_id) VALUES ('c1', 'local', 'account-1', 'C', 'running', 1, 1, 'job');"
-                         "INSERT INTO campaign_recipients (id, campaign_id) VALUES ('r1', 'c1'), ('r2', 'c1'), "
-                         "('r3', 'c1')");
+                         "job_id) VALUES ('c1', 'local', 'account-1', 'C', 'running', 1, 1, 'job');");
+  for (const char* n : {"1", "2", "3"}) {
+    testing::exec(*state_, testing::seed_recipient_sql(std::string("r") + n, "c1", "pending", "", "NULL",
+                                                       std::string("+6012345678") + n)
+                               .c_str());
+  }
   ASSERT_THAT(tick(), IsOkAndHolds(TickResult::kJobRan));
   const JobRecord r = record("job");
   EXPECT_EQ(r.status, "pending");

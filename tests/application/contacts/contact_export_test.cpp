@@ -84,7 +84,7 @@ TEST_F(ContactExport, WritesTheStandardAndActiveCustomColumnsForMatchingContacts
 
 TEST_F(ContactExport, CancelledDialogWritesNothingAndAChosenPathGetsTheFile) {
   create(contact_input("Ana", "Lim"));
-  Database database(std::move(db_));
+  Database& database = db_.database();
   const auto path = std::filesystem::temp_directory_path() / "lumapost-contacts-export-test.csv";
   std::filesystem::remove(path);
   const auto cancelled = export_contacts(database, {}, std::nullopt);

@@ -1,4 +1,4 @@
-// A fixture over the contact tables with helpers to make contacts and to read back the search
+// A fixture over the migrated database with helpers to make contacts and to read back the search
 // index and the audit trail.
 #pragma once
 
@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "application/contacts/contact_schema_fixture.h"
 #include "application/contacts/contacts_service.h"
 #include "fakes/fake_clock.h"
+#include "support/migrated_connection.h"
 
 namespace lumapost::testing {
 
@@ -61,8 +61,8 @@ class ContactsDbTest : public ::testing::Test {
     ASSERT_TRUE(done.has_value()) << format_app_error(done.error());
   }
 
-  std::unique_ptr<db::Connection> db_ = open_contacts_test_database();
   FakeClock clock_;
+  MigratedConnection db_{clock_};
 };
 
 }  // namespace lumapost::testing

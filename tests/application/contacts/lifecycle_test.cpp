@@ -4,6 +4,7 @@
 
 #include "application/contacts/contacts_test_support.h"
 #include "support/expected_matchers.h"
+#include "support/seed_rows.h"
 
 namespace lumapost::contacts {
 namespace {
@@ -12,6 +13,12 @@ using ::lumapost::testing::contact_input;
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsErrorKind;
 using ::lumapost::testing::IsOk;
+using ::lumapost::testing::seed_account_sql;
+using ::lumapost::testing::seed_campaign_sql;
+using ::lumapost::testing::seed_conversation_sql;
+using ::lumapost::testing::seed_deal_sql;
+using ::lumapost::testing::seed_inbound_lead_event_sql;
+using ::lumapost::testing::seed_recipient_sql;
 
 class ContactsLifecycle : public ::lumapost::testing::ContactsDbTest {};
 
@@ -65,13 +72,14 @@ TEST_F(ContactsLifecycle, MergedContactCannotBeRestored) {
 
 TEST_F(ContactsLifecycle, PermanentDeletionOfAContactKeptForHistoryIsAConflict) {
   struct Case {
-    const char* keep_sql;  // $ stands for the contact id
+    std::string keep_sql;  // $ stands for the contact id
     const char* detail;
   };
+  exec(seed_account_sql() + seed_campaign_sql("k1", "completed"));
   const Case cases[] = {
-      {"INSERT INTO campaign_recipients VALUES ('r1', '$')", kKeptByCampaign},
-      {"INSERT INTO deals VALUES ('d1', '$')", kKeptByDeals},
-      {"INSERT INTO inbound_lead_events VALUES ('l1', '$')", kKeptByLeadEvents},
+      {seed_recipient_sql("r1", "k1", "sent", "$"), kKeptByCampaign},
+      {seed_deal_sql("d1", "$"), kKeptByDeals},
+      {seed_conversation_sql("v1", "$") + seed_inbound_lead_event_sql("l1", "$", "v1"), kKeptByLeadEvents},
       {"INSERT INTO contact_merge_history(id, workspace_id, target_contact_id, source_contact_id, occurred_at) "
        "VALUES ('m1', 'local', '$', (SELECT id FROM contacts WHERE first_name = 'Other'), 0)",
        kKeptByMerge},
@@ -80,7 +88,7 @@ TEST_F(ContactsLifecycle, PermanentDeletionOfAContactKeptForHistoryIsAConflict) 
   for (const auto& c : cases) {
     const auto id = create(contact_input("Kept", "Contact")).id;
     std::string sql = c.keep_sql;
-    sql.replace(sql.find('$'), 1, id);
+    for (auto at = sql.find('$'); at != std::string::npos; at = sql.find('$')) sql.replace(at, 1, id);
     exec(sql);
     EXPECT_THAT(permanently_delete_contact(*db_, {id, true}, clock_), IsError(ErrorKind::kConflict, c.detail));
     const auto bulk = bulk_contact_action(*db_, {{id}, "delete", true}, clock_);

@@ -1,6 +1,5 @@
-// An AppState over a private in-memory database holding only the tables the preferences touch,
-// with the columns of the real schema, seeded as a fresh database is. Replace with the migrated
-// database once the migrations exist.
+// An AppState over a private in-memory migrated database with its default rows, written at time 1
+// (the fake clock's start) so a test can tell an untouched row from a rewritten one.
 #pragma once
 
 #include <memory>
@@ -11,39 +10,17 @@
 #include "app/app_state.h"
 #include "fakes/fake_clock.h"
 #include "fakes/recording_desktop.h"
+#include "infrastructure/database/database.h"
 #include "support/expected_matchers.h"
 
 namespace lumapost::testing {
 
-inline constexpr const char* kPreferencesTablesSql = R"sql(
-CREATE TABLE workspaces (
-  id TEXT PRIMARY KEY, name TEXT NOT NULL, created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL);
-CREATE TABLE app_settings (
-  workspace_id TEXT NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
-  key TEXT NOT NULL,
-  value_json TEXT NOT NULL CHECK (json_valid(value_json)),
-  updated_at INTEGER NOT NULL,
-  PRIMARY KEY (workspace_id, key));
-CREATE TABLE consent_settings (
-  workspace_id TEXT PRIMARY KEY REFERENCES workspaces(id) ON DELETE CASCADE,
-  unknown_consent_policy TEXT NOT NULL DEFAULT 'exclude' CHECK (unknown_consent_policy IN ('exclude','warn','block')),
-  opt_out_keywords_json TEXT NOT NULL DEFAULT '["stop","unsubscribe","berhenti","henti","停止","退订"]'
-    CHECK (json_valid(opt_out_keywords_json) AND json_type(opt_out_keywords_json) = 'array'),
-  updated_at INTEGER NOT NULL);
-INSERT INTO workspaces VALUES ('local', 'My workspace', 1, 1);
-INSERT INTO app_settings VALUES ('local', 'preferences',
-  '{"locale":"en","theme":"system","currency":"MYR","notifications":false,"unknownConsentPolicy":"exclude","dateFormat":"system","attachmentDownloadPolicy":"manual","launchAtStartup":false,"closeBehavior":"tray"}',
-  1);
-INSERT INTO consent_settings VALUES ('local', 'exclude', '[]', 1);
-)sql";
-
 class PreferencesFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto connection = db::Connection::open(":memory:");
-    ASSERT_THAT(connection, IsOk());
-    ASSERT_THAT((*connection)->execute_script(kPreferencesTablesSql), IsOk());
-    state_.db = std::make_unique<Database>(std::move(*connection));
+    auto database = open_database(":memory:", *clock_);
+    ASSERT_THAT(database, IsOk());
+    state_.db = std::move(*database);
     state_.desktop = desktop_;
     state_.clock = clock_;
   }
@@ -58,7 +35,7 @@ class PreferencesFixture : public ::testing::Test {
 
   AppState state_;
   std::shared_ptr<RecordingDesktop> desktop_ = std::make_shared<RecordingDesktop>();
-  std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
+  std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>(1);
 
  private:
   std::string Text(const char* sql) {

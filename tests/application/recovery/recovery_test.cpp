@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "infrastructure/database/migrations.h"
 #include "support/expected_matchers.h"
-#include "support/interim_state.h"
+#include "support/seed_rows.h"
+#include "support/test_state.h"
 
 namespace lumapost {
 namespace {
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsOk;
 using ::lumapost::testing::TestState;
+using ::lumapost::testing::seed_account_sql;
+using ::lumapost::testing::seed_backup_record_sql;
+using ::lumapost::testing::seed_campaign_sql;
+using ::lumapost::testing::seed_import_session_sql;
+using ::lumapost::testing::seed_recipient_sql;
 
 constexpr std::string_view kJobColumns =
     "INSERT INTO jobs(id,workspace_id,job_type,status,last_error_code,created_at,updated_at) VALUES";
@@ -21,7 +28,7 @@ TEST(IntegrityRecovery, FreshDatabaseRecordsOneHealthyStartupRow) {
   EXPECT_EQ(run->trigger, "startup");
   EXPECT_EQ(run->status, "healthy");
   EXPECT_EQ(run->checked_at, t.clock->now_ms());
-  EXPECT_EQ(run->database, (DatabaseHealth{"healthy", 0, "ok", 0}));
+  EXPECT_EQ(run->database, (DatabaseHealth{"healthy", db::built_in_migrations().back().version, "ok", 0}));
   EXPECT_EQ(run->wal_busy, 0);
   EXPECT_EQ(t.count("SELECT count(*) FROM integrity_runs WHERE trigger_type='startup' AND workspace_id='local'"), 1);
   EXPECT_EQ(t.text("SELECT recovered_json FROM integrity_runs"),
@@ -35,11 +42,10 @@ TEST(IntegrityRecovery, InterruptedImportsAndBackupsFollowTheirRetriedJob) {
   TestState t;
   t.exec(std::string(kJobColumns) +
          "('j-retry','local','x','pending','INTERRUPTED_RETRY',1,1),('j-failed','local','x','failed',"
-         "'INTERRUPTED_AMBIGUOUS',1,1);"
-         "INSERT INTO import_sessions(id,status,job_id,updated_at) VALUES('i1','importing','j-retry',5),"
-         "('i2','importing','j-failed',5);"
-         "INSERT INTO backup_records(id,status,job_id) VALUES('b1','running','j-retry'),('b2','queued','j-retry'),"
-         "('b3','completed','j-retry');");
+         "'INTERRUPTED_AMBIGUOUS',1,1);" +
+         seed_import_session_sql("i1", "importing", "j-retry", 5) +
+         seed_import_session_sql("i2", "importing", "j-failed", 5) + seed_backup_record_sql("b1", "running", "j-retry") +
+         seed_backup_record_sql("b2", "queued", "j-retry") + seed_backup_record_sql("b3", "completed", "j-retry"));
   auto run = run_startup_recovery(*t.state);
   ASSERT_THAT(run, IsOk());
   EXPECT_EQ(run->recovered.import_sessions, 1u);
@@ -58,10 +64,10 @@ TEST(IntegrityRecovery, InterruptedImportsAndBackupsFollowTheirRetriedJob) {
 
 TEST(IntegrityRecovery, AttentionCountsEverythingInTheTables) {
   TestState t;
-  t.exec("INSERT INTO messaging_accounts(id,workspace_id,connection_state,archived_at,created_at) VALUES"
-         "('a1','local','disconnected',NULL,1),('a2','local','error',NULL,1),('a3','local','error',9,1),"
-         "('a4','local','connected',NULL,1);"
-         "INSERT INTO campaign_recipients(id,campaign_id,status) VALUES('r1','c','ambiguous'),('r2','c','sent');");
+  t.exec(seed_account_sql("a1", "disconnected") + seed_account_sql("a2", "error") +
+         seed_account_sql("a3", "error", "9") + seed_account_sql("a4", "connected") +
+         seed_campaign_sql("c", "completed", "", "a4") + seed_recipient_sql("r1", "c", "ambiguous") +
+         seed_recipient_sql("r2", "c", "sent", "", "NULL", "+60123456780"));
   auto run = run_startup_recovery(*t.state);
   ASSERT_THAT(run, IsOk());
   EXPECT_EQ(run->attention, (RecoveryAttentionDto{1, 0, 2}));
@@ -97,8 +103,8 @@ TEST(IntegrityRecovery, FailingStepEndsTheRunWithoutARow) {
 TEST(IntegrityRecovery, ManualRunOnForeignKeyViolationChangesNothing) {
   TestState t;
   t.exec("PRAGMA foreign_keys=OFF;"
-         "INSERT INTO app_settings(workspace_id,key,value_json,updated_at) VALUES('gone','k','{}',1);"
-         "INSERT INTO import_sessions(id,status,job_id,updated_at) VALUES('i1','importing','j',5);" +
+         "INSERT INTO app_settings(workspace_id,key,value_json,updated_at) VALUES('gone','k','{}',1);" +
+         seed_import_session_sql("i1", "importing", "j", 5) +
          std::string(kJobColumns) + "('j','local','x','pending','INTERRUPTED_RETRY',1,1);");
   EXPECT_THAT(run_integrity_recovery(*t.state, "manual", std::nullopt),
               IsError(ErrorKind::kIntegrityFailed,

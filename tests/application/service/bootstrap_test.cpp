@@ -4,13 +4,18 @@
 
 #include "application/recovery/recovery.h"
 #include "support/expected_matchers.h"
-#include "support/interim_state.h"
+#include "support/seed_rows.h"
+#include "support/test_state.h"
 
 namespace lumapost {
 namespace {
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsOk;
 using ::lumapost::testing::TestState;
+using ::lumapost::testing::seed_account_sql;
+using ::lumapost::testing::seed_campaign_sql;
+using ::lumapost::testing::seed_contact_sql;
+using ::lumapost::testing::seed_recipient_sql;
 using Json = nlohmann::ordered_json;
 
 TEST(BootstrapSnapshot, WithoutAStartupRunIsInternal) {
@@ -47,14 +52,15 @@ TEST(BootstrapSnapshot, FreshWorkspaceHasTheNullAccountAndMembersInOrder) {
 TEST(BootstrapSnapshot, CountsOnlyLiveContactsActiveCampaignsAndRecentFailures) {
   TestState t;
   const std::int64_t day_ago = t.clock->now_ms() - 86'400'000;
-  t.exec("INSERT INTO contacts(id,workspace_id,archived_at,deleted_at) VALUES('c1','local',NULL,NULL),"
-         "('c2','local',5,NULL),('c3','local',NULL,5);"
-         "INSERT INTO campaigns(id,workspace_id,status,archived_at) VALUES('k1','local','scheduled',NULL),"
-         "('k2','local','running',NULL),('k3','local','paused',NULL),('k4','local','running',7),"
-         "('k5','local','draft',NULL),('k6','local','completed',NULL),('k7','local','cancelled',NULL);"
-         "INSERT INTO campaign_recipients(id,campaign_id,status,sent_at) VALUES"
-         "('r1','k1','failed'," + std::to_string(day_ago) + "),('r2','k1','failed'," + std::to_string(day_ago - 1) +
-         "),('r3','k1','failed',NULL),('r4','k1','sent'," + std::to_string(day_ago) + ");");
+  t.exec(seed_contact_sql("c1") + seed_contact_sql("c2", "5") + seed_contact_sql("c3", "NULL", "5") +
+         seed_account_sql() + seed_campaign_sql("k1", "scheduled") + seed_campaign_sql("k2", "running") +
+         seed_campaign_sql("k3", "paused") + seed_campaign_sql("k4", "running") + seed_campaign_sql("k5", "draft") +
+         seed_campaign_sql("k6", "completed") + seed_campaign_sql("k7", "cancelled") +
+         "UPDATE campaigns SET archived_at = 7 WHERE id = 'k4';" +
+         seed_recipient_sql("r1", "k1", "failed", "", std::to_string(day_ago), "+60100000001") +
+         seed_recipient_sql("r2", "k1", "failed", "", std::to_string(day_ago - 1), "+60100000002") +
+         seed_recipient_sql("r3", "k1", "failed", "", "NULL", "+60100000003") +
+         seed_recipient_sql("r4", "k1", "sent", "", std::to_string(day_ago), "+60100000004"));
   ASSERT_THAT(run_startup_recovery(*t.state), IsOk());
   auto snapshot = build_bootstrap_snapshot(*t.state);
   ASSERT_THAT(snapshot, IsOk());

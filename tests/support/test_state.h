@@ -1,4 +1,4 @@
-// An AppState over a private in-memory database with the start-up tables and default rows, and a
+// An AppState over a private in-memory database with the real migrations and default rows, and a
 // fake clock. For tests of start-up, recovery and the snapshot.
 #pragma once
 
@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "support/interim_schema.h"
 #include "fakes/fake_clock.h"
+#include "infrastructure/database/database.h"
 
 namespace lumapost::testing {
 
@@ -18,10 +18,9 @@ struct TestState {
   std::unique_ptr<AppState> state = std::make_unique<AppState>();
 
   TestState() {
-    auto connection = db::Connection::open(":memory:");
-    EXPECT_TRUE(connection.has_value());
-    EXPECT_TRUE(ensure_interim_schema(**connection, clock->now_ms()).has_value());
-    state->db = std::make_unique<Database>(std::move(*connection));
+    auto database = open_database(":memory:", *clock);
+    EXPECT_TRUE(database.has_value()) << (database ? "" : format_app_error(database.error()));
+    if (database) state->db = std::move(*database);
     state->clock = clock;
   }
 
