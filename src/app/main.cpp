@@ -1,7 +1,4 @@
-// Lumapost's entry point. Start-up itself lives in app/run.h so tests can drive it.
-#include <cstdio>
+// Lumapost's entry point; the command line and the modes live in app/cli.h.
+#include "app/cli.h"
 
-int main(int /*argc*/, char** /*argv*/) {
-  std::puts("Lumapost 0.1.0");
-  return 0;
-}
+int main(int argc, char** argv) { return lumapost::run_cli(argc, argv); }
