@@ -98,6 +98,8 @@ Result<std::uint16_t> HeadlessServer::bind(std::uint16_t port) {
 
 bool HeadlessServer::serve() { return impl_->server.listen_after_bind(); }
 
+bool HeadlessServer::is_running() const { return impl_->server.is_running(); }
+
 void HeadlessServer::stop() { impl_->server.stop(); }
 
 }  // namespace lumapost

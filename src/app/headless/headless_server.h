@@ -37,6 +37,8 @@ class HeadlessServer {
   [[nodiscard]] Result<std::uint16_t> bind(std::uint16_t port);
   // Serves until `stop`; false when the server could not run.
   bool serve();
+  // True once `serve` accepts connections; a `stop` before that point would be lost.
+  bool is_running() const;
   void stop();
 
  private:

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -44,9 +46,13 @@ int run_headless(const CliOptions& options) {
     std::fprintf(stderr, "Lumapost: %s\n", format_app_error(port.error()).c_str());
     return kExitStartFailed;
   }
-  std::thread serving([&server] {
+  std::atomic<bool> ended = false;
+  std::thread serving([&server, &ended] {
     if (!server.serve()) ::kill(::getpid(), SIGTERM);  // wakes the waiting main thread
+    ended = true;
   });
+  // Announce only once serving: a stop signal that came earlier would otherwise be lost.
+  while (!server.is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   // The token goes into this one line only (the page takes it from the address fragment).
   std::printf("Lumapost listening on http://127.0.0.1:%u/#token=%s\n", static_cast<unsigned>(*port), token.c_str());
   std::fflush(stdout);
