@@ -79,6 +79,8 @@ HeadlessServer::HeadlessServer(CommandRunner& runner, std::string token)
     : impl_(std::make_unique<Impl>(runner, std::move(token))) {
   impl_->server.Post(R"(/invoke/([^/]+))",
                      [this](const httplib::Request& req, httplib::Response& res) { impl_->invoke(req, res); });
+  // Browsers keep one connection for many calls; the library default of 5 would reconnect often.
+  impl_->server.set_keep_alive_max_count(1000);
   impl_->server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { impl_->asset(req, res); });
 }
 

@@ -1,11 +1,23 @@
 #include "infrastructure/json/decode_fault.h"
 
+#include <initializer_list>
+
 #include "infrastructure/json/json_writer.h"
 
 namespace lumapost::json {
 namespace {
 
 constexpr std::string_view kRedacted = "[redacted]";
+
+// Joins the parts in one buffer (also keeps GCC 12's -Wrestrict false positive on chained
+// std::string operator+ away).
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (auto p : parts) out.append(p);
+  return out;
+}
+
+std::string backticked(std::string_view text) { return concat({"`", text, "`"}); }
 
 }  // namespace
 
@@ -38,11 +50,12 @@ std::string quoted_text(std::string_view text) {
 std::string describe_unexpected(const Value& value, bool secret) {
   switch (value.type()) {
     case Value::value_t::null: return "null";
-    case Value::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+    case Value::value_t::boolean: return concat({"boolean ", backticked(value.get<bool>() ? "true" : "false")});
     case Value::value_t::number_integer:
-      return "integer `" + (secret ? std::string(kRedacted) : std::to_string(value.get<std::int64_t>())) + "`";
+      return concat({"integer ", backticked(secret ? std::string(kRedacted) : std::to_string(value.get<std::int64_t>()))});
     case Value::value_t::number_unsigned:
-      return "integer `" + (secret ? std::string(kRedacted) : std::to_string(value.get<std::uint64_t>())) + "`";
+      return concat(
+          {"integer ", backticked(secret ? std::string(kRedacted) : std::to_string(value.get<std::uint64_t>()))});
     case Value::value_t::number_float: {
       std::string number;
       if (secret) {
@@ -50,10 +63,10 @@ std::string describe_unexpected(const Value& value, bool secret) {
       } else {
         append_json_double(number, value.get<double>());
       }
-      return "floating point `" + number + "`";
+      return concat({"floating point ", backticked(number)});
     }
     case Value::value_t::string:
-      return "string " + (secret ? quoted_text(kRedacted) : quoted_text(value.get_ref<const std::string&>()));
+      return concat({"string ", secret ? quoted_text(kRedacted) : quoted_text(value.get_ref<const std::string&>())});
     case Value::value_t::array: return "sequence";
     case Value::value_t::object: return "map";
     case Value::value_t::binary: return "byte array";
@@ -63,7 +76,7 @@ std::string describe_unexpected(const Value& value, bool secret) {
 }
 
 std::unexpected<std::string> invalid_type(const Value& value, std::string_view expected, bool secret) {
-  return std::unexpected("invalid type: " + describe_unexpected(value, secret) + ", expected " + std::string(expected));
+  return std::unexpected(concat({"invalid type: ", describe_unexpected(value, secret), ", expected ", expected}));
 }
 
 std::unexpected<std::string> invalid_value(const Value& value, std::string_view expected, bool secret) {
@@ -71,15 +84,15 @@ std::unexpected<std::string> invalid_value(const Value& value, std::string_view 
 }
 
 std::unexpected<std::string> invalid_value_text(std::string_view unexpected, std::string_view expected) {
-  return std::unexpected("invalid value: " + std::string(unexpected) + ", expected " + std::string(expected));
+  return std::unexpected(concat({"invalid value: ", unexpected, ", expected ", expected}));
 }
 
 std::unexpected<std::string> invalid_length(std::size_t length, std::string_view expected) {
-  return std::unexpected("invalid length " + std::to_string(length) + ", expected " + std::string(expected));
+  return std::unexpected(concat({"invalid length ", std::to_string(length), ", expected ", expected}));
 }
 
 std::unexpected<std::string> missing_field(std::string_view name) {
-  return std::unexpected("missing field `" + std::string(name) + "`");
+  return std::unexpected(concat({"missing field ", backticked(name)}));
 }
 
 std::unexpected<std::string> unknown_variant(std::string_view variant, std::span<const std::string_view> names) {
@@ -87,21 +100,21 @@ std::unexpected<std::string> unknown_variant(std::string_view variant, std::span
   if (names.empty()) {
     expected = "there are no variants";
   } else if (names.size() == 1) {
-    expected = "`" + std::string(names[0]) + "`";
+    expected = backticked(names[0]);
   } else if (names.size() == 2) {
-    expected = "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
+    expected = concat({backticked(names[0]), " or ", backticked(names[1])});
   } else {
     expected = "one of ";
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (i > 0) expected += ", ";
-      expected += "`" + std::string(names[i]) + "`";
+      expected += backticked(names[i]);
     }
   }
-  return std::unexpected("unknown variant `" + std::string(variant) + "`, expected " + expected);
+  return std::unexpected(concat({"unknown variant ", backticked(variant), ", expected ", expected}));
 }
 
 std::string struct_with_elements(std::string_view record, std::size_t count) {
-  return "struct " + std::string(record) + " with " + std::to_string(count) + (count == 1 ? " element" : " elements");
+  return concat({"struct ", record, " with ", std::to_string(count), count == 1 ? " element" : " elements"});
 }
 
 }  // namespace lumapost::json
