@@ -49,31 +49,6 @@ constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteFull = 13;
 constexpr int kSqliteNotADb = 26;
 
-void write_json_string(std::string& out, const std::string& text) {
-  out.push_back('"');
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (c < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 0xF]);
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  out.push_back('"');
-}
-
 }  // namespace
 
 AppError AppError::from_database(DatabaseError error) {
@@ -115,23 +90,6 @@ CommandError command_error_from_app_error(AppError error) {
   const KindInfo& k = info(error.kind());
   CommandError out{k.code, k.message_key, k.retryable, std::nullopt};
   if (k.detail_safe) out.detail_safe = error.detail();
-  return out;
-}
-
-std::string command_error_json(const CommandError& error) {
-  std::string out = "{\"code\":";
-  write_json_string(out, error.code);
-  out += ",\"messageKey\":";
-  write_json_string(out, error.message_key);
-  out += ",\"retryable\":";
-  out += error.retryable ? "true" : "false";
-  out += ",\"detailSafe\":";
-  if (error.detail_safe) {
-    write_json_string(out, *error.detail_safe);
-  } else {
-    out += "null";
-  }
-  out += '}';
   return out;
 }
 

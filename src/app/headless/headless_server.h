@@ -1,0 +1,49 @@
+// HeadlessServer: the command channel and the embedded UI over HTTP on 127.0.0.1 only.
+//
+//   POST /invoke/NAME   body: the JSON argument object; header Authorization: Bearer TOKEN
+//     200 result JSON · 422 CommandError JSON · 400 JSON string of a dispatch failure
+//     401 missing or wrong token
+//   GET /PATH           the embedded UI (no token: the page receives it in the address fragment)
+//   Any request whose Host is not 127.0.0.1:PORT, or whose Origin (when sent) is not
+//   http://127.0.0.1:PORT, is refused with 403 before anything else, so that neither another
+//   site in a browser nor a rebinding host name can reach the channel.
+//
+// Thread-safety: `serve` blocks on its calling thread; `stop` may be called from any thread.
+// Requests wait for their command on the CommandRunner, which runs them in order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "domain/app_error.h"
+
+namespace lumapost {
+
+class CommandRunner;
+
+// The verdict of the access checks, as an HTTP status (0: allowed).
+int check_headless_access(std::string_view host, std::string_view origin, std::uint16_t port);
+
+class HeadlessServer {
+ public:
+  HeadlessServer(CommandRunner& runner, std::string token);
+  ~HeadlessServer();
+  HeadlessServer(const HeadlessServer&) = delete;
+  HeadlessServer& operator=(const HeadlessServer&) = delete;
+
+  // Binds 127.0.0.1:`port` (0: a free port) and answers the bound port.
+  [[nodiscard]] Result<std::uint16_t> bind(std::uint16_t port);
+  // Serves until `stop`; false when the server could not run.
+  bool serve();
+  // True once `serve` accepts connections; a `stop` before that point would be lost.
+  bool is_running() const;
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lumapost

@@ -1,0 +1,51 @@
+// Command argument decoding: finds the command's one named member in the call's JSON object and
+// decodes it into the command's record or scalar, or answers the fault text:
+//   invalid args `query` for command `list_jobs`: command list_jobs missing required key query
+//
+// Thread-safety: stateless.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "infrastructure/json/decode.h"
+
+namespace lumapost {
+
+// The call's body as the channel delivered it.
+struct ArgumentBody {
+  const json::Value* value = nullptr;  // null when the body is raw bytes
+  bool bytes = false;                  // the body was a raw byte payload, not JSON
+};
+
+std::string argument_fault(std::string_view command, std::string_view key, std::string_view reason);
+
+// Finds the member `key`; null with the fault text in `fault` when it is absent.
+const json::Value* find_argument(std::string_view command, std::string_view key, const ArgumentBody& body,
+                                 std::string& fault);
+
+template <typename A>
+[[nodiscard]] std::expected<A, std::string> decode_command_argument(std::string_view command, std::string_view key,
+                                                                    const ArgumentBody& body) {
+  std::string fault;
+  const json::Value* member = find_argument(command, key, body, fault);
+  if (member == nullptr) return std::unexpected(std::move(fault));
+  A out{};
+  if (auto st = json::decode_value(*member, out); !st) return std::unexpected(argument_fault(command, key, st.error()));
+  return out;
+}
+
+// The name the command table gives an argument type: "boolean", "string" or the record's name.
+template <typename A>
+constexpr std::string_view argument_type_name() {
+  if constexpr (std::is_same_v<A, bool>) {
+    return "boolean";
+  } else if constexpr (std::is_same_v<A, std::string>) {
+    return "string";
+  } else {
+    return A::kRecordName;
+  }
+}
+
+}  // namespace lumapost

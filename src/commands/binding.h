@@ -1,0 +1,96 @@
+// CommandBinding: ties a command name to its wrapper. The wrapper of a command function
+//   CommandResult<R> name(const CommandEnv&)            (no argument), or
+//   CommandResult<R> name(const CommandEnv&, A argument)
+// decodes the argument under the table row's key (the function does not run when it does not
+// decode), calls the function and writes its result with write_json, or its CommandError.
+//
+// Feature files list their bindings:
+//   constexpr CommandBinding kBindings[] = {bind<&unlock_app>("unlock_app"), unbuilt<PinInput>("disable_app_lock")};
+//
+// Thread-safety: stateless.
+#pragma once
+
+#include <string_view>
+#include <type_traits>
+
+#include "commands/argument.h"
+#include "commands/command_env.h"
+#include "commands/command_spec.h"
+#include "commands/invoke.h"
+#include "commands/results/result_writer.h"
+
+namespace lumapost {
+
+InvokeReply dispatch_failure(std::string_view text);
+
+template <typename R>
+InvokeReply reply_from(const CommandResult<R>& result) {
+  if (!result) return {InvokeReply::Kind::kCommandError, command_error_json(result.error())};
+  return {InvokeReply::Kind::kResult, to_json_text(*result)};
+}
+
+using CommandHandler = InvokeReply (*)(const CommandEnv&, const CommandSpec&, const ArgumentBody&);
+
+struct CommandBinding {
+  std::string_view name;
+  CommandHandler handler;
+  std::string_view arg_type;  // what the function decodes; checked against the table row
+};
+
+namespace internal {
+template <typename F>
+struct CommandFn;
+template <typename R>
+struct CommandFn<CommandResult<R> (*)(const CommandEnv&)> {
+  using Arg = void;
+};
+template <typename R, typename A>
+struct CommandFn<CommandResult<R> (*)(const CommandEnv&, A)> {
+  using Arg = std::remove_cvref_t<A>;
+};
+
+template <auto Fn>
+InvokeReply run_command(const CommandEnv& env, const CommandSpec& spec, const ArgumentBody& body) {
+  using Arg = typename CommandFn<decltype(Fn)>::Arg;
+  if constexpr (std::is_void_v<Arg>) {
+    return reply_from(Fn(env));
+  } else {
+    auto argument = decode_command_argument<Arg>(spec.name, spec.arg_key, body);
+    if (!argument) return dispatch_failure(argument.error());
+    return reply_from(Fn(env, std::move(*argument)));
+  }
+}
+
+// The result of an operation that is not built yet; never written.
+struct Unbuilt {};
+inline void write_json(json::JsonWriter& w, Unbuilt) { w.null(); }
+
+inline CommandResult<Unbuilt> unbuilt_command(const CommandEnv&) { return not_implemented(); }
+template <typename A>
+CommandResult<Unbuilt> unbuilt_command_with(const CommandEnv&, A) {
+  return not_implemented();
+}
+}  // namespace internal
+
+template <auto Fn>
+constexpr CommandBinding bind(std::string_view name) {
+  using Arg = typename internal::CommandFn<decltype(Fn)>::Arg;
+  if constexpr (std::is_void_v<Arg>) {
+    return {name, &internal::run_command<Fn>, {}};
+  } else {
+    return {name, &internal::run_command<Fn>, argument_type_name<Arg>()};
+  }
+}
+
+// A command whose operation is not built yet: its argument is decoded as the real command will
+// decode it, then it answers INTERNAL_ERROR "not implemented".
+template <typename A = void>
+constexpr CommandBinding unbuilt(std::string_view name) {
+  if constexpr (std::is_void_v<A>) {
+    return bind<&internal::unbuilt_command>(name);
+  } else {
+    return bind<&internal::unbuilt_command_with<A>>(name);
+  }
+}
+
+}  // namespace lumapost

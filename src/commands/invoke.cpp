@@ -1,0 +1,79 @@
+#include "commands/invoke.h"
+
+#include <string>
+
+#include "app/app_state.h"
+#include "application/privacy/app_lock_gate.h"
+#include "commands/registry.h"
+#include "domain/clock.h"
+#include "infrastructure/json/json_reader.h"
+#include "infrastructure/json/json_writer.h"
+
+namespace lumapost {
+namespace {
+
+std::string state_not_managed(std::string_view key, std::string_view command) {
+  std::string text = "state not managed for field `";
+  text.append(key).append("` on command `").append(command);
+  text += "`. You must call `.manage()` before using this command";
+  return text;
+}
+
+const char* inject_key(Inject inject) {
+  switch (inject) {
+    case Inject::kState: return "state";
+    case Inject::kWorker: return "worker";
+    case Inject::kApp: return "app";
+    case Inject::kWindow: return "window";
+  }
+  return "";
+}
+
+// The first injected value that the shell did not provide, as its dispatch failure text.
+std::optional<std::string> missing_injection(const CallContext& context, const CommandSpec& spec) {
+  for (Inject inject : spec.injections()) {
+    switch (inject) {
+      case Inject::kState:
+      case Inject::kWorker: {
+        const bool present = inject == Inject::kState ? context.state != nullptr : context.worker != nullptr;
+        if (!present) return state_not_managed(inject_key(inject), spec.name);
+        break;
+      }
+      case Inject::kWindow:
+        if (!context.has_window) return std::string("current webview is not a WebviewWindow");
+        break;
+      case Inject::kApp: break;  // taken from the caller; a run without a shell passes null
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+InvokeReply dispatch_failure(std::string_view text) {
+  std::string json;
+  json::append_json_string(json, text);
+  return {InvokeReply::Kind::kDispatchFailure, std::move(json)};
+}
+
+InvokeReply invoke_command(const CallContext& context, std::string_view name, std::string_view args_json) {
+  if (!is_exempt_from_app_lock(name)) {
+    // Without the state the lock cannot be evaluated; refuse rather than let the call pass.
+    if (context.state == nullptr) return dispatch_failure(state_not_managed("state", name));
+    const Clock& clock = context.state->clock ? *context.state->clock : SystemClock::instance();
+    if (app_lock_refuses(context.state->app_lock, clock)) {
+      return {InvokeReply::Kind::kCommandError, command_error_json(app_locked_error())};
+    }
+  }
+  const CommandEntry* entry = find_command(name);
+  if (entry == nullptr) return dispatch_failure("Command " + std::string(name) + " not found");
+  if (auto missing = missing_injection(context, *entry->spec)) return dispatch_failure(*missing);
+
+  // Text that is not JSON is the channel's raw byte payload, which no command accepts.
+  std::optional<json::Value> parsed = json::read_command_input(args_json);
+  ArgumentBody body{parsed ? &*parsed : nullptr, !parsed.has_value()};
+  CommandEnv env{context.state, context.worker, context.app, context.has_window};
+  return entry->binding->handler(env, *entry->spec, body);
+}
+
+}  // namespace lumapost

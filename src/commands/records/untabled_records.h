@@ -1,0 +1,65 @@
+// Argument records whose field tables belong to modules not built yet. Each is read as its
+// shape only (an object or an array, else "invalid type: ..., expected struct X") and kept
+// whole for its module; a module replaces its alias with a tabled record when it is built.
+// Records that carry a credential are flagged so a wrong-kind value is never echoed.
+#pragma once
+
+#include "infrastructure/json/decode.h"
+
+namespace lumapost {
+
+using AccountActionInput = json::UntabledRecord<"AccountActionInput", json::kHoldsSecret>;
+using AnalyticsQuery = json::UntabledRecord<"AnalyticsQuery">;
+using AppNotificationIdInput = json::UntabledRecord<"AppNotificationIdInput">;
+using AppNotificationQuery = json::UntabledRecord<"AppNotificationQuery">;
+using AuditQuery = json::UntabledRecord<"AuditQuery">;
+using BulkContactActionInput = json::UntabledRecord<"BulkContactActionInput">;
+using CollectionContactsQuery = json::UntabledRecord<"CollectionContactsQuery">;
+using CollectionQuery = json::UntabledRecord<"CollectionQuery">;
+using ContactActionInput = json::UntabledRecord<"ContactActionInput">;
+using ContactQuery = json::UntabledRecord<"ContactQuery">;
+using CreateContactInput = json::UntabledRecord<"CreateContactInput">;
+using CreateMessagingAccountInput = json::UntabledRecord<"CreateMessagingAccountInput", json::kHoldsSecret>;
+using CreateMetaCloudAccountInput = json::UntabledRecord<"CreateMetaCloudAccountInput", json::kHoldsSecret>;
+using CreateNoteInput = json::UntabledRecord<"CreateNoteInput">;
+using DuplicateQuery = json::UntabledRecord<"DuplicateQuery">;
+using EntityActionInput = json::UntabledRecord<"EntityActionInput">;
+using ExportAuditInput = json::UntabledRecord<"ExportAuditInput">;
+using ExportContactsInput = json::UntabledRecord<"ExportContactsInput">;
+using GenerateAiTemplateInput = json::UntabledRecord<"GenerateAiTemplateInput">;
+using ImportPreviewQuery = json::UntabledRecord<"ImportPreviewQuery">;
+using ImportRowResolutionInput = json::UntabledRecord<"ImportRowResolutionInput">;
+using LeadSourceActionInput = json::UntabledRecord<"LeadSourceActionInput">;
+using MembershipInput = json::UntabledRecord<"MembershipInput">;
+using MergeContactsInput = json::UntabledRecord<"MergeContactsInput">;
+using NoteActionInput = json::UntabledRecord<"NoteActionInput">;
+using OccasionActionInput = json::UntabledRecord<"OccasionActionInput">;
+using OccasionIdInput = json::UntabledRecord<"OccasionIdInput">;
+using OccasionPreviewInput = json::UntabledRecord<"OccasionPreviewInput">;
+using OccasionQuery = json::UntabledRecord<"OccasionQuery">;
+using OccasionRunQuery = json::UntabledRecord<"OccasionRunQuery">;
+using OccasionUpcomingQuery = json::UntabledRecord<"OccasionUpcomingQuery">;
+using Preferences = json::UntabledRecord<"Preferences">;
+using PrepareImportInput = json::UntabledRecord<"PrepareImportInput">;
+using RemoveMessagingAccountInput = json::UntabledRecord<"RemoveMessagingAccountInput">;
+using SaveAccountContextInput = json::UntabledRecord<"SaveAccountContextInput">;
+using SaveAiProviderSettingsInput = json::UntabledRecord<"SaveAiProviderSettingsInput", json::kHoldsSecret>;
+using SaveCustomFieldDefinitionInput = json::UntabledRecord<"SaveCustomFieldDefinitionInput">;
+using SaveLeadSourceInput = json::UntabledRecord<"SaveLeadSourceInput">;
+using SaveOccasionInput = json::UntabledRecord<"SaveOccasionInput">;
+using SaveTagInput = json::UntabledRecord<"SaveTagInput">;
+using SetNotePinnedInput = json::UntabledRecord<"SetNotePinnedInput">;
+using SkipOccasionInput = json::UntabledRecord<"SkipOccasionInput">;
+using StagePasteInput = json::UntabledRecord<"StagePasteInput">;
+using StartImportInput = json::UntabledRecord<"StartImportInput">;
+using StartRetentionInput = json::UntabledRecord<"StartRetentionInput">;
+using SubmitMetaTemplateInput = json::UntabledRecord<"SubmitMetaTemplateInput">;
+using SyncMetaTemplatesInput = json::UntabledRecord<"SyncMetaTemplatesInput">;
+using TestOccasionInput = json::UntabledRecord<"TestOccasionInput">;
+using TimelineQuery = json::UntabledRecord<"TimelineQuery">;
+using UpdateContactInput = json::UntabledRecord<"UpdateContactInput">;
+using UpdateNoteInput = json::UntabledRecord<"UpdateNoteInput">;
+using UpdateTemplateMappingInput = json::UntabledRecord<"UpdateTemplateMappingInput">;
+using VariantReportQuery = json::UntabledRecord<"VariantReportQuery">;
+
+}  // namespace lumapost

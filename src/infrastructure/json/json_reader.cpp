@@ -1,0 +1,47 @@
+#include "infrastructure/json/json_reader.h"
+
+#include <set>
+#include <vector>
+
+namespace lumapost::json {
+
+std::optional<Value> read_command_input(std::string_view text) {
+  // No exceptions: a syntax fault yields a discarded value.
+  Value value = Value::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) return std::nullopt;
+  return value;
+}
+
+std::expected<Value, std::string> read_stored_json(std::string_view text) {
+  // One set of names per open object; the parser reports every key before its value.
+  std::vector<std::set<std::string, std::less<>>> open_objects;
+  std::optional<std::string> duplicate;
+  auto watch = [&](int /*depth*/, Value::parse_event_t event, Value& parsed) {
+    switch (event) {
+      case Value::parse_event_t::object_start: open_objects.emplace_back(); break;
+      case Value::parse_event_t::object_end:
+        if (!open_objects.empty()) open_objects.pop_back();
+        break;
+      case Value::parse_event_t::key:
+        if (!duplicate && !open_objects.empty() && parsed.is_string()) {
+          const auto& name = parsed.get_ref<const std::string&>();
+          if (!open_objects.back().insert(name).second) duplicate = name;
+        }
+        break;
+      default: break;
+    }
+    return true;
+  };
+  try {
+    Value value = Value::parse(text, watch, /*allow_exceptions=*/true);
+    if (duplicate) return std::unexpected("duplicate field `" + *duplicate + "`");
+    return value;
+  } catch (const Value::exception& e) {
+    // Drop the library's "[json.exception.parse_error.101] " prefix; the rest names the position.
+    std::string what = e.what();
+    if (auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
+    return std::unexpected(std::move(what));
+  }
+}
+
+}  // namespace lumapost::json
