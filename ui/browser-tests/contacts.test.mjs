@@ -1,0 +1,99 @@
+// The contacts page against the real back end: create with a loosely written phone, the
+// duplicate guard, search by name and phone, archive and restore.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { startApp, text } from './harness.mjs';
+
+const skip = 'needs bootstrap_app, list_contacts, create_contact, archive_contact, restore_contact';
+
+let app;
+before(async () => {
+  app = await startApp();
+});
+after(() => app?.close());
+
+const en = (key) => text('en', key);
+
+async function createContact(page, { firstName, lastName, phone }) {
+  await page.getByRole('button', { name: await en('contacts.newContact'), exact: true }).click();
+  const dialog = page.getByRole('dialog', { name: await en('contacts.newContact') });
+  await dialog.getByRole('textbox', { name: await en('contacts.firstName'), exact: true }).fill(firstName);
+  await dialog.getByRole('textbox', { name: await en('contacts.lastName'), exact: true }).fill(lastName);
+  await dialog.getByRole('textbox', { name: await en('contacts.phone'), exact: true }).fill(phone);
+  await dialog.getByRole('button', { name: await en('common.save'), exact: true }).click();
+  return dialog;
+}
+
+/** The display names of the rows listed now, once the list shows exactly `expected`. */
+async function expectRows(page, expected) {
+  const names = page.getByRole('row').locator('td:nth-child(2) p');
+  await page.waitForFunction(
+    (want) => {
+      const cells = [...document.querySelectorAll('tbody tr td:nth-child(2) p')].map((p) => p.textContent);
+      return JSON.stringify(cells) === JSON.stringify(want) || (want.length === 0 && cells.length === 0);
+    },
+    expected,
+    { timeout: 10_000 },
+  ).catch(() => undefined);
+  assert.deepEqual(await names.allInnerTexts(), expected);
+}
+
+async function rowAction(page, name, actionKey) {
+  await page.getByRole('button', { name: (await en('contacts.rowActions')).replace('{name}', name), exact: true }).click();
+  await page.getByRole('menuitem', { name: await en(actionKey), exact: true }).click();
+}
+
+test('create, duplicate guard, search, archive and restore', { skip }, async () => {
+  const { page } = app;
+  await app.open();
+  await page.getByRole('navigation', { name: await en('nav.primaryNavigation') })
+    .getByRole('button', { name: await en('nav.contacts'), exact: true })
+    .click();
+  await page.getByText(await en('contacts.empty')).waitFor();
+
+  // A phone written with spaces and brackets is listed in international form.
+  const created = await createContact(page, { firstName: 'Aminah', lastName: 'Rahman', phone: ' +60 (12) 345 6789 ' });
+  await created.waitFor({ state: 'detached' });
+  const aminah = page.getByRole('row').filter({ hasText: 'Aminah Rahman' });
+  await aminah.waitFor();
+  assert.match(await aminah.innerText(), /\+60123456789/);
+
+  // The same number written another way is refused with the catalogue text of the error.
+  const refused = await app
+    .invoke('create_contact', { input: { firstName: 'Probe', lastName: 'Only', displayName: 'Probe Only', phone: '+60123456789' } })
+    .then(() => assert.fail('a duplicate phone was accepted'), (error) => error.body);
+  const duplicate = await createContact(page, { firstName: 'Ben', lastName: 'Tan', phone: '60-12-345-6789' });
+  const alert = duplicate.getByRole('alert');
+  await alert.waitFor();
+  assert.equal((await alert.innerText()).trim(), await en(refused.messageKey));
+  await duplicate.getByRole('button', { name: await en('common.close'), exact: true }).click();
+  await duplicate.waitFor({ state: 'detached' });
+
+  const other = await createContact(page, { firstName: 'Ben', lastName: 'Tan', phone: '+65 9876 5432' });
+  await other.waitFor({ state: 'detached' });
+  await expectRows(page, ['Aminah Rahman', 'Ben Tan']);
+
+  // Search by a name prefix and by part of the phone.
+  const search = page.getByRole('searchbox', { name: await en('contacts.searchLabel') });
+  for (const term of ['Ami', '3456']) {
+    await search.fill(term);
+    await expectRows(page, ['Aminah Rahman']);
+  }
+  await search.fill('');
+  await expectRows(page, ['Aminah Rahman', 'Ben Tan']);
+
+  // Archive asks first, then moves the contact to the archived view; restore brings it back.
+  await rowAction(page, 'Aminah Rahman', 'contacts.archive');
+  const confirm = page.getByRole('dialog', { name: await en('contacts.confirmTitle') });
+  await confirm.getByRole('button', { name: await en('contacts.confirm'), exact: true }).click();
+  await expectRows(page, ['Ben Tan']);
+
+  const views = page.getByRole('radiogroup', { name: await en('contacts.lifecycle') });
+  await views.getByText(await en('contacts.lifecycle.archived'), { exact: true }).click();
+  await expectRows(page, ['Aminah Rahman']);
+  await rowAction(page, 'Aminah Rahman', 'contacts.restore');
+  await expectRows(page, []);
+
+  await views.getByText(await en('contacts.lifecycle.active'), { exact: true }).click();
+  await expectRows(page, ['Aminah Rahman', 'Ben Tan']);
+});

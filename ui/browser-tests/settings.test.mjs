@@ -1,0 +1,36 @@
+// The settings page saves its own edits on top of the preferences as stored at the time of the
+// save, so a consent policy changed elsewhere after the page opened survives the save.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { startApp, text } from './harness.mjs';
+
+const skip = 'needs get_security_status, bootstrap_app, save_preferences';
+
+let app;
+before(async () => {
+  app = await startApp();
+});
+after(() => app?.close());
+
+test('saving from the general section keeps a consent policy changed elsewhere', { skip }, async () => {
+  const { page } = app;
+  await app.open();
+  await page.getByRole('navigation', { name: await text('en', 'nav.primaryNavigation') })
+    .getByRole('button', { name: await text('en', 'nav.settings'), exact: true })
+    .click();
+  const dateFormat = page.getByRole('combobox', { name: await text('en', 'settings.dateFormat') });
+  await dateFormat.waitFor();
+
+  const before = (await app.invoke('bootstrap_app')).preferences;
+  assert.equal(before.unknownConsentPolicy, 'exclude');
+  assert.equal(before.dateFormat, 'system');
+  // Another part of the program changes the policy while the page is open.
+  await app.invoke('save_preferences', { preferences: { ...before, unknownConsentPolicy: 'block' } });
+
+  await dateFormat.selectOption('ymd');
+  await page.getByRole('button', { name: await text('en', 'common.save'), exact: true }).click();
+  await page.getByRole('status').filter({ hasText: await text('en', 'settings.saved') }).waitFor();
+
+  const stored = (await app.invoke('bootstrap_app')).preferences;
+  assert.deepEqual(stored, { ...before, unknownConsentPolicy: 'block', dateFormat: 'ymd' });
+});
