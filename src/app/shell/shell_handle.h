@@ -64,7 +64,8 @@ class HeadlessShellHandle final : public ShellHandle {
   void reveal_main_window() override {}
   bool main_window_visible() const override { return false; }  // there is no window
   bool main_window_minimized() const override { return false; }
-  std::optional<std::string> save_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
+  // Answers none; test builds answer LUMAPOST_TEST_SAVE_PATH when it is set and not empty.
+  std::optional<std::string> save_file_dialog(const FileDialogOptions& options) override;
   std::optional<std::string> open_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
   std::optional<std::string> pick_folder_dialog(const FileDialogOptions&) override { return std::nullopt; }
   std::expected<void, std::string> open_url(const std::string& url) override;

@@ -16,7 +16,6 @@ constexpr CommandBinding kBindings[] = {
     unbuilt<std::string>("ignore_update_version"),
     unbuilt("clear_ignored_update"),
     unbuilt("open_update_download"),
-    unbuilt<UpdateContactInput>("update_contact"),
     unbuilt<UpdateNoteInput>("update_note"),
     unbuilt<UpdateTemplateMappingInput>("update_template_mapping"),
 };

@@ -1,0 +1,17 @@
+#include <cstdlib>
+
+#include "app/shell/shell_handle.h"
+
+namespace lumapost {
+
+std::optional<std::string> HeadlessShellHandle::save_file_dialog(const FileDialogOptions&) {
+#ifdef LUMAPOST_TEST_HOOKS
+  // Tests of runs without a window answer the save dialog through the environment.
+  if (const char* path = std::getenv("LUMAPOST_TEST_SAVE_PATH"); path != nullptr && *path != '\0') {
+    return std::string(path);
+  }
+#endif
+  return std::nullopt;
+}
+
+}  // namespace lumapost
