@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp, text } from './harness.mjs';
 
-const skip = 'needs bootstrap_app, list_contacts, create_contact, archive_contact, restore_contact';
+// The contact commands are wired; the frame around the page still waits for its two commands.
+const skip = 'needs get_security_status, bootstrap_app';
 
 let app;
 before(async () => {
@@ -20,8 +21,9 @@ async function createContact(page, { firstName, lastName, phone }) {
   await dialog.getByRole('textbox', { name: await en('contacts.firstName'), exact: true }).fill(firstName);
   await dialog.getByRole('textbox', { name: await en('contacts.lastName'), exact: true }).fill(lastName);
   await dialog.getByRole('textbox', { name: await en('contacts.phone'), exact: true }).fill(phone);
+  const sent = page.waitForRequest('**/invoke/create_contact');
   await dialog.getByRole('button', { name: await en('common.save'), exact: true }).click();
-  return dialog;
+  return { dialog, args: (await sent).postDataJSON() };
 }
 
 /** The display names of the rows listed now, once the list shows exactly `expected`. */
@@ -53,24 +55,25 @@ test('create, duplicate guard, search, archive and restore', { skip }, async () 
 
   // A phone written with spaces and brackets is listed in international form.
   const created = await createContact(page, { firstName: 'Aminah', lastName: 'Rahman', phone: ' +60 (12) 345 6789 ' });
-  await created.waitFor({ state: 'detached' });
+  await created.dialog.waitFor({ state: 'detached' });
   const aminah = page.getByRole('row').filter({ hasText: 'Aminah Rahman' });
   await aminah.waitFor();
   assert.match(await aminah.innerText(), /\+60123456789/);
 
-  // The same number written another way is refused with the catalogue text of the error.
+  // The same number written another way is refused with the catalogue text of the error the
+  // back end gives for the page's own request sent again.
   const refused = await app
-    .invoke('create_contact', { input: { firstName: 'Probe', lastName: 'Only', displayName: 'Probe Only', phone: '+60123456789' } })
+    .invoke('create_contact', created.args)
     .then(() => assert.fail('a duplicate phone was accepted'), (error) => error.body);
   const duplicate = await createContact(page, { firstName: 'Ben', lastName: 'Tan', phone: '60-12-345-6789' });
-  const alert = duplicate.getByRole('alert');
+  const alert = duplicate.dialog.getByRole('alert');
   await alert.waitFor();
   assert.equal((await alert.innerText()).trim(), await en(refused.messageKey));
-  await duplicate.getByRole('button', { name: await en('common.close'), exact: true }).click();
-  await duplicate.waitFor({ state: 'detached' });
+  await duplicate.dialog.getByRole('button', { name: await en('common.close'), exact: true }).click();
+  await duplicate.dialog.waitFor({ state: 'detached' });
 
   const other = await createContact(page, { firstName: 'Ben', lastName: 'Tan', phone: '+65 9876 5432' });
-  await other.waitFor({ state: 'detached' });
+  await other.dialog.waitFor({ state: 'detached' });
   await expectRows(page, ['Aminah Rahman', 'Ben Tan']);
 
   // Search by a name prefix and by part of the phone.
