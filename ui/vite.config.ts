@@ -27,6 +27,8 @@ export default defineConfig({
     environment: 'jsdom',
     globals: true,
     setupFiles: ['./src/test/setup.ts'],
+    // The browser tests under browser-tests/ run in node's own runner against the real back end.
+    include: ['src/**/*.test.{ts,tsx}'],
     css: false,
     // Whole-frame page tests with lazy routes and axe run slowly when every file runs at once.
     testTimeout: 30000,

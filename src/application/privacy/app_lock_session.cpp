@@ -20,6 +20,7 @@ std::int64_t saturating_sub(std::int64_t a, std::int64_t b) {
 }
 
 std::string stored_locale(AppState& state) {
+  if (state.db == nullptr) return "en";
   auto db = state.db->lock();
   auto select = db->prepare(
       "SELECT coalesce(json_extract(value_json,'$.locale'),'en') FROM app_settings "
