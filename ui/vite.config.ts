@@ -1,4 +1,4 @@
-import { defineConfig } from 'vitest/config';
+import { configDefaults, defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath, URL } from 'node:url';
 
@@ -28,6 +28,8 @@ export default defineConfig({
     globals: true,
     setupFiles: ['./src/test/setup.ts'],
     css: false,
+    // The browser tests run under node's own runner against a real server (scripts/tests.d/ui-browser).
+    exclude: [...configDefaults.exclude, 'browser-tests/**'],
     // Whole-frame page tests with lazy routes and axe run slowly when every file runs at once.
     testTimeout: 30000,
   },
