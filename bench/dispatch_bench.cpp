@@ -71,7 +71,7 @@ BENCHMARK(BM_GateOnly);
 
 void BM_DecodeOnly(benchmark::State& bench) {
   auto body = json::read_command_input(R"({"query":{"status":"running","jobType":null,"page":1,"pageSize":20}})");
-  const ArgumentBody arg{&*body, false};
+  const ArgumentBody arg{&*body, false, {}};
   for (auto _ : bench) benchmark::DoNotOptimize(decode_command_argument<JobQuery>("list_jobs", "query", arg));
 }
 BENCHMARK(BM_DecodeOnly);

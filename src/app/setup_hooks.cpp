@@ -2,6 +2,7 @@
 
 #include "application/background/job_handler_registry.h"
 #include "application/background/queue_worker.h"
+#include "application/privacy/app_lock_loader.h"
 #include "domain/messaging/unselected_transport.h"
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
 #include "platform/linux/libsecret_store.h"
@@ -13,10 +14,9 @@ Status add_launch_at_startup(ShellHandle*) { return {}; }
 
 std::shared_ptr<SecureStore> make_secure_store() { return std::make_shared<LibsecretStore>(); }
 
-Result<AppLockRuntime> load_app_lock_runtime(db::Connection&, SecureStore*, std::int64_t now_ms) {
-  AppLockRuntime runtime;
-  runtime.last_activity_ms = now_ms;
-  return runtime;
+Result<AppLockRuntime> load_app_lock_runtime(db::Connection& connection, SecureStore* store, std::int64_t now_ms) {
+  if (store == nullptr) return fail(AppError::internal("credential store is unavailable"));
+  return lumapost::load_app_lock_runtime(connection, *store, now_ms);
 }
 
 Result<std::map<std::string, std::shared_ptr<MessagingTransport>, std::less<>>> build_transports(

@@ -26,7 +26,7 @@ namespace setup_hooks {
 // Step 5. The Secret Service store (libsecret).
 std::shared_ptr<SecureStore> make_secure_store();
 
-// Step 6. TODO(#8): the app-lock loader. Until then: unlocked, activity at `now_ms`.
+// Step 6. The app-lock state from privacy_settings: locked at start when the lock is enabled.
 [[nodiscard]] Result<AppLockRuntime> load_app_lock_runtime(db::Connection& connection, SecureStore* store,
                                                            std::int64_t now_ms);
 

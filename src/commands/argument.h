@@ -17,6 +17,7 @@ namespace lumapost {
 struct ArgumentBody {
   const json::Value* value = nullptr;  // null when the body is raw bytes
   bool bytes = false;                  // the body was a raw byte payload, not JSON
+  std::string_view text;               // the call's JSON text as received, for strict readers
 };
 
 std::string argument_fault(std::string_view command, std::string_view key, std::string_view reason);

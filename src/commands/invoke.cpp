@@ -71,7 +71,7 @@ InvokeReply invoke_command(const CallContext& context, std::string_view name, st
 
   // Text that is not JSON is the channel's raw byte payload, which no command accepts.
   std::optional<json::Value> parsed = json::read_command_input(args_json);
-  ArgumentBody body{parsed ? &*parsed : nullptr, !parsed.has_value()};
+  ArgumentBody body{parsed ? &*parsed : nullptr, !parsed.has_value(), args_json};
   CommandEnv env{context.state, context.worker, context.app, context.has_window};
   return entry->binding->handler(env, *entry->spec, body);
 }

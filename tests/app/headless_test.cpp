@@ -92,11 +92,15 @@ TEST_F(HeadlessServerProcess, RepliesWithTheChannelsJsonAndStatus) {
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->status, 400);
   EXPECT_EQ(unknown->body, R"("Command LIST_JOBS not found")");
-  auto command_error = post("database_health", "", authorised());
+  auto health = post("database_health", "", authorised());
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+  EXPECT_EQ(health->body, R"({"status":"healthy","schemaVersion":44,"integrity":"ok","foreignKeyViolations":0})");
+  auto command_error = post("control_job", R"({"input":{"jobId":"nope","action":"pause"}})", authorised());
   ASSERT_TRUE(command_error);
   EXPECT_EQ(command_error->status, 422);
   EXPECT_EQ(command_error->body,
-            R"({"code":"INTERNAL_ERROR","messageKey":"errors.internal","retryable":false,"detailSafe":"not implemented"})");
+            R"({"code":"NOT_FOUND","messageKey":"errors.notFound","retryable":false,"detailSafe":null})");
   EXPECT_EQ(command_error->get_header_value("Content-Type"), "application/json");
 }
 
@@ -158,7 +162,7 @@ TEST(HeadlessLifecycle, StopsCleanlyOnSigtermAndSigint) {
     EXPECT_EQ(result.exit_code, 0) << signal;
     // The folder is free again once the process has ended.
     LumapostProcess next({"--data-dir", dir.string(), "--invoke", "database_health"});
-    EXPECT_EQ(next.finish().exit_code, 1);
+    EXPECT_EQ(next.finish().exit_code, 0);
     std::filesystem::remove_all(dir);
   }
 }
@@ -174,9 +178,9 @@ TEST(SingleInvoke, PrintsTheReplyOnOneLineWithItsExitStatus) {
        "\"invalid args `query` for command `list_jobs`: command list_jobs missing required key query\"\n", 2},
       {{"LIST_JOBS", "{}"}, "\"Command LIST_JOBS not found\"\n", 2},
       {{"database_health"},
-       "{\"code\":\"INTERNAL_ERROR\",\"messageKey\":\"errors.internal\",\"retryable\":false,\"detailSafe\":\"not "
-       "implemented\"}\n",
-       1},
+       "{\"status\":\"healthy\",\"schemaVersion\":44,\"integrity\":\"ok\",\"foreignKeyViolations\":0}\n", 0},
+      {{"control_job", R"({"input":{"jobId":"nope","action":"pause"}})"},
+       "{\"code\":\"NOT_FOUND\",\"messageKey\":\"errors.notFound\",\"retryable\":false,\"detailSafe\":null}\n", 1},
       {{"unlock_app", R"({"input":{"pin":654321}})"},
        "\"invalid args `input` for command `unlock_app`: invalid type: integer `[redacted]`, expected a string\"\n", 2},
   };

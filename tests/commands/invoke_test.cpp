@@ -13,6 +13,9 @@ namespace {
 
 const std::string kNotImplemented =
     R"({"code":"INTERNAL_ERROR","messageKey":"errors.internal","retryable":false,"detailSafe":"not implemented"})";
+// This fixture's state has no database: a bound command reaches its function and answers this.
+const std::string kNoDatabase =
+    R"({"code":"INTERNAL_ERROR","messageKey":"errors.internal","retryable":false,"detailSafe":"database is not open"})";
 
 std::string text(const std::string& s) { return "\"" + s + "\""; }
 
@@ -51,17 +54,17 @@ const ReplyCase kReplies[] = {
           "call used a bytes payload")},
     {"UnrelatedMembersIgnored", "list_messaging_accounts", R"({"x":1,"input":"?"})", InvokeReply::Kind::kCommandError,
      kNotImplemented},
-    {"NoArgumentIgnoresBytes", "run_integrity_check", "not json", InvokeReply::Kind::kCommandError, kNotImplemented},
+    {"NoArgumentIgnoresBytes", "run_integrity_check", "not json", InvokeReply::Kind::kCommandError, kNoDatabase},
     {"WorkerMissing", "show_main_window", "{}", InvokeReply::Kind::kDispatchFailure,
      text("state not managed for field `worker` on command `show_main_window`. You must call `.manage()` before "
           "using this command")},
-    {"NoWorkerNeeded", "request_app_exit", "{}", InvokeReply::Kind::kCommandError, kNotImplemented},
+    {"NoWorkerNeeded", "request_app_exit", "{}", InvokeReply::Kind::kCommandError, kNoDatabase},
     {"WindowCheckedFirst", "hide_main_window", "{}", InvokeReply::Kind::kDispatchFailure,
      text("current webview is not a WebviewWindow")},
     {"AsyncDecodesToo", "export_contacts", R"({"input":5})", InvokeReply::Kind::kDispatchFailure,
      text("invalid args `input` for command `export_contacts`: invalid type: integer `5`, expected struct "
           "ExportContactsInput")},
-    {"DatabaseHealthStub", "database_health", "{}", InvokeReply::Kind::kCommandError, kNotImplemented},
+    {"DatabaseHealthWithoutDatabase", "database_health", "{}", InvokeReply::Kind::kCommandError, kNoDatabase},
 };
 
 class InvokeReplies : public Invoke, public ::testing::WithParamInterface<ReplyCase> {};

@@ -19,6 +19,7 @@
 namespace lumapost {
 
 struct JobControlInput {
+  static constexpr std::string_view kRecordName = "JobControlInput";  // the command layer's record name
   std::string job_id;
   std::string action;
 };

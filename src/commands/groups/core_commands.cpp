@@ -1,22 +1,101 @@
-// Commands of start-up snapshot, main window and exit, preferences.
-// An unbuilt row answers "not implemented" until its module binds its command function with bind<>.
-#include <string>
-
+// Commands of start-up snapshot, main window and exit, preferences, database health.
+#include "app/shell/desktop_commands.h"
+#include "application/background/queue_worker.h"
+#include "application/preferences/preferences_json.h"
+#include "application/preferences/preferences_service.h"
+#include "application/service/bootstrap.h"
+#include "application/service/database_health.h"
 #include "commands/groups/command_groups.h"
-#include "commands/records/untabled_records.h"
+#include "commands/groups/state_access.h"
+#include "commands/raw_member.h"
+#include "commands/results/core_results.h"
 
 namespace lumapost {
 namespace {
 
+// Runs without a shell (headless, single command) pass no application handle: there the window
+// calls do nothing and the exit is left to whoever runs the process.
+ShellHandle& shell_of(const CommandEnv& env) {
+  static HeadlessShellHandle no_shell{nullptr};
+  return env.app != nullptr ? *env.app : no_shell;
+}
+
+// REQUIRES: the row injects the worker, so the wrapper has checked it is present.
+WorkerControlHooks worker_hooks(const CommandEnv& env) {
+  QueueWorkerControl* worker = env.worker;
+  return WorkerControlHooks{[worker] { worker->stop(); }, [worker] { return worker->is_running(); }};
+}
+
+}  // namespace
+
+namespace commands {
+
+CommandResult<BootstrapSnapshot> bootstrap_app(const CommandEnv& env) {
+  return with_state(env, [](AppState& state) { return build_bootstrap_snapshot(state); });
+}
+
+CommandResult<DatabaseHealth> database_health(const CommandEnv& env) {
+  return with_state(env, [](AppState& state) { return lumapost::database_health(*state.db); });
+}
+
+CommandResult<BackgroundStatus> show_main_window(const CommandEnv& env) {
+  return with_state(env, [&](AppState& state) {
+    return lumapost::show_main_window(shell_of(env), state, worker_hooks(env));
+  });
+}
+
+CommandResult<BackgroundStatus> hide_main_window(const CommandEnv& env) {
+  return with_state(env, [&](AppState& state) {
+    return lumapost::hide_main_window(shell_of(env), state, worker_hooks(env));
+  });
+}
+
+CommandResult<BackgroundStatus> get_background_status(const CommandEnv& env) {
+  return with_state(env, [&](AppState& state) {
+    return lumapost::get_background_status(shell_of(env), state, worker_hooks(env));
+  });
+}
+
+CommandResult<ExitRequestResult> request_app_exit(const CommandEnv& env) {
+  return with_state(env, [](AppState& state) { return lumapost::request_app_exit(state); });
+}
+
+CommandResult<JsonNull> confirm_app_exit(const CommandEnv& env) {
+  return with_state(env, [&](AppState& state) -> Result<JsonNull> {
+    LP_TRY_STATUS(lumapost::confirm_app_exit(shell_of(env), state, worker_hooks(env)));
+    return JsonNull{};
+  });
+}
+
+CommandResult<Preferences> save_preferences(const CommandEnv& env, Preferences preferences) {
+  return with_state(env, [&](AppState& state) { return save_preferences_record(state, std::move(preferences)); });
+}
+
+}  // namespace commands
+
+namespace {
+
+// The preferences are read from the text they were sent as, by the preferences reader, so that a
+// member given twice is refused as it is in the stored document.
+InvokeReply run_save_preferences(const CommandEnv& env, const CommandSpec& spec, const ArgumentBody& body) {
+  std::string fault;
+  if (find_argument(spec.name, spec.arg_key, body, fault) == nullptr) return dispatch_failure(fault);
+  const std::optional<std::string_view> text = raw_member_text(body.text, spec.arg_key);
+  if (!text) return dispatch_failure(argument_fault(spec.name, spec.arg_key, "unreadable argument text"));
+  auto preferences = read_preferences(*text);
+  if (!preferences) return dispatch_failure(argument_fault(spec.name, spec.arg_key, preferences.error()));
+  return reply_from(commands::save_preferences(env, std::move(*preferences)));
+}
+
 constexpr CommandBinding kBindings[] = {
-    unbuilt("bootstrap_app"),
-    unbuilt("show_main_window"),
-    unbuilt("hide_main_window"),
-    unbuilt("get_background_status"),
-    unbuilt("request_app_exit"),
-    unbuilt("confirm_app_exit"),
-    unbuilt<Preferences>("save_preferences"),
-    unbuilt("database_health"),
+    bind<&commands::bootstrap_app>("bootstrap_app"),
+    bind<&commands::show_main_window>("show_main_window"),
+    bind<&commands::hide_main_window>("hide_main_window"),
+    bind<&commands::get_background_status>("get_background_status"),
+    bind<&commands::request_app_exit>("request_app_exit"),
+    bind<&commands::confirm_app_exit>("confirm_app_exit"),
+    CommandBinding{"save_preferences", &run_save_preferences, "Preferences"},
+    bind<&commands::database_health>("database_health"),
 };
 
 }  // namespace

@@ -34,7 +34,6 @@ using OccasionPreviewInput = json::UntabledRecord<"OccasionPreviewInput">;
 using OccasionQuery = json::UntabledRecord<"OccasionQuery">;
 using OccasionRunQuery = json::UntabledRecord<"OccasionRunQuery">;
 using OccasionUpcomingQuery = json::UntabledRecord<"OccasionUpcomingQuery">;
-using Preferences = json::UntabledRecord<"Preferences">;
 using PrepareImportInput = json::UntabledRecord<"PrepareImportInput">;
 using RemoveMessagingAccountInput = json::UntabledRecord<"RemoveMessagingAccountInput">;
 using SaveAccountContextInput = json::UntabledRecord<"SaveAccountContextInput">;

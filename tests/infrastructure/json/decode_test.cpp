@@ -24,7 +24,7 @@ template <typename A>
 Decoder decoder(std::string command, std::string key) {
   return [command, key](std::string_view body) -> std::string {
     auto value = json::read_command_input(body);
-    ArgumentBody arg{value ? &*value : nullptr, !value.has_value()};
+    ArgumentBody arg{value ? &*value : nullptr, !value.has_value(), {}};
     auto decoded = decode_command_argument<A>(command, key, arg);
     return decoded ? "" : decoded.error();
   };

@@ -1,0 +1,35 @@
+// Single commands through the built binary on a fresh data folder.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/lumapost_process.h"
+
+namespace lumapost {
+namespace {
+
+using testing::LumapostProcess;
+
+TEST(InvokeSmoke, BootstrapAndDatabaseHealthOnAFreshFolder) {
+  auto dir = testing::fresh_data_dir("invoke-smoke");
+  {
+    LumapostProcess process({"--data-dir", dir.string(), "--invoke", "bootstrap_app", "{}"});
+    auto result = process.finish();
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    const auto snapshot = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_TRUE(snapshot.is_object()) << result.out;
+    EXPECT_EQ(snapshot["database"]["schemaVersion"], 44);
+    EXPECT_EQ(snapshot["recovery"]["trigger"], "startup");
+    EXPECT_EQ(snapshot["workspaceName"], "My workspace");
+  }
+  {
+    LumapostProcess process({"--data-dir", dir.string(), "--invoke", "database_health"});
+    auto result = process.finish();
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "{\"status\":\"healthy\",\"schemaVersion\":44,\"integrity\":\"ok\",\"foreignKeyViolations\":0}\n");
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lumapost
