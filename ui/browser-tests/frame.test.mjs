@@ -15,7 +15,6 @@ const groups = [
   { heading: null, items: ['nav.tools', 'nav.settings'] },
 ];
 
-
 let app;
 before(async () => {
   app = await startApp({ width: 1280, height: 800 });

@@ -4,7 +4,6 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp, text } from './harness.mjs';
 
-
 let app;
 before(async () => {
   app = await startApp();
