@@ -1,4 +1,4 @@
-import { defineConfig } from 'vitest/config';
+import { configDefaults, defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath, URL } from 'node:url';
 
@@ -30,6 +30,8 @@ export default defineConfig({
     // The browser tests under browser-tests/ run in node's own runner against the real back end.
     include: ['src/**/*.test.{ts,tsx}'],
     css: false,
+    // The browser tests run under node's own runner against a real server (scripts/tests.d/ui-browser).
+    exclude: [...configDefaults.exclude, 'browser-tests/**'],
     // Whole-frame page tests with lazy routes and axe run slowly when every file runs at once.
     testTimeout: 30000,
   },

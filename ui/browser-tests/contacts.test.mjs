@@ -4,9 +4,6 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp, text } from './harness.mjs';
 
-// The contact commands are wired; the frame around the page still waits for its two commands.
-const skip = 'needs get_security_status, bootstrap_app';
-
 let app;
 before(async () => {
   app = await startApp();
@@ -45,7 +42,7 @@ async function rowAction(page, name, actionKey) {
   await page.getByRole('menuitem', { name: await en(actionKey), exact: true }).click();
 }
 
-test('create, duplicate guard, search, archive and restore', { skip }, async () => {
+test('create, duplicate guard, search, archive and restore', async () => {
   const { page } = app;
   await app.open();
   await page.getByRole('navigation', { name: await en('nav.primaryNavigation') })

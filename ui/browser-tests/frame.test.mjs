@@ -15,9 +15,6 @@ const groups = [
   { heading: null, items: ['nav.tools', 'nav.settings'] },
 ];
 
-// Not yet on main: the commands the frame starts with.
-const skip = 'needs get_security_status, bootstrap_app, save_preferences';
-
 let app;
 before(async () => {
   app = await startApp({ width: 1280, height: 800 });
@@ -44,7 +41,7 @@ async function expectedSidebar(locale) {
   return { headings, items };
 }
 
-test('a fresh data folder shows the starting screen, then the dashboard frame', { skip }, async () => {
+test('a fresh data folder shows the starting screen, then the dashboard frame', async () => {
   const { page } = app;
   // Hold the snapshot back so the starting screen stays until it has been seen.
   let release;
@@ -68,7 +65,7 @@ test('a fresh data folder shows the starting screen, then the dashboard frame', 
   await page.screenshot({ path: join(buildDir(), 'browser-frame.png') });
 });
 
-test('switching the language changes the frame texts', { skip }, async () => {
+test('switching the language changes the frame texts', async () => {
   const { page } = app;
   for (const [from, to] of [
     ['en', 'zh-CN'],
@@ -82,7 +79,7 @@ test('switching the language changes the frame texts', { skip }, async () => {
   }
 });
 
-test('the compact navigation appears at its breakpoint and not one pixel above it', { skip }, async () => {
+test('the compact navigation appears at its breakpoint and not one pixel above it', async () => {
   const { page } = app;
   const locale = 'ms-MY';
   const menuButton = page.locator('header').getByRole('button', { name: await text(locale, 'common.more'), exact: true });

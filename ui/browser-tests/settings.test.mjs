@@ -4,15 +4,13 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp, text } from './harness.mjs';
 
-const skip = 'needs get_security_status, bootstrap_app, save_preferences';
-
 let app;
 before(async () => {
   app = await startApp();
 });
 after(() => app?.close());
 
-test('saving from the general section keeps a consent policy changed elsewhere', { skip }, async () => {
+test('saving from the general section keeps a consent policy changed elsewhere', async () => {
   const { page } = app;
   await app.open();
   await page.getByRole('navigation', { name: await text('en', 'nav.primaryNavigation') })
