@@ -27,8 +27,6 @@ export default defineConfig({
     environment: 'jsdom',
     globals: true,
     setupFiles: ['./src/test/setup.ts'],
-    // The browser tests under browser-tests/ run in node's own runner against the real back end.
-    include: ['src/**/*.test.{ts,tsx}'],
     css: false,
     // The browser tests run under node's own runner against a real server (scripts/tests.d/ui-browser).
     exclude: [...configDefaults.exclude, 'browser-tests/**'],
