@@ -119,10 +119,10 @@ test('a bulk trash of two selected rows asks once and then empties the selection
   await confirm.getByText((await en('contacts.confirm.bulkTrash')).replace('{count}', '2')).waitFor();
   await confirm.getByRole('button', { name: await en('contacts.confirm'), exact: true }).click();
   await page.getByText(await en('contacts.empty')).waitFor();
+  await confirm.waitFor({ state: 'detached' });
   page.off('request', onRequest);
 
   // One question, one command for both rows, and nothing left selected.
-  assert.equal(await confirm.count(), 0);
   assert.equal(bulkRequests.length, 1);
   const { contactIds, action, confirmed } = bulkRequests[0].input;
   assert.deepEqual({ contactIds: [...contactIds].sort(), action, confirmed }, { contactIds: ids, action: 'trash', confirmed: true });
