@@ -1,5 +1,5 @@
 // The contacts page against the real back end: create with a loosely written phone, the
-// duplicate guard, search by name and phone, archive and restore.
+// duplicate guard, search by name and phone, archive and restore, and a bulk trash.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp, text } from './harness.mjs';
