@@ -22,6 +22,7 @@ class RecordingShell final : public ShellHandle {
   void reveal_main_window() override { log_.push_back("reveal"); }
   bool main_window_visible() const override { return visible; }
   bool main_window_minimized() const override { return minimized; }
+  void refresh_tray() override { log_.push_back("refresh-tray"); }
   std::optional<std::string> save_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
   std::optional<std::string> open_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
   std::optional<std::string> pick_folder_dialog(const FileDialogOptions&) override { return std::nullopt; }
@@ -40,9 +41,6 @@ struct Session {
   RecordingShell shell{log};
   DesktopSession session{*t.state, shell,
                          WorkerControlHooks{[this] { log.push_back("stop-worker"); }, [] { return true; }}};
-  Session() {
-    session.refresh_tray = [this] { log.push_back("refresh-tray"); };
-  }
 };
 
 TEST(DesktopClose, FollowsTheCloseBehaviour) {
@@ -90,20 +88,42 @@ TEST(DesktopTray, OpenRevealsAndQuitStopsTheWorkerBeforeExitingEvenWithActiveJob
   EXPECT_EQ(s.t.audit_rows().size(), 1u);
 }
 
-TEST(DesktopFocus, LocksOnlyWithTheLockAndLockOnMinimiseBothOn) {
+std::int64_t lock_audit_rows(MigratedState& t) {
+  auto db = t.state->db->lock();
+  auto statement = db->prepare(
+      "SELECT count(*) FROM audit_events WHERE event_type='security.app_lock.locked' "
+      "AND entity_type='privacy_settings' AND event_category='security'");
+  EXPECT_TRUE(statement.has_value());
+  EXPECT_TRUE(statement->step_row().has_value());
+  return statement->column_int64(0);
+}
+
+// Each focus loss with both settings on records the lock again, also when already locked.
+TEST(DesktopFocus, LocksAndRecordsOnEveryLossOnlyWithTheLockAndLockOnMinimiseBothOn) {
   const struct {
     bool enabled, lock_on_minimize, locked_after;
-  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    std::int64_t rows;
+  } cases[] = {{true, true, true, 2}, {true, false, false, 0}, {false, true, false, 0}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.enabled) + "/" + std::to_string(c.lock_on_minimize));
     Session s;
-    int lock_calls = 0;
-    s.session.lock_app_now = [&](AppState&) { ++lock_calls; };
     s.t.state->app_lock.runtime.enabled = c.enabled;
     s.t.state->app_lock.runtime.lock_on_minimize = c.lock_on_minimize;
     s.session.handle_focus_lost();
+    s.session.handle_focus_lost();
     EXPECT_EQ(s.t.state->app_lock.runtime.locked, c.locked_after);
-    EXPECT_EQ(lock_calls, c.locked_after ? 1 : 0);
+    EXPECT_EQ(lock_audit_rows(s.t), c.rows);
+    EXPECT_TRUE(s.log.empty());
   }
+}
+
+TEST(DesktopFocus, AFailedLockRecordStillLeavesTheAppLocked) {
+  Session s;
+  s.t.state->app_lock.runtime.enabled = true;
+  s.t.state->app_lock.runtime.lock_on_minimize = true;
+  s.t.exec("DROP TABLE audit_events");
+  s.session.handle_focus_lost();
+  EXPECT_TRUE(s.t.state->app_lock.runtime.locked);
 }
 
 TEST(DesktopCommands, WindowStateAuditAndConfirmedExit) {

@@ -4,6 +4,7 @@
 #include "application/background/job_status_counts.h"
 #include "application/background/stored_preferences.h"
 #include "application/background/tray_texts.h"
+#include "application/privacy/app_lock_session.h"
 
 namespace lumapost {
 
@@ -36,7 +37,7 @@ bool DesktopSession::handle_close_requested() {
   } else {
     allow_close = true;
   }
-  if (refresh_tray) refresh_tray();
+  shell_.refresh_tray();
   return allow_close;
 }
 
@@ -49,7 +50,7 @@ void DesktopSession::handle_focus_lost() {
       lock = true;
     }
   }
-  if (lock && lock_app_now) lock_app_now(state_);
+  if (lock) (void)lock_app_now(state_);
 }
 
 void DesktopSession::handle_tray_item(std::string_view item_id) {

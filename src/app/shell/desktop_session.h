@@ -9,7 +9,6 @@
 // Thread-safety: main thread only. Takes the database and app-lock mutexes briefly, never both.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 #include "app/app_state.h"
@@ -30,12 +29,6 @@ class DesktopSession {
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
 
-  // Rebuilds the tray's texts; set by the tray once it exists (none: nothing to refresh).
-  std::function<void()> refresh_tray;
-  // Marks the state locked and writes "security.app_lock.locked". TODO(#8): the app-lock
-  // feature's lock_app_now plugs in here; until then the flag alone is set.
-  std::function<void(AppState&)> lock_app_now;
-
   const WorkerControlHooks& worker() const { return worker_; }
 
   // The close button. Returns true when the window may close (preferences unreadable, or a close
@@ -43,9 +36,11 @@ class DesktopSession {
   //   "tray": hide, audit window_hidden.   "minimize": minimise, no audit.
   //   "quit": active jobs (or a failed count: quits) -> hide, audit window_hidden, the close notice
   //           when notifications are on; none -> quit().
-  // Always ends with refresh_tray.
+  // Always ends with the shell's refresh_tray.
   bool handle_close_requested();
-  // With the app lock enabled and lock-on-minimise set: lock. Otherwise nothing.
+  // With the app lock enabled and lock-on-minimise set: lock, and lock_app_now records
+  // "security.app_lock.locked" (also when already locked; its error is discarded). Otherwise
+  // nothing.
   void handle_focus_lost();
   // The open item reveals the window; the quit item quits without looking at active jobs.
   void handle_tray_item(std::string_view item_id);

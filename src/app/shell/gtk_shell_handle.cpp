@@ -58,6 +58,12 @@ bool GtkShellHandle::main_window_minimized() const {
   return minimized;
 }
 
+void GtkShellHandle::refresh_tray() {
+  run_on_main_thread([this] {
+    if (tray_refresh_) tray_refresh_();
+  });
+}
+
 std::optional<std::string> GtkShellHandle::run_chooser(GtkFileChooserAction action,
                                                        const FileDialogOptions& options) {
   std::optional<std::string> chosen;

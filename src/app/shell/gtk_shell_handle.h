@@ -1,5 +1,5 @@
-// The ShellHandle of the desktop shell: the GTK main window "main", GTK native file choosers,
-// the desktop's URL handler and the GtkApplication's exit.
+// The ShellHandle of the desktop shell: the GTK main window "main", the tray's refresh, GTK native
+// file choosers, the desktop's URL handler and the GtkApplication's exit.
 //
 // Thread-safety: callable from any thread; GTK work runs on the main thread (see main_thread.h).
 #pragma once
@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <functional>
 
 #include "app/shell/shell_handle.h"
 
@@ -20,6 +21,8 @@ class GtkShellHandle final : public ShellHandle {
 
   // Main thread only: the window that the window operations act on (null: none yet, or closed).
   void set_main_window(GtkWindow* window);
+  // Main thread only: what refresh_tray runs (empty: there is no tray, or it is gone).
+  void set_tray_refresh(std::function<void()> refresh) { tray_refresh_ = std::move(refresh); }
   int exit_code() const { return exit_code_.load(); }
 
   bool has_window() const override { return true; }
@@ -29,6 +32,7 @@ class GtkShellHandle final : public ShellHandle {
   void reveal_main_window() override;
   bool main_window_visible() const override;
   bool main_window_minimized() const override;
+  void refresh_tray() override;
   std::optional<std::string> save_file_dialog(const FileDialogOptions& options) override;
   std::optional<std::string> open_file_dialog(const FileDialogOptions& options) override;
   std::optional<std::string> pick_folder_dialog(const FileDialogOptions& options) override;
@@ -40,6 +44,7 @@ class GtkShellHandle final : public ShellHandle {
 
   GtkApplication* app_;
   GtkWindow* window_ = nullptr;  // main thread only; cleared when the window is destroyed
+  std::function<void()> tray_refresh_;  // main thread only
   std::atomic<int> exit_code_{0};
 };
 

@@ -66,9 +66,9 @@ void on_startup(GApplication*, gpointer data) {
   }
   run.tray = std::make_unique<Tray>([session = run.session.get()](std::string_view id) { session->handle_tray_item(id); });
   run.tray->refresh(*model);
-  run.session->refresh_tray = [&run] {
+  run.shell->set_tray_refresh([&run] {
     if (auto refreshed = build_tray(*run.runtime->state)) run.tray->refresh(*refreshed);
-  };
+  });
 }
 
 // The first start, and every later start of a second instance, which lands here in the first.
@@ -87,6 +87,7 @@ void on_shutdown(GApplication*, gpointer data) {
   auto& run = *static_cast<DesktopRun*>(data);
   // The worker stops first (a second stop after a quit finds nothing to stop).
   if (run.runtime) run.runtime->worker_hooks.stop();
+  if (run.shell) run.shell->set_tray_refresh(nullptr);
   run.tray.reset();
   run.session.reset();
   run.runner.reset();

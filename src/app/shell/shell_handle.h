@@ -1,5 +1,5 @@
-// ShellHandle: what commands may ask of the running shell: the main window, the native file
-// dialogs, opening a URL in the user's browser, and exit. The desktop shell implements it over
+// ShellHandle: what commands may ask of the running shell: the main window, the tray's texts, the
+// native file dialogs, opening a URL in the user's browser, and exit. The desktop shell implements it over
 // GTK; runs without a window use HeadlessShellHandle.
 //
 // Thread-safety: every member may be called from any thread. The GTK implementation runs the
@@ -40,6 +40,9 @@ class ShellHandle {
   // counts as visible and not minimised.
   virtual bool main_window_visible() const = 0;
   virtual bool main_window_minimized() const = 0;
+  // Rebuilds the tray's texts from the stored preferences and the job counts; failures are
+  // discarded (the tray keeps its texts). Nothing when there is no tray.
+  virtual void refresh_tray() = 0;
 
   // The chosen path, or none when the user cancelled (or there is no window to ask over).
   virtual std::optional<std::string> save_file_dialog(const FileDialogOptions& options) = 0;
@@ -53,7 +56,7 @@ class ShellHandle {
   virtual void request_exit(int code) = 0;
 };
 
-// For runs without a window: window calls do nothing, dialogs answer none, exit calls `on_exit`.
+// For runs without a window: window and tray calls do nothing, dialogs answer none, exit calls `on_exit`.
 class HeadlessShellHandle final : public ShellHandle {
  public:
   explicit HeadlessShellHandle(std::function<void(int)> on_exit) : on_exit_(std::move(on_exit)) {}
@@ -64,6 +67,7 @@ class HeadlessShellHandle final : public ShellHandle {
   void reveal_main_window() override {}
   bool main_window_visible() const override { return false; }  // there is no window
   bool main_window_minimized() const override { return false; }
+  void refresh_tray() override {}  // there is no tray
   // Answers none; test builds answer LUMAPOST_TEST_SAVE_PATH when it is set and not empty.
   std::optional<std::string> save_file_dialog(const FileDialogOptions& options) override;
   std::optional<std::string> open_file_dialog(const FileDialogOptions&) override { return std::nullopt; }

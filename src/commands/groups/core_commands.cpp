@@ -67,8 +67,12 @@ CommandResult<JsonNull> confirm_app_exit(const CommandEnv& env) {
   });
 }
 
+// A new locale shows in the tray at once; a failed refresh leaves the reply as it is.
 CommandResult<Preferences> save_preferences(const CommandEnv& env, Preferences preferences) {
-  return with_state(env, [&](AppState& state) { return save_preferences_record(state, std::move(preferences)); });
+  auto saved =
+      with_state(env, [&](AppState& state) { return save_preferences_record(state, std::move(preferences)); });
+  if (saved) shell_of(env).refresh_tray();
+  return saved;
 }
 
 }  // namespace commands

@@ -25,6 +25,7 @@ class WindowShell final : public ShellHandle {
   void reveal_main_window() override { visible = true; }
   bool main_window_visible() const override { return visible; }
   bool main_window_minimized() const override { return false; }
+  void refresh_tray() override { ++tray_refreshes; }
   std::optional<std::string> save_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
   std::optional<std::string> open_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
   std::optional<std::string> pick_folder_dialog(const FileDialogOptions&) override { return std::nullopt; }
@@ -32,6 +33,7 @@ class WindowShell final : public ShellHandle {
   void request_exit(int code) override { exit_code = code; }
   bool visible = true;
   int exit_code = -1;
+  int tray_refreshes = 0;
 };
 
 class CoreCommands : public ::testing::Test {
@@ -128,6 +130,8 @@ TEST_F(CoreCommands, SavePreferencesStoresAndAnswersTheRecord) {
       R"({"locale":"en","theme":"dark","currency":"MYR","notifications":false,"unknownConsentPolicy":"exclude",)"
       R"("dateFormat":"system","attachmentDownloadPolicy":"manual","launchAtStartup":false,"closeBehavior":"quit"})";
   EXPECT_EQ(reply.json, expected);
+  // The tray shows the saved locale at once.
+  EXPECT_EQ(shell_.tray_refreshes, 1);
   auto db = t_.state->db->lock();
   auto statement = db->prepare("SELECT value_json FROM app_settings WHERE key = 'preferences'");
   ASSERT_TRUE(statement.has_value());
@@ -156,6 +160,7 @@ TEST_F(CoreCommands, SavePreferencesRefusals) {
     EXPECT_EQ(reply.kind, c.kind) << c.args;
     EXPECT_EQ(reply.json, c.json) << c.args;
   }
+  EXPECT_EQ(shell_.tray_refreshes, 0);
   auto db = t_.state->db->lock();
   auto statement = db->prepare("SELECT value_json FROM app_settings WHERE key = 'preferences'");
   ASSERT_TRUE(statement.has_value());
