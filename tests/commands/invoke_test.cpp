@@ -53,7 +53,7 @@ const ReplyCase kReplies[] = {
      text("invalid args `query` for command `list_jobs`: command list_jobs expected a value for key query but the IPC "
           "call used a bytes payload")},
     {"UnrelatedMembersIgnored", "list_messaging_accounts", R"({"x":1,"input":"?"})", InvokeReply::Kind::kCommandError,
-     kNotImplemented},
+     kNoDatabase},
     {"NoArgumentIgnoresBytes", "run_integrity_check", "not json", InvokeReply::Kind::kCommandError, kNoDatabase},
     {"WorkerMissing", "show_main_window", "{}", InvokeReply::Kind::kDispatchFailure,
      text("state not managed for field `worker` on command `show_main_window`. You must call `.manage()` before "

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,7 @@ struct AccountContext {
 
 // Decoded by the command layer from these members in this order.
 struct SaveAccountContextInput {
+  static constexpr std::string_view kRecordName = "SaveAccountContextInput";
   std::optional<std::string> active_account_id;  // "activeAccountId": optional, null means none
   std::string account_scope;                     // "accountScope"
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "domain/messaging/messaging_types.h"
@@ -50,12 +51,14 @@ struct AccountDiagnostics {
 
 // Argument records, decoded by the command layer from these JSON members in this order.
 struct CreateMessagingAccountInput {
+  static constexpr std::string_view kRecordName = "CreateMessagingAccountInput";
   std::string display_name;    // "displayName"
   std::string transport_type;  // "transportType"
 };
 
 // Holds a secret (`access_token`): never log, echo or store it.
 struct CreateMetaCloudAccountInput {
+  static constexpr std::string_view kRecordName = "CreateMetaCloudAccountInput";
   std::string display_name;     // "displayName"
   std::string waba_id;          // "wabaId"
   std::string phone_number_id;  // "phoneNumberId"
@@ -63,10 +66,12 @@ struct CreateMetaCloudAccountInput {
 };
 
 struct AccountActionInput {
+  static constexpr std::string_view kRecordName = "AccountActionInput";
   std::string account_id;  // "accountId"
 };
 
 struct RemoveMessagingAccountInput {
+  static constexpr std::string_view kRecordName = "RemoveMessagingAccountInput";
   std::string account_id;  // "accountId"
   bool confirmed = false;  // "confirmed"
 };

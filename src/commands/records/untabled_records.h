@@ -8,15 +8,12 @@
 
 namespace lumapost {
 
-using AccountActionInput = json::UntabledRecord<"AccountActionInput", json::kHoldsSecret>;
 using AnalyticsQuery = json::UntabledRecord<"AnalyticsQuery">;
 using AppNotificationIdInput = json::UntabledRecord<"AppNotificationIdInput">;
 using AppNotificationQuery = json::UntabledRecord<"AppNotificationQuery">;
 using AuditQuery = json::UntabledRecord<"AuditQuery">;
 using CollectionContactsQuery = json::UntabledRecord<"CollectionContactsQuery">;
 using CollectionQuery = json::UntabledRecord<"CollectionQuery">;
-using CreateMessagingAccountInput = json::UntabledRecord<"CreateMessagingAccountInput", json::kHoldsSecret>;
-using CreateMetaCloudAccountInput = json::UntabledRecord<"CreateMetaCloudAccountInput", json::kHoldsSecret>;
 using CreateNoteInput = json::UntabledRecord<"CreateNoteInput">;
 using DuplicateQuery = json::UntabledRecord<"DuplicateQuery">;
 using EntityActionInput = json::UntabledRecord<"EntityActionInput">;
@@ -35,8 +32,6 @@ using OccasionQuery = json::UntabledRecord<"OccasionQuery">;
 using OccasionRunQuery = json::UntabledRecord<"OccasionRunQuery">;
 using OccasionUpcomingQuery = json::UntabledRecord<"OccasionUpcomingQuery">;
 using PrepareImportInput = json::UntabledRecord<"PrepareImportInput">;
-using RemoveMessagingAccountInput = json::UntabledRecord<"RemoveMessagingAccountInput">;
-using SaveAccountContextInput = json::UntabledRecord<"SaveAccountContextInput">;
 using SaveAiProviderSettingsInput = json::UntabledRecord<"SaveAiProviderSettingsInput", json::kHoldsSecret>;
 using SaveLeadSourceInput = json::UntabledRecord<"SaveLeadSourceInput">;
 using SaveOccasionInput = json::UntabledRecord<"SaveOccasionInput">;

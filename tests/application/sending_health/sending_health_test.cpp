@@ -183,14 +183,16 @@ TEST_F(SendingHealth, ListAssessesLiveAccountsInCreationOrder) {
   EXPECT_EQ((*list)[1].account_id, "b");
 }
 
-// The windowed counts must start from the window indexes, not from the account's campaigns.
+// The windowed counts must seek their rows through their indexes and never scan a table: the
+// attempts from the account's campaigns to each recipient's attempts since the window start.
 TEST_F(SendingHealth, WindowedQueriesUseTheWindowIndexes) {
   struct PlanCase {
     std::string_view sql;
     const char* index;
   };
   const PlanCase cases[] = {
-      {sending_health_internal::kAttemptsSql, "idx_campaign_attempts_health_window"},
+      {sending_health_internal::kAttemptsSql, "idx_campaigns_account_history"},
+      {sending_health_internal::kAttemptsSql, "idx_campaign_attempts_recipient_window"},
       {sending_health_internal::kRepliesSql, "idx_campaign_recipients_reply_window"},
       {sending_health_internal::kOptOutsSql, "idx_consent_records_health_window"},
   };

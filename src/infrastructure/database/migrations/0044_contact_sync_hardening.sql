@@ -41,3 +41,9 @@ END;
 -- A contact's phone rows are read for every listed contact and removed with every deleted one;
 -- without this index each of those scans the whole identifier table.
 CREATE INDEX idx_contact_identifiers_contact ON contact_identifiers (contact_id);
+
+-- The sending-health count of an account's attempts starts from the account's campaigns (all of
+-- them, archived ones too) and seeks each recipient's attempts since the window start; starting
+-- from the window instead visits every account's recent attempts once per account listed.
+CREATE INDEX idx_campaigns_account_history ON campaigns (account_id, id);
+CREATE INDEX idx_campaign_attempts_recipient_window ON campaign_attempts (recipient_id, attempted_at, outcome);

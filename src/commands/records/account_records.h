@@ -1,0 +1,36 @@
+// Argument records of the account commands: the accounts module's own records
+// (application/accounts/account_records.h, account_context.h) with their field tables.
+// Decoding checks only shapes and types; trimming, lengths and allowed values are the
+// operations'. The access token is flagged secret, so no decoding fault ever echoes it.
+//
+// Thread-safety: the tables are immutable; decoding is stateless.
+#pragma once
+
+#include "application/account_context/account_context.h"
+#include "application/accounts/account_records.h"
+#include "commands/records/record_table.h"
+
+namespace lumapost {
+
+LP_RECORD_TABLE(AccountActionInput, false, field<&AccountActionInput::account_id>("accountId"))
+
+LP_RECORD_TABLE(CreateMetaCloudAccountInput, false,
+                field<&CreateMetaCloudAccountInput::display_name>("displayName"),
+                field<&CreateMetaCloudAccountInput::waba_id>("wabaId"),
+                field<&CreateMetaCloudAccountInput::phone_number_id>("phoneNumberId"),
+                field<&CreateMetaCloudAccountInput::access_token>("accessToken", kSecret))
+
+LP_RECORD_TABLE(CreateMessagingAccountInput, false,
+                field<&CreateMessagingAccountInput::display_name>("displayName"),
+                field<&CreateMessagingAccountInput::transport_type>("transportType"))
+
+LP_RECORD_TABLE(RemoveMessagingAccountInput, false,
+                field<&RemoveMessagingAccountInput::account_id>("accountId"),
+                field<&RemoveMessagingAccountInput::confirmed>("confirmed"))
+
+// `activeAccountId` may be absent or null: both mean no active account.
+LP_RECORD_TABLE(SaveAccountContextInput, false,
+                field<&SaveAccountContextInput::active_account_id>("activeAccountId"),
+                field<&SaveAccountContextInput::account_scope>("accountScope"))
+
+}  // namespace lumapost
