@@ -81,6 +81,26 @@ TEST_F(SendingHealth, CountsTheWindowAndTheQueue) {
   EXPECT_EQ(a->assessed_at, clock_->now_ms());
 }
 
+// Every attempt counts (a recipient retried twice counts twice), from the window start itself
+// on, and only on the account's own campaigns.
+TEST_F(SendingHealth, CountsEachAttemptOfTheAccountFromTheWindowStart) {
+  account("acc");
+  account("other");
+  campaign("c1", "acc", "completed");
+  campaign("c9", "other", "completed");
+  attempts("c1", 1, "failed", 24 * 3'600'000LL);      // exactly at the window start
+  attempts("c1", 1, "sent", 24 * 3'600'000LL + 1);    // one millisecond before it
+  attempts("c9", 3, "failed");
+  exec("INSERT INTO campaign_attempts (id, recipient_id, idempotency_key, attempt_number, outcome, attempted_at) "
+       "SELECT 'retry-' || id, recipient_id, 'retry-' || idempotency_key, 2, 'ambiguous', " +
+       std::to_string(clock_->now_ms()) + " FROM campaign_attempts WHERE recipient_id LIKE 'c1-failed%'");
+  auto a = assess_account_sending_health(state_, "acc");
+  ASSERT_THAT(a, IsOk());
+  EXPECT_EQ(a->metrics.attempts, 2);
+  EXPECT_EQ(a->metrics.failures, 1);
+  EXPECT_EQ(a->metrics.ambiguous, 1);
+}
+
 TEST_F(SendingHealth, ChecksTheIdAndTheAccount) {
   account("gone");
   exec("UPDATE messaging_accounts SET archived_at = 9 WHERE id = 'gone'");
