@@ -1,6 +1,7 @@
 // The accounts page and the top bar's account switcher against the real back end, which talks
 // to the fake Graph server and keeps its tokens in a private Secret Service: registration through
-// the form, a token Meta refuses, switching the active account, and removal with confirmation.
+// the form, a token Meta refuses, switching the active account, disconnecting and recovering,
+// and removal with confirmation.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp, text } from './harness.mjs';
@@ -109,6 +110,22 @@ test('the switcher changes the active account and the frame follows', async () =
     await topBar().getByText(name, { exact: true }).waitFor();
     assert.equal(await select.inputValue(), ids[name]);
     assert.equal((await app.invoke('bootstrap_app')).account.id, ids[name]);
+  }
+});
+
+test('disconnect, then recover: the card follows each state', async () => {
+  const { page } = app;
+  const shown = card('Second shop');
+  const steps = [
+    ['accounts.disconnect', 'disconnect_messaging_account', 'accounts.stateDisconnected'],
+    ['accounts.reconnect', 'reconnect_messaging_account', 'accounts.stateConnected'],
+  ];
+  for (const [button, command, state] of steps) {
+    const answered = page.waitForResponse(`**/invoke/${command}`);
+    await shown.getByRole('button', { name: await en(button), exact: true }).click();
+    assert.equal((await answered).status(), 200);
+    await page.getByRole('status').filter({ hasText: await en('accounts.actionCompleted') }).waitFor();
+    await shown.getByText(await en(state), { exact: true }).waitFor();
   }
 });
 
