@@ -25,13 +25,14 @@ std::string LoggedRequest::header(const std::string& lower_name) const {
 
 FakeGraphServer::FakeGraphServer()
     : server_(std::make_unique<httplib::SSLServer>(certificate_.cert_file().c_str(), certificate_.key_file().c_str())) {
-  auto log_request = [this](const httplib::Request& req, std::string body, std::vector<LoggedPart> parts = {}) {
+  auto log_request = [this](const httplib::Request& req, std::string body, std::vector<LoggedPart> parts = {},
+                            std::size_t dropped = 0) {
     LoggedRequest logged;
     logged.method = req.method;
     logged.target = req.target;
     logged.path = req.path;
     for (const auto& [name, value] : req.headers) logged.headers.emplace(lower(name), value);
-    logged.body_size = body.size();
+    logged.body_size = body.size() + dropped;
     for (const auto& part : parts) logged.body_size += part.content.size();
     std::lock_guard lock(mutex_);
     if (keep_bodies_) {
@@ -85,9 +86,18 @@ FakeGraphServer::FakeGraphServer()
     respond(log_request(req, req.body), res);
   };
   httplib::Server::HandlerWithContentReader with_reader =
-      [log_request, respond](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+      [this, log_request, respond](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& reader) {
         std::string body;
         std::vector<LoggedPart> parts;
+        // Bytes that are only counted: with bodies not kept, a large upload is never held here,
+        // so a memory measurement of the sending side in this process is not skewed by it.
+        std::size_t dropped = 0;
+        bool keep = false;
+        {
+          std::lock_guard lock(mutex_);
+          keep = keep_bodies_;
+        }
         if (req.is_multipart_form_data()) {
           // The library parses forms itself; each part is logged with its headers and bytes.
           reader(
@@ -95,17 +105,17 @@ FakeGraphServer::FakeGraphServer()
                 parts.push_back(LoggedPart{file.name, file.filename, file.content_type, {}});
                 return true;
               },
-              [&parts](const char* data, size_t size) {
-                parts.back().content.append(data, size);
+              [&parts, &dropped, keep](const char* data, size_t size) {
+                if (keep) parts.back().content.append(data, size); else dropped += size;
                 return true;
               });
         } else {
-          reader([&body](const char* data, size_t size) {
-            body.append(data, size);
+          reader([&body, &dropped, keep](const char* data, size_t size) {
+            if (keep) body.append(data, size); else dropped += size;
             return true;
           });
         }
-        respond(log_request(req, std::move(body), std::move(parts)), res);
+        respond(log_request(req, std::move(body), std::move(parts), dropped), res);
       };
   server_->Get(".*", plain);
   server_->Delete(".*", plain);

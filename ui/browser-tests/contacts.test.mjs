@@ -1,5 +1,5 @@
 // The contacts page against the real back end: create with a loosely written phone, the
-// duplicate guard, search by name and phone, archive and restore.
+// duplicate guard, search by name and phone, archive and restore, and a bulk trash.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp, text } from './harness.mjs';
@@ -96,4 +96,40 @@ test('create, duplicate guard, search, archive and restore', async () => {
 
   await views.getByText(await en('contacts.lifecycle.active'), { exact: true }).click();
   await expectRows(page, ['Aminah Rahman', 'Ben Tan']);
+});
+
+test('a bulk trash of two selected rows asks once and then empties the selection', async () => {
+  const { page } = app;
+  await expectRows(page, ['Aminah Rahman', 'Ben Tan']);
+  const listed = await app.invoke('list_contacts', { query: { lifecycleState: 'active', page: 1, pageSize: 50 } });
+  const ids = listed.data.map((c) => c.id).sort();
+  const bulkRequests = [];
+  const onRequest = (request) => {
+    if (new URL(request.url()).pathname === '/invoke/bulk_contact_action') bulkRequests.push(request.postDataJSON());
+  };
+  page.on('request', onRequest);
+  for (const name of ['Aminah Rahman', 'Ben Tan']) {
+    await page.getByRole('checkbox', { name: (await en('contacts.selectRow')).replace('{name}', name), exact: true }).check();
+  }
+  const bar = page.getByRole('region', { name: await en('contacts.bulk.region') });
+  await bar.getByText((await en('contacts.selectedCount')).replace('{count}', '2')).waitFor();
+  await bar.getByRole('button', { name: await en('contacts.bulk.trash'), exact: true }).click();
+
+  const confirm = page.getByRole('dialog', { name: await en('contacts.confirmTitle') });
+  await confirm.getByText((await en('contacts.confirm.bulkTrash')).replace('{count}', '2')).waitFor();
+  await confirm.getByRole('button', { name: await en('contacts.confirm'), exact: true }).click();
+  await page.getByText(await en('contacts.empty')).waitFor();
+  await confirm.waitFor({ state: 'detached' });
+  page.off('request', onRequest);
+
+  // One question, one command for both rows, and nothing left selected.
+  assert.equal(bulkRequests.length, 1);
+  const { contactIds, action, confirmed } = bulkRequests[0].input;
+  assert.deepEqual({ contactIds: [...contactIds].sort(), action, confirmed }, { contactIds: ids, action: 'trash', confirmed: true });
+  assert.equal(await bar.count(), 0);
+
+  const views = page.getByRole('radiogroup', { name: await en('contacts.lifecycle') });
+  await views.getByText(await en('contacts.lifecycle.trash'), { exact: true }).click();
+  await expectRows(page, ['Aminah Rahman', 'Ben Tan']);
+  assert.equal(await page.getByRole('checkbox', { checked: true }).count(), 0);
 });

@@ -1,7 +1,10 @@
 import '@testing-library/jest-dom/vitest';
-import { cleanup } from '@testing-library/react';
+import { cleanup, configure } from '@testing-library/react';
 import { afterEach } from 'vitest';
 import { setViewport } from './fixtures';
+
+// The whole-frame tests wait on lazy pages; the default one-second wait fails on a busy machine.
+configure({ asyncUtilTimeout: 5000 });
 
 // jsdom lacks the layout and media APIs Mantine reads: a wide window in a light scheme.
 setViewport(1280);

@@ -226,6 +226,19 @@ describe('contacts page', () => {
     expect(await axeViolations(document.body)).toEqual([]);
   });
 
+  it('keeps the custom fields in the editor when the lead sources cannot load', async () => {
+    const fake = installContactsBackend([], [
+      { id: 'f1', fieldKey: 'visits', label: 'Visits', fieldType: 'number', options: [], sortOrder: 1, isActive: true },
+    ]);
+    fake.handlers.list_lead_sources = () => {
+      throw commandError('INTERNAL_ERROR', 'errors.internal', 'not implemented');
+    };
+    renderContactsPage();
+    expect(await screen.findByRole('alert')).toHaveTextContent('The local database could not complete the operation.');
+    const dialog = await openNewContact();
+    expect(within(dialog).getByLabelText('Visits')).toBeInTheDocument();
+  });
+
   it('sends custom values by their type and leaves an empty one null', async () => {
     const defs: CustomFieldDefinition[] = [
       { id: 'f1', fieldKey: 'visits', label: 'Visits', fieldType: 'number', options: [], sortOrder: 1, isActive: true },

@@ -44,15 +44,13 @@ export function ContactsPage() {
   const [managingFields, setManagingFields] = useState(false);
   const { reload } = list;
 
-  // Custom fields and active lead sources load together: on open, after a save and on sync.
+  // Custom fields and active lead sources load on open, after a save and on sync. Each keeps its
+  // own answer, so lead sources that fail to load do not take the custom fields with them.
   const loadMeta = useCallback(async () => {
-    try {
-      const [nextFields, nextSources] = await Promise.all([contactsApi.listFields(false), contactsApi.listLeadSources()]);
-      setFields(nextFields);
-      setSources(nextSources);
-    } catch {
-      setFailure(t('errors.database'));
-    }
+    const [nextFields, nextSources] = await Promise.allSettled([contactsApi.listFields(false), contactsApi.listLeadSources()]);
+    if (nextFields.status === 'fulfilled') setFields(nextFields.value);
+    if (nextSources.status === 'fulfilled') setSources(nextSources.value);
+    if (nextFields.status === 'rejected' || nextSources.status === 'rejected') setFailure(t('errors.database'));
   }, [t]);
 
   useEffect(() => {
