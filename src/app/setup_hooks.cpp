@@ -1,5 +1,7 @@
 #include "app/setup_hooks.h"
 
+#include <cstdlib>
+
 #include "application/background/job_handler_registry.h"
 #include "application/background/queue_worker.h"
 #include "application/privacy/app_lock_loader.h"
@@ -19,9 +21,28 @@ Result<AppLockRuntime> load_app_lock_runtime(db::Connection& connection, SecureS
   return lumapost::load_app_lock_runtime(connection, *store, now_ms);
 }
 
+namespace {
+
+Result<std::shared_ptr<MetaCloudTransport>> build_meta_transport(std::shared_ptr<SecureStore> store,
+                                                                 const std::filesystem::path& attachment_folder) {
+#ifdef LUMAPOST_TEST_HOOKS
+  // Tests of whole runs point the Meta transport at a fake Graph peer through the environment.
+  const char* endpoint = std::getenv("LUMAPOST_TEST_GRAPH_ENDPOINT");
+  if (endpoint != nullptr && *endpoint != '\0') {
+    GraphEndpointForTesting peer;
+    peer.base_url = endpoint;
+    if (const char* ca = std::getenv("LUMAPOST_TEST_GRAPH_CA"); ca != nullptr) peer.ca_file = ca;
+    return build_meta_cloud_client_for_testing(std::move(store), attachment_folder, peer);
+  }
+#endif
+  return build_meta_cloud_client(std::move(store), attachment_folder);
+}
+
+}  // namespace
+
 Result<std::map<std::string, std::shared_ptr<MessagingTransport>, std::less<>>> build_transports(
     std::shared_ptr<SecureStore> store, const std::filesystem::path& attachment_folder) {
-  LP_TRY(std::shared_ptr<MetaCloudTransport> meta, build_meta_cloud_client(std::move(store), attachment_folder));
+  LP_TRY(std::shared_ptr<MetaCloudTransport> meta, build_meta_transport(std::move(store), attachment_folder));
   std::map<std::string, std::shared_ptr<MessagingTransport>, std::less<>> transports;
   transports.emplace(std::string(kMetaCloudTransportKind), std::move(meta));
   transports.emplace(std::string(kUnconfiguredTransportKind), std::make_shared<UnselectedTransport>());

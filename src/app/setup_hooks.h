@@ -30,7 +30,8 @@ std::shared_ptr<SecureStore> make_secure_store();
 [[nodiscard]] Result<AppLockRuntime> load_app_lock_runtime(db::Connection& connection, SecureStore* store,
                                                            std::int64_t now_ms);
 
-// Steps 7 and 8. TODO(#13): the Meta Cloud and unselected transports. Until then: empty.
+// Steps 7 and 8. The Meta Cloud and unselected transports. Test builds point the Meta transport
+// at LUMAPOST_TEST_GRAPH_ENDPOINT, trusting LUMAPOST_TEST_GRAPH_CA, when the first is set.
 [[nodiscard]] Result<std::map<std::string, std::shared_ptr<MessagingTransport>, std::less<>>> build_transports(
     std::shared_ptr<SecureStore> store, const std::filesystem::path& attachment_dir);
 

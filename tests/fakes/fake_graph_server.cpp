@@ -147,6 +147,11 @@ void FakeGraphServer::reply_with(const std::string& path, std::function<FakeRepl
   routes_[path] = std::move(make);
 }
 
+void FakeGraphServer::reply_otherwise(std::function<FakeReply(const LoggedRequest&)> make) {
+  std::lock_guard lock(mutex_);
+  otherwise_ = std::move(make);
+}
+
 void FakeGraphServer::set_keep_bodies(bool keep) {
   std::lock_guard lock(mutex_);
   keep_bodies_ = keep;
@@ -167,8 +172,13 @@ FakeReply FakeGraphServer::answer_for(const LoggedRequest& request) {
   {
     std::lock_guard lock(mutex_);
     auto it = routes_.find(request.path);
-    if (it == routes_.end()) return json("{}", 404);
-    make = it->second;
+    if (it != routes_.end()) {
+      make = it->second;
+    } else if (otherwise_) {
+      make = otherwise_;
+    } else {
+      return json("{}", 404);
+    }
   }
   return make(request);
 }

@@ -76,6 +76,8 @@ class FakeGraphServer {
   void reply(const std::string& path, FakeReply reply);
   // An answer computed per request.
   void reply_with(const std::string& path, std::function<FakeReply(const LoggedRequest&)> make);
+  // The answer for every path that has none of its own, in place of the 404.
+  void reply_otherwise(std::function<FakeReply(const LoggedRequest&)> make);
   // Whether request bodies are kept in the log (large uploads may turn this off).
   void set_keep_bodies(bool keep);
 
@@ -99,6 +101,7 @@ class FakeGraphServer {
   bool stopping_ = false;
   bool keep_bodies_ = true;
   std::map<std::string, std::function<FakeReply(const LoggedRequest&)>> routes_;
+  std::function<FakeReply(const LoggedRequest&)> otherwise_;
   std::vector<LoggedRequest> log_;
 };
 

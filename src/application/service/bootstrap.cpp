@@ -1,6 +1,9 @@
 #include "application/service/bootstrap.h"
 
 #include "app/app_state.h"
+#include "application/account_context/account_context.h"
+#include "application/accounts/account_json.h"
+#include "application/accounts/account_registry.h"
 #include "application/preferences/preferences_json.h"
 #include "application/preferences/preferences_service.h"
 #include "application/recovery/recovery.h"
@@ -59,8 +62,16 @@ Json nullable(const std::optional<std::string>& text) { return text ? Json(*text
 
 const BootstrapSources& default_bootstrap_sources() {
   static const BootstrapSources kSources{
-      [](AppState&) -> Result<std::vector<Json>> { return std::vector<Json>{}; },
-      [](AppState&) -> Result<Json> { return Json{{"activeAccountId", nullptr}, {"accountScope", "active"}}; },
+      [](AppState& state) -> Result<std::vector<Json>> {
+        LP_TRY(const auto accounts, query_messaging_accounts(state));
+        std::vector<Json> listed;
+        for (const auto& account : accounts) listed.push_back(messaging_account_json(account));
+        return listed;
+      },
+      [](AppState& state) -> Result<Json> {
+        LP_TRY(const auto context, load_account_context(state));
+        return account_context_json(context);
+      },
       stored_preferences,
   };
   return kSources;

@@ -47,8 +47,8 @@ struct BootstrapSnapshot {
   IntegrityRun recovery;
 };
 
-// What other features provide. TODO(#15): the account list and the account context plug in here;
-// until then no accounts and the "active" scope. The preferences come from load_preferences.
+// What other features provide: the live accounts (query_messaging_accounts), the stored account
+// context (load_account_context) and the preferences (load_preferences).
 struct BootstrapSources {
   std::function<Result<std::vector<nlohmann::ordered_json>>(AppState&)> query_messaging_accounts;
   std::function<Result<nlohmann::ordered_json>(AppState&)> load_account_context;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "application/account_context/account_context.h"
 #include "application/recovery/recovery.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"
@@ -47,6 +48,23 @@ TEST(BootstrapSnapshot, FreshWorkspaceHasTheNullAccountAndMembersInOrder) {
             R"("messagingTransportReceiveBackground":false,"windowCloseBehavior":true})");
   EXPECT_EQ(json["database"], json["recovery"]["database"]);
   EXPECT_EQ(json["recovery"]["trigger"], "startup");
+}
+
+TEST(BootstrapSnapshot, ListsTheLiveAccountsAndSummarisesTheChosenOne) {
+  TestState t;
+  t.exec(seed_account_sql("a1") + seed_account_sql("a2", "disconnected") + seed_account_sql("a3", "connected", "5") +
+         "INSERT INTO account_capabilities (account_id, updated_at) SELECT id, 1 FROM messaging_accounts;");
+  ASSERT_THAT(run_startup_recovery(*t.state), IsOk());
+  ASSERT_THAT(save_workspace_account_context(*t.state, {std::string("a2"), "active"}), IsOk());
+  auto snapshot = build_bootstrap_snapshot(*t.state);
+  ASSERT_THAT(snapshot, IsOk());
+  std::vector<std::string> ids;
+  for (const Json& account : snapshot->accounts) ids.push_back(account["id"]);
+  EXPECT_EQ(ids, (std::vector<std::string>{"a1", "a2"}));
+  EXPECT_EQ(snapshot->account_context.dump(), R"({"activeAccountId":"a2","accountScope":"active"})");
+  EXPECT_EQ(snapshot->account.id, "a2");
+  EXPECT_EQ(snapshot->account.display_name, "Account a2");
+  EXPECT_EQ(snapshot->account.connection_state, "disconnected");
 }
 
 TEST(BootstrapSnapshot, CountsOnlyLiveContactsActiveCampaignsAndRecentFailures) {
