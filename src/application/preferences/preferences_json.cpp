@@ -1,16 +1,14 @@
 #include "application/preferences/preferences_json.h"
 
 #include <array>
-#include <set>
-#include <stdexcept>
-#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "infrastructure/json/json_reader.h"
 
 namespace lumapost {
 namespace {
 
-using nlohmann::json;
 
 // One row per member, in stored order: exactly one of `text` and `flag` is set.
 struct Member {
@@ -30,18 +28,13 @@ constexpr std::array<Member, 9> kMembers = {{
     {"closeBehavior", &Preferences::close_behavior, nullptr},
 }};
 
-// Thrown from the parser callback to stop at a repeated member; caught in this file only.
-struct DuplicateMember : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-std::string invalid_type(const json& value, const char* expected, const char* name) {
+std::string invalid_type(const nlohmann::json& value, const char* expected, const char* name) {
   return std::string("invalid type: ") + value.type_name() + ", expected " + expected + " for field `" + name + "`";
 }
 
 }  // namespace
 
-std::expected<Preferences, std::string> read_preferences_value(const json& value) {
+std::expected<Preferences, std::string> read_preferences_value(const nlohmann::json& value) {
   if (!value.is_object()) {
     return std::unexpected(std::string("invalid type: ") + value.type_name() + ", expected a preferences object");
   }
@@ -61,27 +54,9 @@ std::expected<Preferences, std::string> read_preferences_value(const json& value
 }
 
 std::expected<Preferences, std::string> read_preferences(std::string_view json_text) {
-  // One set of member names per open object, innermost last.
-  std::vector<std::set<std::string>> open_objects;
-  auto reject_duplicates = [&open_objects](int /*depth*/, json::parse_event_t event, json& parsed) {
-    if (event == json::parse_event_t::object_start) {
-      open_objects.emplace_back();
-    } else if (event == json::parse_event_t::object_end) {
-      open_objects.pop_back();
-    } else if (event == json::parse_event_t::key) {
-      const auto& name = parsed.get_ref<const std::string&>();
-      if (!open_objects.back().insert(name).second) throw DuplicateMember("duplicate field `" + name + "`");
-    }
-    return true;
-  };
-  try {
-    const json value = json::parse(json_text.begin(), json_text.end(), reject_duplicates);
-    return read_preferences_value(value);
-  } catch (const DuplicateMember& duplicate) {
-    return std::unexpected(duplicate.what());
-  } catch (const json::exception& error) {
-    return std::unexpected(error.what());
-  }
+  auto value = json::read_stored_json(json_text);
+  if (!value) return std::unexpected(std::move(value).error());
+  return read_preferences_value(*value);
 }
 
 std::string preferences_json(const Preferences& preferences) {
@@ -94,7 +69,7 @@ std::string preferences_json(const Preferences& preferences) {
     }
   }
   // Replace, not throw, on invalid UTF-8: the texts come from parsed JSON or validated values.
-  return document.dump(-1, ' ', false, json::error_handler_t::replace);
+  return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace lumapost

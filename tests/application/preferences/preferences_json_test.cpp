@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadDocument{"StringForFlag", R"({"notifications":"true"})",
                     "invalid type: string, expected a boolean for field `notifications`"},
         BadDocument{"NotAnObject", R"(["en"])", "invalid type: array, expected a preferences object"},
-        BadDocument{"NotJson", R"({"locale":)", "[json.exception.parse_error"},
-        BadDocument{"Empty", "", "[json.exception.parse_error"}),
+        BadDocument{"NotJson", R"({"locale":)", "parse error at line 1, column 11"},
+        BadDocument{"Empty", "", "parse error at line 1, column 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PreferencesJson, SameNameInSiblingObjectsIsNoDuplicate) {
