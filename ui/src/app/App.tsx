@@ -1,5 +1,5 @@
 // The frame: decides from the lock status and the snapshot what the window shows.
-import { MantineProvider } from '@mantine/core';
+import { createTheme, MantineProvider } from '@mantine/core';
 import { Notifications } from '@mantine/notifications';
 import { useEffect } from 'react';
 import { I18nProvider } from '@/i18n/I18nProvider';
@@ -9,6 +9,9 @@ import { LockScreen } from './screens/LockScreen';
 import { ErrorScreen, LoadingScreen, StartingScreen } from './screens/StatusScreens';
 import { AppShellLayout } from './shell/AppShellLayout';
 import { useEffectiveTheme } from './theme';
+
+// Animations stop for people who ask their system for less motion.
+const mantineTheme = createTheme({ respectReducedMotion: true });
 
 export function App() {
   const frame = useFrameState();
@@ -32,7 +35,7 @@ export function App() {
 
   return (
     <I18nProvider locale={locale} dateFormat={preferences?.dateFormat ?? 'system'}>
-      <MantineProvider forceColorScheme={theme}>
+      <MantineProvider theme={mantineTheme} forceColorScheme={theme}>
         <Notifications />
         {body}
       </MantineProvider>

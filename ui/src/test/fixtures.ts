@@ -78,7 +78,13 @@ export const notificationPage = (data: AppNotification[], unread = data.filter((
 export function setViewport(width: number, prefersDark = false) {
   window.matchMedia = ((query: string) => {
     const max = /max-width:\s*(\d+)px/.exec(query);
-    const matches = max ? width <= Number(max[1]) : query.includes('prefers-color-scheme: dark') ? prefersDark : false;
+    // Reduced motion turns the component library's transitions off, which otherwise run on timers
+    // that a busy machine can leave half-finished.
+    const matches = max
+      ? width <= Number(max[1])
+      : query.includes('prefers-color-scheme: dark')
+        ? prefersDark
+        : query.includes('prefers-reduced-motion: reduce');
     return {
       matches,
       media: query,

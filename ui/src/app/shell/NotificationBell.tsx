@@ -138,7 +138,18 @@ export function NotificationBell() {
     page.unread > 0 ? interpolate(t('notifications.bellUnread') ?? '', { count: page.unread }) : (t('common.notifications') ?? '');
 
   return (
-    <Popover opened={open} onChange={setOpen} position="bottom-end" width={360} shadow="md" closeOnEscape closeOnClickOutside>
+    // The bell sits in the fixed top bar, so the dropdown never needs hiding for a target scrolled away;
+    // that check also hides it wherever layout sizes read as zero.
+    <Popover
+      opened={open}
+      onChange={setOpen}
+      position="bottom-end"
+      width={360}
+      shadow="md"
+      closeOnEscape
+      closeOnClickOutside
+      hideDetached={false}
+    >
       <Popover.Target>
         <Tooltip label={label} disabled={open}>
           <Indicator
