@@ -2,13 +2,67 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace lumapost::json {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The bytes of a well-formed UTF-8 sequence starting with `lead`: how many follow it and the
+// range the first of them must fall in (the others are 80..BF). None for a byte that cannot lead.
+struct Sequence {
+  std::size_t continuations = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+};
+
+std::optional<Sequence> sequence_after(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return Sequence{1};
+  if (lead == 0xE0) return Sequence{2, 0xA0, 0xBF};
+  if (lead == 0xED) return Sequence{2, 0x80, 0x9F};  // no surrogates
+  if (lead >= 0xE1 && lead <= 0xEF) return Sequence{2};
+  if (lead == 0xF0) return Sequence{3, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return Sequence{3};
+  if (lead == 0xF4) return Sequence{3, 0x80, 0x8F};  // nothing past U+10FFFF
+  return std::nullopt;
+}
+
+// Copies the sequence starting at `text[at]` when it is well formed, or writes one U+FFFD for
+// its longest well-formed start (at least the lead byte). Returns the bytes consumed.
+std::size_t append_multibyte(std::string& out, std::string_view text, std::size_t at) {
+  const auto sequence = sequence_after(static_cast<unsigned char>(text[at]));
+  if (!sequence) {
+    out += kReplacement;
+    return 1;
+  }
+  for (std::size_t k = 1; k <= sequence->continuations; ++k) {
+    const bool inside = at + k < text.size();
+    const auto c = inside ? static_cast<unsigned char>(text[at + k]) : 0;
+    const unsigned char low = k == 1 ? sequence->low : 0x80;
+    const unsigned char high = k == 1 ? sequence->high : 0xBF;
+    if (!inside || c < low || c > high) {
+      out += kReplacement;
+      return k;
+    }
+  }
+  out.append(text.substr(at, sequence->continuations + 1));
+  return sequence->continuations + 1;
+}
+
+}  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
-  for (unsigned char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      i += append_multibyte(out, text, i);
+      continue;
+    }
+    ++i;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

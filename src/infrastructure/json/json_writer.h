@@ -2,7 +2,8 @@
 //
 // Compact output, members in the order they are written, strings with only the double quote,
 // the backslash and U+0000..U+001F escaped (\" \\ \b \t \n \f \r, others \u00xx in lower-case
-// hex), everything else (letters outside ASCII, emoji) as it is. Integers in decimal; the one
+// hex), everything else (letters outside ASCII, emoji) as it is; bytes that are not well-formed
+// UTF-8 become U+FFFD, one for each longest well-formed start, so the text is always valid JSON. Integers in decimal; the one
 // floating field kind is written as the shortest text that reads back as the same double, a
 // whole number with ".0", and null when not finite. One growing buffer, no intermediate tree.
 //
