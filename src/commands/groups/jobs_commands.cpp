@@ -6,6 +6,7 @@
 #include "commands/groups/state_access.h"
 #include "commands/records/job_records.h"
 #include "commands/results/core_results.h"
+#include "commands/results/job_results.h"
 
 namespace lumapost {
 namespace commands {

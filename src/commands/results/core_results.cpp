@@ -1,6 +1,5 @@
 #include "commands/results/core_results.h"
 
-#include "application/jobs/job_json.h"
 #include "application/preferences/preferences_json.h"
 
 namespace lumapost {
@@ -29,8 +28,6 @@ void write_json(json::JsonWriter& w, const ExitRequestResult& result) {
 void write_json(json::JsonWriter& w, const BackgroundStatus& status) {
   write_ordered_json(w, background_status_json(status));
 }
-void write_json(json::JsonWriter& w, const JobRecord& record) { write_ordered_json(w, job_record_json(record)); }
-void write_json(json::JsonWriter& w, const JobPage& page) { write_ordered_json(w, job_page_json(page)); }
 void write_json(json::JsonWriter& w, const IntegrityRun& run) { write_ordered_json(w, integrity_run_json(run)); }
 void write_json(json::JsonWriter& w, const BootstrapSnapshot& snapshot) {
   write_ordered_json(w, bootstrap_snapshot_json(snapshot));

@@ -1,7 +1,7 @@
-// Result writers of the start-up, desktop, preferences, job-queue and integrity commands.
+// Result writers of the start-up, desktop, preferences and integrity commands.
 //
-// The records that their modules already encode as nlohmann::ordered_json (the job records, the
-// start-up snapshot, the integrity run, the background status) are bridged here, in one place,
+// The records that their modules already encode as nlohmann::ordered_json (the start-up
+// snapshot, the integrity run, the background status) are bridged here, in one place,
 // by copying the module's compact text as one value; the small ones are written directly.
 //
 // Thread-safety: stateless.
@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "application/background/background_status.h"
-#include "application/jobs/job_record.h"
 #include "application/preferences/preferences.h"
 #include "application/recovery/integrity_run.h"
 #include "application/service/bootstrap.h"
@@ -25,8 +24,6 @@ void write_ordered_json(json::JsonWriter& w, const nlohmann::ordered_json& value
 void write_json(json::JsonWriter& w, const DatabaseHealth& health);
 void write_json(json::JsonWriter& w, const ExitRequestResult& result);
 void write_json(json::JsonWriter& w, const BackgroundStatus& status);
-void write_json(json::JsonWriter& w, const JobRecord& record);
-void write_json(json::JsonWriter& w, const JobPage& page);
 void write_json(json::JsonWriter& w, const IntegrityRun& run);
 void write_json(json::JsonWriter& w, const BootstrapSnapshot& snapshot);
 void write_json(json::JsonWriter& w, const Preferences& preferences);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "application/jobs/job_json.h"
 #include "application/jobs/job_paging.h"
 #include "application/jobs/job_schema_fixture.h"
 #include "application/jobs/job_test_rows.h"
+#include "commands/results/job_results.h"
 #include "support/expected_matchers.h"
 
 namespace lumapost {
@@ -116,7 +116,7 @@ TEST_F(JobList, RecordCarriesLatestCheckpointAndNullsAsJsonNull) {
   auto without = load_job_record(*state_, "without");
   ASSERT_THAT(without, IsOk());
   EXPECT_EQ(without->checkpoint_sequence, 0);
-  EXPECT_EQ(job_record_json(*without).dump(),
+  EXPECT_EQ(to_json_text(*without),
             R"({"id":"without","jobType":"backup","status":"pending","priority":30,"progressCurrent":0,)"
             R"("progressTotal":0,"progressMessageKey":null,"scheduledAt":null,"startedAt":null,"completedAt":null,)"
             R"("attemptCount":0,"maxAttempts":3,"pauseRequested":false,"cancelRequested":false,)"
@@ -128,7 +128,7 @@ TEST_F(JobList, RecordCarriesLatestCheckpointAndNullsAsJsonNull) {
 TEST_F(JobList, PageJsonKeepsMemberOrder) {
   auto page = list_job_records(*state_, {std::nullopt, std::nullopt, 3, 7});
   ASSERT_THAT(page, IsOk());
-  EXPECT_EQ(job_page_json(*page).dump(),
+  EXPECT_EQ(to_json_text(*page),
             R"({"data":[],"total":0,"page":3,"pageSize":7,"summary":{"active":0,"pending":0,"running":0,)"
             R"("paused":0,"failed":0,"completed":0}})");
 }
