@@ -1,6 +1,6 @@
 // The five operations with which the user interface drives the main window and the exit. They
-// return records; the command layer turns them into JSON (background_status_json,
-// exit_request_json; confirm_app_exit answers null).
+// return records; the command layer's result writers turn them into JSON (confirm_app_exit
+// answers null).
 //
 //   hide_main_window       hide; audit "desktop.window_hidden"; status with window "hidden"
 //   show_main_window       reveal (failures ignored); audit "desktop.window_restored"; "visible"

@@ -1,19 +1,19 @@
 // What the user interface shows about the program running in the background, and the answer to
 // an exit request.
 //
-// JSON member order (fixed; the UI relies on it):
+// JSON member order (fixed; the UI relies on it; written by commands/results/core_results.h):
 //   BackgroundStatus: systemTrayAvailable, workerRunning, activeJobs, pendingJobs, runningJobs,
 //     pausedJobs, failedJobs, notificationsEnabled, launchAtStartup, closeBehavior, windowState,
 //     messagingReceiveInBackground, allowedJobTypes
 //   ExitRequestResult: activeJobs, runningJobs, requiresConfirmation
+// systemTrayAvailable is always true and messagingReceiveInBackground always false;
+// allowedJobTypes lists the six job types that may run while the window is closed.
 //
 // Thread-safety: the loaders take and release the database mutex themselves.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "application/background/job_status_counts.h"
 #include "domain/app_error.h"
@@ -41,11 +41,6 @@ struct ExitRequestResult {
 [[nodiscard]] Result<BackgroundStatus> load_background_status(AppState& state, bool worker_running,
                                                               std::string window_state);
 
-// systemTrayAvailable is always true and messagingReceiveInBackground always false; allowedJobTypes
-// lists the six job types that may run while the window is closed.
-nlohmann::ordered_json background_status_json(const BackgroundStatus& status);
-
 ExitRequestResult exit_request_result(const JobStatusCounts& counts);
-nlohmann::ordered_json exit_request_json(const ExitRequestResult& result);
 
 }  // namespace lumapost

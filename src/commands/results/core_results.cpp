@@ -25,8 +25,26 @@ void write_json(json::JsonWriter& w, const ExitRequestResult& result) {
       .end_object();
 }
 
-void write_json(json::JsonWriter& w, const BackgroundStatus& status) {
-  write_ordered_json(w, background_status_json(status));
+void write_json(json::JsonWriter& w, const BackgroundStatus& s) {
+  w.begin_object()
+      .key("systemTrayAvailable").value(true)
+      .key("workerRunning").value(s.worker_running)
+      .key("activeJobs").value(s.counts.active)
+      .key("pendingJobs").value(s.counts.pending)
+      .key("runningJobs").value(s.counts.running)
+      .key("pausedJobs").value(s.counts.paused)
+      .key("failedJobs").value(s.counts.failed)
+      .key("notificationsEnabled").value(s.notifications_enabled)
+      .key("launchAtStartup").value(s.launch_at_startup)
+      .key("closeBehavior").value(s.close_behavior)
+      .key("windowState").value(s.window_state)
+      .key("messagingReceiveInBackground").value(false)
+      .key("allowedJobTypes")
+      .begin_array();
+  for (const char* type : {"campaign_send", "contact_import", "data_export", "backup", "restore", "retention"}) {
+    w.value(type);
+  }
+  w.end_array().end_object();
 }
 void write_json(json::JsonWriter& w, const IntegrityRun& run) { write_ordered_json(w, integrity_run_json(run)); }
 void write_json(json::JsonWriter& w, const BootstrapSnapshot& snapshot) {

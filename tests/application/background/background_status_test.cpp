@@ -5,6 +5,7 @@
 #include "app/shell/desktop_commands.h"
 #include "application/background/desktop_events.h"
 #include "application/background/tray_texts.h"
+#include "commands/results/core_results.h"
 #include "support/expected_matchers.h"
 #include "support/migrated_state.h"
 
@@ -18,14 +19,14 @@ TEST(RequestAppExit, CountsPendingAndRunningAndAsksForConfirmation) {
   MigratedState t;
   auto idle = request_app_exit(*t.state);
   ASSERT_THAT(idle, IsOk());
-  EXPECT_EQ(exit_request_json(*idle).dump(), R"({"activeJobs":0,"runningJobs":0,"requiresConfirmation":false})");
+  EXPECT_EQ(to_json_text(*idle), R"({"activeJobs":0,"runningJobs":0,"requiresConfirmation":false})");
   t.add_jobs("pending", 2);
   t.add_jobs("running", 1);
   t.add_jobs("failed", 4);      // not active
   t.add_jobs("completed", 1);  // not counted at all
   auto busy = request_app_exit(*t.state);
   ASSERT_THAT(busy, IsOk());
-  EXPECT_EQ(exit_request_json(*busy).dump(), R"({"activeJobs":3,"runningJobs":1,"requiresConfirmation":true})");
+  EXPECT_EQ(to_json_text(*busy), R"({"activeJobs":3,"runningJobs":1,"requiresConfirmation":true})");
 }
 
 TEST(BackgroundStatus, MembersInOrderWithCountsAndPreferences) {
@@ -37,7 +38,7 @@ TEST(BackgroundStatus, MembersInOrderWithCountsAndPreferences) {
   t.set_preferences(R"({"notifications":true,"closeBehavior":"minimize"})");
   auto status = load_background_status(*t.state, true, "minimized");
   ASSERT_THAT(status, IsOk());
-  EXPECT_EQ(background_status_json(*status).dump(),
+  EXPECT_EQ(to_json_text(*status),
             R"({"systemTrayAvailable":true,"workerRunning":true,"activeJobs":4,"pendingJobs":2,"runningJobs":1,)"
             R"("pausedJobs":1,"failedJobs":5,"notificationsEnabled":true,"launchAtStartup":false,)"
             R"("closeBehavior":"minimize","windowState":"minimized","messagingReceiveInBackground":false,)"
