@@ -1,5 +1,7 @@
 // The start-up snapshot: everything the UI frame needs before it can draw, read in one call
-// (`bootstrap_app`). It only reads.
+// (`bootstrap_app`). It only reads. Written as {"workspaceName","preferences","counts","account",
+// "accountContext","accounts","platform","database","recovery"} by commands/results/core_results.h,
+// with the desktop program's fixed platform values.
 //
 // Thread-safety: runs on the command's thread; takes and releases the database lock itself.
 #pragma once
@@ -10,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "application/account_context/account_context.h"
+#include "application/accounts/account_records.h"
+#include "application/preferences/preferences.h"
 #include "application/recovery/integrity_run.h"
 #include "domain/app_error.h"
 #include "infrastructure/database/sqlite.h"
@@ -38,11 +41,11 @@ struct ActiveAccountSummary {
 
 struct BootstrapSnapshot {
   std::string workspace_name;
-  nlohmann::ordered_json preferences;
+  Preferences preferences;
   WorkspaceCounts counts;
   ActiveAccountSummary account;
-  nlohmann::ordered_json account_context;  // {"activeAccountId","accountScope"}
-  std::vector<nlohmann::ordered_json> accounts;
+  AccountContext account_context;
+  std::vector<MessagingAccount> accounts;
   DatabaseHealth database;
   IntegrityRun recovery;
 };
@@ -50,10 +53,10 @@ struct BootstrapSnapshot {
 // What other features provide: the live accounts (query_messaging_accounts), the stored account
 // context (load_account_context) and the preferences (load_preferences).
 struct BootstrapSources {
-  std::function<Result<std::vector<nlohmann::ordered_json>>(AppState&)> query_messaging_accounts;
-  std::function<Result<nlohmann::ordered_json>(AppState&)> load_account_context;
+  std::function<Result<std::vector<MessagingAccount>>(AppState&)> query_messaging_accounts;
+  std::function<Result<AccountContext>(AppState&)> load_account_context;
   // Called with the database lock held.
-  std::function<Result<nlohmann::ordered_json>(db::Connection&)> load_preferences;
+  std::function<Result<Preferences>(db::Connection&)> load_preferences;
 };
 const BootstrapSources& default_bootstrap_sources();
 
@@ -61,9 +64,5 @@ const BootstrapSources& default_bootstrap_sources();
 // database kinds (a missing workspace row is Database); the sources' own errors.
 [[nodiscard]] Result<BootstrapSnapshot> build_bootstrap_snapshot(
     AppState& state, const BootstrapSources& sources = default_bootstrap_sources());
-
-// {"workspaceName","preferences","counts","account","accountContext","accounts","platform",
-//  "database","recovery"}, in that order, with the desktop program's fixed platform values.
-nlohmann::ordered_json bootstrap_snapshot_json(const BootstrapSnapshot& snapshot);
 
 }  // namespace lumapost

@@ -1,6 +1,7 @@
 #include "commands/results/core_results.h"
 
 #include "application/preferences/preferences_json.h"
+#include "commands/results/account_results.h"
 
 namespace lumapost {
 
@@ -47,8 +48,46 @@ void write_json(json::JsonWriter& w, const BackgroundStatus& s) {
   w.end_array().end_object();
 }
 void write_json(json::JsonWriter& w, const IntegrityRun& run) { write_ordered_json(w, integrity_run_json(run)); }
-void write_json(json::JsonWriter& w, const BootstrapSnapshot& snapshot) {
-  write_ordered_json(w, bootstrap_snapshot_json(snapshot));
+void write_json(json::JsonWriter& w, const BootstrapSnapshot& s) {
+  const ActiveAccountSummary& a = s.account;
+  w.begin_object().key("workspaceName").value(s.workspace_name).key("preferences");
+  write_json(w, s.preferences);
+  w.key("counts")
+      .begin_object()
+      .key("contacts").value(s.counts.contacts)
+      .key("activeCampaigns").value(s.counts.active_campaigns)
+      .key("recentFailures").value(s.counts.recent_failures)
+      .end_object()
+      .key("account")
+      .begin_object()
+      .key("id").value(a.id)
+      .key("displayName").value(a.display_name)
+      .key("identityDisplay").value(a.identity_display)
+      .key("connectionState").value(a.connection_state)
+      .key("transportType").value(a.transport_type)
+      .key("supportsText").value(a.supports_text)
+      .end_object()
+      .key("accountContext");
+  write_json(w, s.account_context);
+  w.key("accounts");
+  write_json(w, s.accounts);
+  w.key("platform")
+      .begin_object()
+      .key("systemTray").value(true)
+      .key("launchAtStartup").value(true)
+      .key("backgroundLongRunningJobs").value(true)
+      .key("localNotifications").value(true)
+      .key("fileSystemExport").value(true)
+      .key("shareSheet").value(false)
+      .key("biometricAuth").value(false)
+      .key("messagingTransportReceiveBackground").value(false)
+      .key("windowCloseBehavior").value(true)
+      .end_object()
+      .key("database");
+  write_json(w, s.database);
+  w.key("recovery");
+  write_json(w, s.recovery);
+  w.end_object();
 }
 void write_json(json::JsonWriter& w, const Preferences& preferences) { w.raw(preferences_json(preferences)); }
 

@@ -4,6 +4,8 @@
 
 #include "application/account_context/account_context.h"
 #include "application/recovery/recovery.h"
+#include "commands/results/account_results.h"
+#include "commands/results/core_results.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"
 #include "support/test_state.h"
@@ -19,6 +21,9 @@ using ::lumapost::testing::seed_contact_sql;
 using ::lumapost::testing::seed_recipient_sql;
 using Json = nlohmann::ordered_json;
 
+// The reply as the start-up command writes it, parsed back (members keep their order).
+Json reply_of(const BootstrapSnapshot& snapshot) { return Json::parse(to_json_text(snapshot)); }
+
 TEST(BootstrapSnapshot, WithoutAStartupRunIsInternal) {
   TestState t;
   EXPECT_THAT(build_bootstrap_snapshot(*t.state),
@@ -30,7 +35,7 @@ TEST(BootstrapSnapshot, FreshWorkspaceHasTheNullAccountAndMembersInOrder) {
   ASSERT_THAT(run_startup_recovery(*t.state), IsOk());
   auto snapshot = build_bootstrap_snapshot(*t.state);
   ASSERT_THAT(snapshot, IsOk());
-  const Json json = bootstrap_snapshot_json(*snapshot);
+  const Json json = reply_of(*snapshot);
   std::vector<std::string> keys;
   for (const auto& [key, value] : json.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"workspaceName", "preferences", "counts", "account", "accountContext",
@@ -59,9 +64,9 @@ TEST(BootstrapSnapshot, ListsTheLiveAccountsAndSummarisesTheChosenOne) {
   auto snapshot = build_bootstrap_snapshot(*t.state);
   ASSERT_THAT(snapshot, IsOk());
   std::vector<std::string> ids;
-  for (const Json& account : snapshot->accounts) ids.push_back(account["id"]);
+  for (const MessagingAccount& account : snapshot->accounts) ids.push_back(account.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"a1", "a2"}));
-  EXPECT_EQ(snapshot->account_context.dump(), R"({"activeAccountId":"a2","accountScope":"active"})");
+  EXPECT_EQ(to_json_text(snapshot->account_context), R"({"activeAccountId":"a2","accountScope":"active"})");
   EXPECT_EQ(snapshot->account.id, "a2");
   EXPECT_EQ(snapshot->account.display_name, "Account a2");
   EXPECT_EQ(snapshot->account.connection_state, "disconnected");
@@ -90,15 +95,16 @@ TEST(BootstrapSnapshot, CountsOnlyLiveContactsActiveCampaignsAndRecentFailures) 
 TEST(BootstrapSnapshot, ActiveAccountIsLookedUpInTheLiveList) {
   TestState t;
   ASSERT_THAT(run_startup_recovery(*t.state), IsOk());
-  const Json live = {{"id", "acc-1"},
-                     {"displayName", "Shop"},
-                     {"identityDisplay", "+60 12"},
-                     {"connectionState", "connected"},
-                     {"transportType", "meta_cloud"},
-                     {"capabilities", {{"supportsText", true}}}};
+  MessagingAccount live;
+  live.id = "acc-1";
+  live.display_name = "Shop";
+  live.identity_display = "+60 12";
+  live.connection_state = "connected";
+  live.transport_type = "meta_cloud";
+  live.capabilities.supports_text = true;
   struct Case {
     const char* name;
-    Json active_id;
+    const char* active_id;
     const char* expected_account;
   } cases[] = {
       {"found", "acc-1",
@@ -111,13 +117,15 @@ TEST(BootstrapSnapshot, ActiveAccountIsLookedUpInTheLiveList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BootstrapSources sources = default_bootstrap_sources();
-    sources.query_messaging_accounts = [&](AppState&) -> Result<std::vector<Json>> { return std::vector<Json>{live}; };
-    sources.load_account_context = [&](AppState&) -> Result<Json> {
-      return Json{{"activeAccountId", c.active_id}, {"accountScope", "active"}};
+    sources.query_messaging_accounts = [&](AppState&) -> Result<std::vector<MessagingAccount>> {
+      return std::vector<MessagingAccount>{live};
+    };
+    sources.load_account_context = [&](AppState&) -> Result<AccountContext> {
+      return AccountContext{std::string(c.active_id), "active"};
     };
     auto snapshot = build_bootstrap_snapshot(*t.state, sources);
     ASSERT_THAT(snapshot, IsOk());
-    const Json json = bootstrap_snapshot_json(*snapshot);
+    const Json json = reply_of(*snapshot);
     EXPECT_EQ(json["account"].dump(), c.expected_account);
     EXPECT_EQ(json["accounts"].size(), 1u);
   }
@@ -129,7 +137,7 @@ TEST(BootstrapSnapshot, PreferencesComeThroughTheLoaderWithDefaultsForMissingMem
   t.exec("UPDATE app_settings SET value_json='{\"locale\":\"ms-MY\",\"extra\":1}' WHERE key='preferences'");
   auto snapshot = build_bootstrap_snapshot(*t.state);
   ASSERT_THAT(snapshot, IsOk());
-  EXPECT_EQ(bootstrap_snapshot_json(*snapshot)["preferences"].dump(),
+  EXPECT_EQ(reply_of(*snapshot)["preferences"].dump(),
             R"({"locale":"ms-MY","theme":"system","currency":"MYR","notifications":false,)"
             R"("unknownConsentPolicy":"exclude","dateFormat":"system","attachmentDownloadPolicy":"manual",)"
             R"("launchAtStartup":false,"closeBehavior":"tray"})");
