@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 namespace lumapost {
 namespace {
 
@@ -36,18 +38,22 @@ std::uint64_t RecoveryAttentionDto::total() const {
   return ambiguous_campaign_recipients + failed_jobs + disconnected_accounts;
 }
 
-Json recovery_counts_json(const RecoveryCountsDto& c) {
-  return {{kCountKeys[0], c.account_states},
-          {kCountKeys[1], c.campaign_recipients},
-          {kCountKeys[2], c.durable_jobs},
-          {kCountKeys[3], c.import_sessions},
-          {kCountKeys[4], c.backup_records}};
+void write_json(json::JsonWriter& w, const RecoveryCountsDto& c) {
+  w.begin_object()
+      .key(kCountKeys[0]).value(c.account_states)
+      .key(kCountKeys[1]).value(c.campaign_recipients)
+      .key(kCountKeys[2]).value(c.durable_jobs)
+      .key(kCountKeys[3]).value(c.import_sessions)
+      .key(kCountKeys[4]).value(c.backup_records)
+      .end_object();
 }
 
-Json recovery_attention_json(const RecoveryAttentionDto& c) {
-  return {{kAttentionKeys[0], c.ambiguous_campaign_recipients},
-          {kAttentionKeys[1], c.failed_jobs},
-          {kAttentionKeys[2], c.disconnected_accounts}};
+void write_json(json::JsonWriter& w, const RecoveryAttentionDto& c) {
+  w.begin_object()
+      .key(kAttentionKeys[0]).value(c.ambiguous_campaign_recipients)
+      .key(kAttentionKeys[1]).value(c.failed_jobs)
+      .key(kAttentionKeys[2]).value(c.disconnected_accounts)
+      .end_object();
 }
 
 RecoveryCountsDto parse_recovery_counts(const std::string& text) {
@@ -60,19 +66,6 @@ RecoveryAttentionDto parse_recovery_attention(const std::string& text) {
   std::array<std::uint64_t, 3> v{};
   if (!read_counts(text, kAttentionKeys, v)) return {};
   return {v[0], v[1], v[2]};
-}
-
-Json integrity_run_json(const IntegrityRun& run) {
-  return {{"id", run.id},
-          {"trigger", run.trigger},
-          {"status", run.status},
-          {"checkedAt", run.checked_at},
-          {"database", nlohmann::ordered_json::parse(database_health_json(run.database))},
-          {"walBusy", run.wal_busy},
-          {"walLogFrames", run.wal_log_frames},
-          {"walCheckpointedFrames", run.wal_checkpointed_frames},
-          {"recovered", recovery_counts_json(run.recovered)},
-          {"attention", recovery_attention_json(run.attention)}};
 }
 
 }  // namespace lumapost

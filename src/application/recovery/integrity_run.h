@@ -1,5 +1,5 @@
 // IntegrityRun: one integrity and recovery run as stored in `integrity_runs` and as sent across
-// the command boundary, with its two count records.
+// the command boundary (written by commands/results/core_results.h), with its two count records.
 //
 // Thread-safety: plain values.
 #pragma once
@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "infrastructure/database/integrity.h"
+#include "infrastructure/json/json_writer.h"
 
 namespace lumapost {
 
@@ -50,14 +49,12 @@ struct IntegrityRun {
   bool operator==(const IntegrityRun&) const = default;
 };
 
-nlohmann::ordered_json recovery_counts_json(const RecoveryCountsDto& counts);
-nlohmann::ordered_json recovery_attention_json(const RecoveryAttentionDto& counts);
+// The count records as stored in their columns and as written inside a command reply, members
+// in declared order ({"accountStates",...} and {"ambiguousCampaignRecipients",...}).
+void write_json(json::JsonWriter& w, const RecoveryCountsDto& counts);
+void write_json(json::JsonWriter& w, const RecoveryAttentionDto& counts);
 // The stored column texts; a text that is not the full object reads as all zeros.
 RecoveryCountsDto parse_recovery_counts(const std::string& text);
 RecoveryAttentionDto parse_recovery_attention(const std::string& text);
-
-// {"id","trigger","status","checkedAt","database","walBusy","walLogFrames",
-//  "walCheckpointedFrames","recovered","attention"}, in that order.
-nlohmann::ordered_json integrity_run_json(const IntegrityRun& run);
 
 }  // namespace lumapost

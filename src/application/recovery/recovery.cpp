@@ -110,8 +110,10 @@ Result<IntegrityRun> run_startup_recovery(AppState& state, const RecoverySteps& 
 }
 
 Status record_integrity_run(AppState& state, const IntegrityRun& run) {
-  const std::string recovered = recovery_counts_json(run.recovered).dump();
-  const std::string attention = recovery_attention_json(run.attention).dump();
+  json::JsonWriter recovered;
+  write_json(recovered, run.recovered);
+  json::JsonWriter attention;
+  write_json(attention, run.attention);
   auto db = state.db->lock();
   LP_TRY(auto insert, db->prepare(kInsertRun));
   insert.bind(1, run.id)
@@ -125,8 +127,8 @@ Status record_integrity_run(AppState& state, const IntegrityRun& run) {
       .bind(9, run.wal_checkpointed_frames)
       .bind(10, static_cast<std::int64_t>(run.recovered.total()))
       .bind(11, static_cast<std::int64_t>(run.attention.total()))
-      .bind(12, recovered)
-      .bind(13, attention)
+      .bind(12, recovered.text())
+      .bind(13, attention.text())
       .bind(14, run.checked_at);
   return insert.run();
 }

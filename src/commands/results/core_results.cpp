@@ -47,7 +47,23 @@ void write_json(json::JsonWriter& w, const BackgroundStatus& s) {
   }
   w.end_array().end_object();
 }
-void write_json(json::JsonWriter& w, const IntegrityRun& run) { write_ordered_json(w, integrity_run_json(run)); }
+void write_json(json::JsonWriter& w, const IntegrityRun& run) {
+  w.begin_object()
+      .key("id").value(run.id)
+      .key("trigger").value(run.trigger)
+      .key("status").value(run.status)
+      .key("checkedAt").value(run.checked_at)
+      .key("database");
+  write_json(w, run.database);
+  w.key("walBusy").value(run.wal_busy)
+      .key("walLogFrames").value(run.wal_log_frames)
+      .key("walCheckpointedFrames").value(run.wal_checkpointed_frames)
+      .key("recovered");
+  write_json(w, run.recovered);
+  w.key("attention");
+  write_json(w, run.attention);
+  w.end_object();
+}
 void write_json(json::JsonWriter& w, const BootstrapSnapshot& s) {
   const ActiveAccountSummary& a = s.account;
   w.begin_object().key("workspaceName").value(s.workspace_name).key("preferences");

@@ -1,7 +1,5 @@
 #include "infrastructure/database/integrity.h"
 
-#include <nlohmann/json.hpp>
-
 namespace lumapost {
 namespace {
 
@@ -27,15 +25,6 @@ Result<DatabaseHealth> check_database_integrity(db::Connection& connection) {
   const bool healthy = health.integrity == "ok" && health.foreign_key_violations == 0;
   health.status = healthy ? kHealthy : kAttentionRequired;
   return health;
-}
-
-std::string database_health_json(const DatabaseHealth& health) {
-  nlohmann::ordered_json json;
-  json["status"] = health.status;
-  json["schemaVersion"] = health.schema_version;
-  json["integrity"] = health.integrity;
-  json["foreignKeyViolations"] = health.foreign_key_violations;
-  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace lumapost

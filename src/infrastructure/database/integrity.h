@@ -26,7 +26,4 @@ inline constexpr const char* kAttentionRequired = "attention_required";
 
 [[nodiscard]] Result<DatabaseHealth> check_database_integrity(db::Connection& connection);
 
-// {"status":..,"schemaVersion":..,"integrity":..,"foreignKeyViolations":..}, members in that order.
-std::string database_health_json(const DatabaseHealth& health);
-
 }  // namespace lumapost

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/results/core_results.h"
 #include "infrastructure/database/migrations.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"
@@ -134,7 +135,7 @@ TEST(LatestIntegrityRun, NewestWinsAndTiesGoToGreaterId) {
   EXPECT_EQ(run->recovered, (RecoveryCountsDto{1, 2, 3, 4, 5}));
   // Valid JSON of another shape reads as zeros.
   EXPECT_EQ(run->attention, RecoveryAttentionDto{});
-  EXPECT_EQ(integrity_run_json(*run).dump(),
+  EXPECT_EQ(to_json_text(*run),
             R"({"id":"0002","trigger":"manual","status":"attention_required","checkedAt":500,)"
             R"("database":{"status":"healthy","schemaVersion":4,"integrity":"ok","foreignKeyViolations":0},)"
             R"("walBusy":1,"walLogFrames":2,"walCheckpointedFrames":3,)"

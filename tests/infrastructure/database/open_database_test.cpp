@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "application/service/database_health.h"
+#include "commands/results/core_results.h"
 #include "fakes/fake_clock.h"
 #include "infrastructure/database/default_rows.h"
 #include "infrastructure/database/integrity.h"
@@ -87,7 +88,7 @@ TEST_F(OpenDatabaseTest, HealthOfAFreshDatabaseIsHealthyAtVersion44) {
   ASSERT_THAT(opened, IsOk());
   auto health = database_health(**opened);
   ASSERT_THAT(health, IsOk());
-  EXPECT_EQ(database_health_json(*health),
+  EXPECT_EQ(to_json_text(*health),
             R"({"status":"healthy","schemaVersion":44,"integrity":"ok","foreignKeyViolations":0})");
 }
 
