@@ -1,5 +1,7 @@
 #include "application/account_context/account_context.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/app_state.h"
 #include "domain/ids.h"
 #include "infrastructure/meta_cloud/meta_text.h"
@@ -109,14 +111,6 @@ Result<AccountContext> save_workspace_account_context(AppState& state, const Sav
   LP_TRY_STATUS(audit.run());
   LP_TRY_STATUS(tx.commit());
   return saved;
-}
-
-nlohmann::ordered_json account_context_json(const AccountContext& context) {
-  nlohmann::ordered_json j;
-  j["activeAccountId"] = context.active_account_id ? nlohmann::ordered_json(*context.active_account_id)
-                                                   : nlohmann::ordered_json(nullptr);
-  j["accountScope"] = context.account_scope;
-  return j;
 }
 
 }  // namespace lumapost

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "domain/app_error.h"
 
 namespace lumapost {
@@ -36,7 +34,5 @@ struct SaveAccountContextInput {
 // is not a live account. Writes the context and an "account_context.changed" audit row.
 [[nodiscard]] Result<AccountContext> save_workspace_account_context(AppState& state,
                                                                     const SaveAccountContextInput& input);
-
-nlohmann::ordered_json account_context_json(const AccountContext& context);
 
 }  // namespace lumapost

@@ -1,6 +1,6 @@
 // The account operations under their command names, for the command table to wire: each calls
-// exactly one operation and adds nothing. Encode the results with account_json.h,
-// sending_health_json.h and account_context_json.
+// exactly one operation and adds nothing. The command layer's account result writers
+// (commands/results/account_results.h) encode the results.
 //
 // Thread-safety: as the operations called (each locks the database itself).
 #pragma once

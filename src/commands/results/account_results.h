@@ -1,6 +1,6 @@
-// Result writers of the account commands. The accounts, account-context and sending-health
-// modules encode their records as ordered JSON (members in their documented order); these
-// writers copy that text as one value, so the command replies and the modules agree.
+// Result writers of the account commands: the accounts (with their capabilities and Meta
+// settings), their diagnostics, the account context and the sending-health assessment, members
+// in the order their records declare, an absent optional value as null.
 //
 // Thread-safety: stateless.
 #pragma once
@@ -12,7 +12,10 @@
 
 namespace lumapost {
 
+void write_json(json::JsonWriter& w, const TransportCapabilities& capabilities);
+void write_json(json::JsonWriter& w, const MetaCloudAccountSettings& settings);
 void write_json(json::JsonWriter& w, const MessagingAccount& account);
+void write_json(json::JsonWriter& w, const AccountConnectionEvent& event);
 void write_json(json::JsonWriter& w, const AccountDiagnostics& diagnostics);
 void write_json(json::JsonWriter& w, const SendingHealthAssessment& assessment);
 void write_json(json::JsonWriter& w, const AccountContext& context);

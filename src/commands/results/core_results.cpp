@@ -5,10 +5,6 @@
 
 namespace lumapost {
 
-void write_ordered_json(json::JsonWriter& w, const nlohmann::ordered_json& value) {
-  w.raw(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-}
-
 void write_json(json::JsonWriter& w, const DatabaseHealth& health) {
   w.begin_object()
       .key("status").value(health.status)
@@ -47,6 +43,7 @@ void write_json(json::JsonWriter& w, const BackgroundStatus& s) {
   }
   w.end_array().end_object();
 }
+
 void write_json(json::JsonWriter& w, const IntegrityRun& run) {
   w.begin_object()
       .key("id").value(run.id)

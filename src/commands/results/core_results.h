@@ -1,13 +1,10 @@
-// Result writers of the start-up, desktop, preferences and integrity commands.
-//
-// The records that their modules already encode as nlohmann::ordered_json (the start-up
-// snapshot, the integrity run, the background status) are bridged here, in one place,
-// by copying the module's compact text as one value; the small ones are written directly.
+// Result writers of the start-up, desktop, preferences and integrity commands: the start-up
+// snapshot (with its fixed platform values), the background status, the exit request, the
+// integrity run and the database health, members in their documented order. Preferences are
+// copied as the preferences module's stored text, the one form both the store and the reply use.
 //
 // Thread-safety: stateless.
 #pragma once
-
-#include <nlohmann/json.hpp>
 
 #include "application/background/background_status.h"
 #include "application/preferences/preferences.h"
@@ -17,9 +14,6 @@
 #include "infrastructure/database/integrity.h"
 
 namespace lumapost {
-
-// A module's ordered JSON as one value (invalid UTF-8 is replaced, never thrown).
-void write_ordered_json(json::JsonWriter& w, const nlohmann::ordered_json& value);
 
 void write_json(json::JsonWriter& w, const DatabaseHealth& health);
 void write_json(json::JsonWriter& w, const ExitRequestResult& result);

@@ -2,6 +2,7 @@
 
 #include "account_fixture.h"
 #include "application/account_context/account_context.h"
+#include "commands/results/account_results.h"
 
 namespace lumapost::testing {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(AccountContextTest, SaveChecksScopeAndAccount) {
   EXPECT_EQ(text("SELECT summary_json_redacted FROM audit_events WHERE event_type = 'account_context.changed' "
                  "ORDER BY occurred_at DESC, id DESC"),
             R"({"accountScope":"active"})");
-  EXPECT_EQ(account_context_json({id, "active"}).dump(), R"({"activeAccountId":")" + id + R"(","accountScope":"active"})");
+  EXPECT_EQ(to_json_text(AccountContext{id, "active"}), R"({"activeAccountId":")" + id + R"(","accountScope":"active"})");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "account_fixture.h"
-#include "application/accounts/account_json.h"
+#include "commands/results/account_results.h"
 
 namespace lumapost::testing {
 namespace {
@@ -26,7 +26,7 @@ TEST_F(MetaRegistration, RegistersAConnectedAccountWithItsIdentity) {
   EXPECT_EQ(text("SELECT group_concat(event_type || '/' || event_category, ',') FROM audit_events "
                  "WHERE entity_type = 'messaging_account'"),
             "messaging_account.meta_cloud_connected/transport");
-  const auto json = messaging_account_json(*account).dump();
+  const auto json = to_json_text(*account);
   EXPECT_EQ(json.find(kToken), std::string::npos);
   EXPECT_NE(json.find(R"("metaCloud":{"wabaId":"102030405060","phoneNumberId":"998877665544","graphApiVersion":"v24.0"})"),
             std::string::npos);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "application/sending_health/sending_health.h"
-#include "application/sending_health/sending_health_json.h"
+#include "commands/results/account_results.h"
 
 namespace lumapost::testing {
 namespace {
@@ -82,7 +82,7 @@ TEST(SendingHealthActionRank, OrdersTheVocabulary) {
 
 TEST(SendingHealthJson, WritesTheMembersInOrder) {
   const auto a = build_sending_health_assessment("acc", 42, {}, {}, false);
-  EXPECT_EQ(sending_health_assessment_json(a).dump(),
+  EXPECT_EQ(to_json_text(a),
             R"({"accountId":"acc","assessedAt":42,"level":"healthy","localHeuristicScore":100,"effectiveAction":"none",)"
             R"("reasons":[],"metrics":{"attempts":0,"failures":0,"ambiguous":0,"failureRatePercent":0.0,"replies":0,)"
             R"("optOuts":0,"unknownConsent":0,"queuePending":0,"queueRunning":0,"queuePaused":0},)"
