@@ -4,7 +4,7 @@
 // and removal with confirmation.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startApp, text } from './harness.mjs';
+import { openPage, startApp, text } from './harness.mjs';
 import { startFakeGraph, startSecretService } from './peers.mjs';
 
 const en = (key) => text('en', key);
@@ -58,9 +58,7 @@ async function register(page, { name, phone, token }) {
 test('an account registered through the form is shown connected', async () => {
   const { page } = app;
   await app.open();
-  await page.getByRole('navigation', { name: await en('nav.primaryNavigation') })
-    .getByRole('button', { name: await en('nav.waAccounts'), exact: true })
-    .click();
+  await openPage(page, 'nav.waAccounts');
   await page.getByText(await en('accounts.empty')).waitFor();
   assert.equal(await (await switcher()).isDisabled(), true);
   assert.match(await topBar().innerText(), new RegExp(await en('accounts.noActiveAccount')));

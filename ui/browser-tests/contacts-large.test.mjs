@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { sql } from './database.mjs';
-import { startApp, text } from './harness.mjs';
+import { openPage, startApp, text } from './harness.mjs';
 
 const COUNT = 100_000;
 const FIRST_NAMES = ['Aisyah', 'Budi', 'Chen', 'Devi', 'Farid', 'Grace', 'Hafiz', 'Indra', 'Jia', 'Kumar'];
@@ -64,9 +64,7 @@ test('pages and searches a hundred thousand contacts', async () => {
   const of = await en('contacts.of');
   const position = (from, to, total) => page.getByText(`${from}–${to} ${of} ${total}`, { exact: true });
   await app.open();
-  await page.getByRole('navigation', { name: await en('nav.primaryNavigation') })
-    .getByRole('button', { name: await en('nav.contacts'), exact: true })
-    .click();
+  await openPage(page, 'nav.contacts');
 
   // Sorted by name: the Aisyahs come first, every tenth contact in turn; 50 rows a page.
   const aisyahs = (first) => Array.from({ length: 50 }, (_, k) => nameOf((first + k) * 10));

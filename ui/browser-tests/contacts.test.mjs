@@ -2,7 +2,7 @@
 // duplicate guard, search by name and phone, archive and restore, and a bulk trash.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startApp, text } from './harness.mjs';
+import { openPage, startApp, text } from './harness.mjs';
 
 let app;
 before(async () => {
@@ -45,9 +45,7 @@ async function rowAction(page, name, actionKey) {
 test('create, duplicate guard, search, archive and restore', async () => {
   const { page } = app;
   await app.open();
-  await page.getByRole('navigation', { name: await en('nav.primaryNavigation') })
-    .getByRole('button', { name: await en('nav.contacts'), exact: true })
-    .click();
+  await openPage(page, 'nav.contacts');
   await page.getByText(await en('contacts.empty')).waitFor();
 
   // A phone written with spaces and brackets is listed in international form.

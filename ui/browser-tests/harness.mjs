@@ -165,3 +165,10 @@ export async function text(locale, key) {
   if (value === undefined) throw new Error(`no text ${key} in the ${locale} catalogue`);
   return value;
 }
+
+/** Follows the English sidebar entry `navKey` (a catalogue key such as 'nav.contacts'). */
+export async function openPage(page, navKey) {
+  await page.getByRole('navigation', { name: await text('en', 'nav.primaryNavigation') })
+    .getByRole('button', { name: await text('en', navKey), exact: true })
+    .click();
+}

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { sql } from './database.mjs';
-import { startApp, text } from './harness.mjs';
+import { openPage, startApp, text } from './harness.mjs';
 
 let app;
 before(async () => {
@@ -48,9 +48,7 @@ test('progress, a declined cancel and a retry', async () => {
   });
 
   await app.open();
-  await page.getByRole('navigation', { name: await en('nav.primaryNavigation') })
-    .getByRole('button', { name: await en('nav.tools'), exact: true })
-    .click();
+  await openPage(page, 'nav.tools');
   await row(page, 'job-failed').waitFor();
 
   for (const job of jobs) {

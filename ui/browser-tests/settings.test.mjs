@@ -2,7 +2,7 @@
 // save, so a consent policy changed elsewhere after the page opened survives the save.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startApp, text } from './harness.mjs';
+import { openPage, startApp, text } from './harness.mjs';
 
 let app;
 before(async () => {
@@ -13,9 +13,7 @@ after(() => app?.close());
 test('saving from the general section keeps a consent policy changed elsewhere', async () => {
   const { page } = app;
   await app.open();
-  await page.getByRole('navigation', { name: await text('en', 'nav.primaryNavigation') })
-    .getByRole('button', { name: await text('en', 'nav.settings'), exact: true })
-    .click();
+  await openPage(page, 'nav.settings');
   const dateFormat = page.getByRole('combobox', { name: await text('en', 'settings.dateFormat') });
   await dateFormat.waitFor();
 
