@@ -1,0 +1,38 @@
+#include "application/audit/audit_log.h"
+
+#include "domain/ids.h"
+
+namespace lumapost {
+namespace {
+
+static constexpr char kInsertAuditEvent[] =
+    "INSERT INTO audit_events(id, workspace_id, event_type, entity_type, entity_id, actor_type, actor_id, "
+    "occurred_at, summary_json_redacted) VALUES (?, 'local', ?, ?, ?, ?, ?, ?, ?)";
+
+}  // namespace
+
+Status record_audit_event(db::Connection& db, const Clock& clock, const AuditEvent& event) {
+  LP_TRY(auto insert, db.prepare(kInsertAuditEvent));
+  insert.bind(1, new_uuid_v7(clock))
+      .bind(2, event.event_type)
+      .bind(3, event.entity_type)
+      .bind(4, event.entity_id)
+      .bind(5, event.actor_type)
+      .bind(6, event.actor_id)
+      .bind(7, event.occurred_at)
+      .bind(8, event.summary_json);
+  return insert.run();
+}
+
+Status record_collection_audit(db::Connection& db, const Clock& clock, std::string_view event_type,
+                               std::string_view entity_type, std::string_view entity_id, std::int64_t occurred_at,
+                               std::string_view summary_json) {
+  return record_audit_event(db, clock,
+                            AuditEvent{.event_type = event_type,
+                                       .entity_type = entity_type,
+                                       .entity_id = entity_id,
+                                       .occurred_at = occurred_at,
+                                       .summary_json = summary_json});
+}
+
+}  // namespace lumapost

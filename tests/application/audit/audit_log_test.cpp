@@ -1,0 +1,60 @@
+#include "application/audit/audit_log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "domain/ids.h"
+#include "fakes/fake_clock.h"
+#include "support/expected_matchers.h"
+#include "support/migrated_connection.h"
+
+namespace lumapost {
+namespace {
+
+using testing::FakeClock;
+using testing::IsOk;
+using testing::MigratedConnection;
+
+TEST(AuditLog, WritesOneRowWithTheClocksIdAndTheDerivedCategory) {
+  FakeClock clock;
+  MigratedConnection db(clock);
+  ASSERT_THAT(record_collection_audit(*db, clock, "lead_source.saved", "lead_source", "source-x", 1234,
+                                      R"({"name":"x"})"),
+              IsOk());
+  auto row = db->prepare(
+      "SELECT id, workspace_id, event_type, entity_type, entity_id, actor_type, actor_id, occurred_at, "
+      "summary_json_redacted, event_category FROM audit_events WHERE entity_id = 'source-x'");
+  ASSERT_TRUE(row.has_value());
+  ASSERT_THAT(row->step_row(), IsOk());
+  EXPECT_EQ(uuid_v7_timestamp_ms(row->column_text(0)), clock.now_ms());
+  EXPECT_EQ(row->column_text(1), "local");
+  EXPECT_EQ(row->column_text(2), "lead_source.saved");
+  EXPECT_EQ(row->column_text(3), "lead_source");
+  EXPECT_EQ(row->column_text(5), "local_user");
+  EXPECT_TRUE(row->is_null(6));
+  EXPECT_EQ(row->column_int64(7), 1234);
+  EXPECT_EQ(row->column_text(8), R"({"name":"x"})");
+  EXPECT_EQ(row->column_text(9), "contact");
+}
+
+TEST(AuditLog, KeepsAnActorIdWhenGiven) {
+  FakeClock clock;
+  MigratedConnection db(clock);
+  ASSERT_THAT(record_audit_event(*db, clock,
+                                 AuditEvent{.event_type = "job.paused",
+                                            .entity_type = "job",
+                                            .entity_id = "j1",
+                                            .occurred_at = 5,
+                                            .actor_type = "system",
+                                            .actor_id = "worker-1"}),
+              IsOk());
+  auto row = db->prepare("SELECT actor_type, actor_id, summary_json_redacted FROM audit_events WHERE entity_id = 'j1'");
+  ASSERT_TRUE(row.has_value());
+  ASSERT_THAT(row->step_row(), IsOk());
+  EXPECT_EQ(row->column_text(0), "system");
+  EXPECT_EQ(row->column_text(1), "worker-1");
+  EXPECT_EQ(row->column_text(2), "{}");
+}
+
+}  // namespace
+}  // namespace lumapost
