@@ -11,10 +11,14 @@
 
 #include "app/lumapost_process.h"
 #include "commands/invoke.h"
+#include "support/named_case.h"
 #include "support/test_state.h"
 
 namespace lumapost {
 namespace {
+
+using ::lumapost::testing::CaseName;
+using ::lumapost::testing::NamedCase;
 
 using Kind = InvokeReply::Kind;
 using nlohmann::ordered_json;
@@ -204,8 +208,7 @@ TEST_F(ContactCommands, CustomFieldHoldsTypedValuesAndFollowsItsLifecycle) {
   EXPECT_EQ(ok("list_contact_custom_fields", {{"includeInactive", true}}), ordered_json::array());
 }
 
-struct DecodeCase {
-  const char* test_name;
+struct DecodeCase : NamedCase<DecodeCase> {
   const char* command;
   const char* args;
   std::string reply;  // the dispatch failure, or "" when the argument decodes
@@ -263,7 +266,7 @@ TEST_P(ContactDecoding, RefusesBeforeTheCommandRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContactDecoding, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) { return std::string(info.param.test_name); });
+                         CaseName());
 
 TEST_F(ContactCommands, UpdateTakesTheArrayFormOfTwentyFiveElements) {
   const std::string id = create("Aisyah", "Rahman", "+60123456789")["id"];

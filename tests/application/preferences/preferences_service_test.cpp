@@ -4,9 +4,13 @@
 
 #include "application/preferences/preferences_json.h"
 #include "application/preferences/preferences_fixture.h"
+#include "support/named_case.h"
 
 namespace lumapost {
 namespace {
+
+using ::lumapost::testing::CaseName;
+using ::lumapost::testing::NamedCase;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -121,11 +125,9 @@ TEST_F(PreferencesService, FailedWriteRollsBackBothRowsThenLaunchAtStartup) {
   EXPECT_FALSE(state_.db->lock()->in_transaction());
 }
 
-struct CorruptRow {
-  const char* name;
+struct CorruptRow : NamedCase<CorruptRow> {
   const char* stored;
   const char* detail_start;
-  friend void PrintTo(const CorruptRow& row, std::ostream* os) { *os << row.name; }
 };
 
 class PreferencesCorruptRow : public testing::PreferencesFixture,
@@ -145,14 +147,14 @@ TEST_P(PreferencesCorruptRow, FailsEverySaveBeforeAnySideEffect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, PreferencesCorruptRow,
+    Table, PreferencesCorruptRow,
     ::testing::Values(
         CorruptRow{"Duplicate", R"({"locale":"en","locale":"ms-MY"})",
                    "invalid stored preferences: duplicate field `locale`"},
         CorruptRow{"WrongType", R"({"launchAtStartup":"yes"})",
                    "invalid stored preferences: invalid type: string, expected a boolean for field `launchAtStartup`"},
         CorruptRow{"NotAnObject", "[]", "invalid stored preferences: invalid type: array"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PreferencesService, LoadKeepsOutOfRangeValuesAndDefaultsMissingMembers) {
   Exec(R"(UPDATE app_settings SET value_json = '{"theme":"blue","legacy":true}')");

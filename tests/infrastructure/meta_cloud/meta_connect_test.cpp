@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "meta_fixture.h"
+#include "support/named_case.h"
 
 namespace lumapost::testing {
 namespace {
@@ -26,8 +27,7 @@ TEST_F(MetaConnect, FindsTheNumberOnTheFirstPageAndSendsTheQuery) {
   EXPECT_THAT(transport_->reconnect(kAccount), IsOk());
 }
 
-struct IdentityCase {
-  const char* name;
+struct IdentityCase : NamedCase<IdentityCase> {
   const char* element;
   const char* identity;
 };
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdentityCase{"OnlyDisplay", R"({"id":"998877665544","display_phone_number":"123"})", "123"},
         IdentityCase{"OnlyName", R"({"id":"998877665544","verified_name":"Acme"})", "Acme"},
         IdentityCase{"Neither", R"({"id":"998877665544","verified_name":null})", "Meta phone 998877665544"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MetaConnect, RefusesNumbersNotOnTheFirstPage) {
   list(R"([{"id":"111111"},{"id":" 998877665544"}],"paging":{"cursors":{"after":"next"}})");
