@@ -12,7 +12,7 @@
 #include "app/lumapost_process.h"
 #include "commands/invoke.h"
 #include "support/named_case.h"
-#include "support/test_state.h"
+#include "support/test_app.h"
 
 namespace lumapost {
 namespace {
@@ -65,7 +65,7 @@ class ContactCommands : public ::testing::Test {
     return {{"input", {{"contactId", id}, {"confirmed", confirmed}}}};
   }
 
-  testing::TestState state_;
+  testing::TestApp state_;
   CallContext context_{state_.state.get(), nullptr, nullptr, false};
 };
 
