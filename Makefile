@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 DEBUG := build/debug
 BENCH := build/bench
-CMAKE_COMMON := -G Ninja -Wno-dev
+CMAKE_COMMON := -G Ninja
 
 .PHONY: deps build build-debug run test test-cpp test-ui bench ui clean
 
@@ -19,7 +19,7 @@ build: deps ui
 	@cmake --build $(RELEASE) -j $(JOBS)
 
 build-debug: deps ui
-	@cmake -S . -B $(DEBUG) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DLUMAPOST_SANITIZE=ON -DLUMAPOST_TEST_HOOKS=ON >/dev/null
+	@cmake -S . -B $(DEBUG) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DLUMAPOST_SANITIZE=ON -DLUMAPOST_TEST_HOOKS=ON -DLUMAPOST_WERROR=ON >/dev/null
 	@cmake --build $(DEBUG) -j $(JOBS)
 
 run: build

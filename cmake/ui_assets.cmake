@@ -1,9 +1,18 @@
 # Embeds the web UI (ui/dist, built by Vite) into lumapost_app, with a table from each file's
-# path to its bytes. Without a built UI a small placeholder page is embedded instead, so the
-# program always has a start page. The glob is re-checked at build time: a new or removed file
-# reconfigures, and a changed file re-assembles only its own object.
+# path to its bytes. Without a built UI a Release build stops, so a program without its UI is
+# never shipped by accident; other builds (and a Release build that asks for it) embed a small
+# placeholder page instead, with a warning, so the program always has a start page. The glob is
+# re-checked at build time: a new or removed file reconfigures, and a changed file re-assembles
+# only its own object.
+option(LUMAPOST_UI_PLACEHOLDER "Embed the placeholder page in a Release build when ui/dist is missing" OFF)
 set(LP_UI_ROOT ${CMAKE_SOURCE_DIR}/ui/dist)
 if(NOT EXISTS ${LP_UI_ROOT}/index.html)
+  set(LP_UI_MISSING "The built UI (${LP_UI_ROOT}/index.html) is missing; `make ui` builds it.")
+  if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT LUMAPOST_UI_PLACEHOLDER)
+    message(FATAL_ERROR "${LP_UI_MISSING} A Release build embeds the real UI: build it first, or configure "
+                        "with -DLUMAPOST_UI_PLACEHOLDER=ON to ship the placeholder page.")
+  endif()
+  message(WARNING "${LP_UI_MISSING} Embedding the placeholder page instead.")
   set(LP_UI_ROOT ${CMAKE_SOURCE_DIR}/cmake/ui-placeholder)
 endif()
 file(GLOB_RECURSE LP_UI_FILES CONFIGURE_DEPENDS LIST_DIRECTORIES false ${LP_UI_ROOT}/*)

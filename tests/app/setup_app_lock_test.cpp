@@ -4,14 +4,14 @@
 #include "app/setup_hooks.h"
 #include "fakes/memory_secure_store.h"
 #include "support/expected_matchers.h"
-#include "support/test_state.h"
+#include "support/test_app.h"
 
 namespace lumapost {
 namespace {
 
 TEST(SetupAppLock, StartsLockedExactlyWhenTheLockIsEnabled) {
   for (const bool enabled : {false, true}) {
-    testing::TestState t;
+    testing::TestApp t;
     t.exec(enabled ? "UPDATE privacy_settings SET app_lock_enabled = 1, auto_lock_minutes = 5"
                    : "UPDATE privacy_settings SET app_lock_enabled = 0");
     testing::MemorySecureStore store;
@@ -25,7 +25,7 @@ TEST(SetupAppLock, StartsLockedExactlyWhenTheLockIsEnabled) {
 }
 
 TEST(SetupAppLock, WithoutACredentialStoreTheStartFails) {
-  testing::TestState t;
+  testing::TestApp t;
   EXPECT_THAT(setup_hooks::load_app_lock_runtime(*t.state->db->lock(), nullptr, 1),
               testing::IsError(ErrorKind::kInternal, "credential store is unavailable"));
 }

@@ -7,9 +7,13 @@
 
 #include "application/app_state.h"
 #include "fakes/fake_clock.h"
+#include "support/named_case.h"
 
 namespace lumapost {
 namespace {
+
+using ::lumapost::testing::CaseName;
+using ::lumapost::testing::NamedCase;
 
 const std::string kNotImplemented =
     R"({"code":"INTERNAL_ERROR","messageKey":"errors.internal","retryable":false,"detailSafe":"not implemented"})";
@@ -29,8 +33,7 @@ class Invoke : public ::testing::Test {
   CommandEnv context_{&state_, nullptr, nullptr, false};
 };
 
-struct ReplyCase {
-  const char* test_name;
+struct ReplyCase : NamedCase<ReplyCase> {
   const char* command;
   const char* args;
   InvokeReply::Kind kind;
@@ -77,7 +80,7 @@ TEST_P(InvokeReplies, AnswerExactlyAsTheChannelSendsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InvokeReplies, ::testing::ValuesIn(kReplies),
-                         [](const auto& info) { return std::string(info.param.test_name); });
+                         CaseName());
 
 TEST_F(Invoke, WithoutStateEveryCommandIsRefusedWithTheRegistrationText) {
   context_.state = nullptr;

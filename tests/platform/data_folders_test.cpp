@@ -6,20 +6,22 @@
 
 #include "support/expected_matchers.h"
 #include "support/fake_environment.h"
+#include "support/named_case.h"
 
 namespace lumapost {
 namespace {
 
+using ::lumapost::testing::CaseName;
+using ::lumapost::testing::NamedCase;
+
 using testing::IsErrorKind;
 using testing::IsOk;
 
-struct Case {
-  const char* name;
+struct Case : NamedCase<Case> {
   std::optional<std::string> option;
   std::map<std::string, std::string> environment;
   const char* roaming;
   const char* local;
-  friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class DataFolderResolution : public ::testing::TestWithParam<Case> {};
@@ -35,7 +37,7 @@ TEST_P(DataFolderResolution, PicksOptionThenVariableThenXdg) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sources, DataFolderResolution,
+    Table, DataFolderResolution,
     ::testing::Values(
         Case{"HomeDefaults", std::nullopt, {{"HOME", "/home/u"}},
              "/home/u/.local/share/com.norvane.lumapost", "/home/u/.local/state/com.norvane.lumapost"},
@@ -52,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
              "/opt/lp/roaming", "/opt/lp/local"},
         Case{"EmptyOptionIsNoOption", "", {{"LUMAPOST_DATA_DIR", "/portable"}},
              "/portable/roaming", "/portable/local"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DataFolders, NamesTheDatabaseAndAttachmentFolders) {
   auto folders = resolve_data_folders("/x", testing::fake_environment({}));

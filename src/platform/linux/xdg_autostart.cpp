@@ -78,7 +78,11 @@ std::expected<void, std::string> write_autostart_entry(const fs::path& folder, s
   fs::create_directories(folder, error);
   if (error) return std::unexpected("create autostart folder: " + error.message());
 
-  std::string temporary = (folder / ("." + autostart_entry_name() + ".XXXXXX")).string();
+  // Built in steps: GCC 12 reports a false -Wrestrict on the chained `"." + name + suffix`.
+  std::string hidden_name = ".";
+  hidden_name += autostart_entry_name();
+  hidden_name += ".XXXXXX";
+  std::string temporary = (folder / hidden_name).string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return std::unexpected(os_error_text("create autostart entry", errno));
   // Desktop entries are ordinary user files; mkstemp's 0600 would also do, 0644 is the norm.

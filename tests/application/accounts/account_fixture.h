@@ -1,5 +1,5 @@
-// An AppState over a fully migrated in-memory database with a fake clock, a Meta transport
-// pointed at a fake Graph server, and a scripted transport of kind "scripted".
+// The test application with a Meta transport pointed at a fake Graph server, and a scripted
+// transport of kind "scripted".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,15 +8,16 @@
 #include <memory>
 #include <string>
 
+<<<<<<< HEAD
 #include "application/app_state.h"
+=======
+>>>>>>> house-tests
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
-#include "fakes/fake_clock.h"
 #include "fakes/fake_graph_server.h"
-#include "fakes/memory_secure_store.h"
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
 #include "support/expected_matchers.h"
-#include "sql_probe.h"
+#include "support/test_app.h"
 
 namespace lumapost::testing {
 
@@ -64,14 +65,9 @@ inline constexpr const char* kWaba = "102030405060";
 inline constexpr const char* kPhoneId = "998877665544";
 inline constexpr const char* kToken = "EAAGtestTOKENvalue1234567890secret";
 
-class AccountsTest : public ::testing::Test {
+class AccountsTest : public TestAppFixture {
  protected:
   AccountsTest() {
-    auto db = open_database(":memory:", *clock_);
-    EXPECT_TRUE(db.has_value());
-    state_.db = std::move(*db);
-    state_.clock = clock_;
-    state_.secure_store = store_;
     GraphEndpointForTesting endpoint{server_.base_url(), server_.ca_file(), std::chrono::milliseconds(2'000),
                                      std::chrono::milliseconds(20'000)};
     auto meta = build_meta_cloud_client_for_testing(store_, std::filesystem::temp_directory_path(), endpoint);
@@ -98,15 +94,8 @@ class AccountsTest : public ::testing::Test {
     return made->id;
   }
 
-  void exec(const std::string& sql) { exec_sql(state_, sql); }
-  std::int64_t count(const std::string& sql) { return count_sql(state_, sql); }
-  std::string text(const std::string& sql) { return text_sql(state_, sql); }
-
-  std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
-  std::shared_ptr<MemorySecureStore> store_ = std::make_shared<MemorySecureStore>();
   std::shared_ptr<ScriptedTransport> scripted_ = std::make_shared<ScriptedTransport>();
   FakeGraphServer server_;
-  AppState state_;
 };
 
 }  // namespace lumapost::testing

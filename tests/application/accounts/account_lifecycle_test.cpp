@@ -2,6 +2,7 @@
 
 #include "account_fixture.h"
 #include "application/recovery/recovery.h"
+#include "support/named_case.h"
 
 namespace lumapost::testing {
 namespace {
@@ -35,8 +36,7 @@ TEST_F(AccountLifecycle, AConnectionCutOffByTheEndOfTheProgramIsResetAtTheNextSt
   EXPECT_THAT(reset_interrupted_account_connections(state_), IsOkAndHolds(0u));
 }
 
-struct TransitionCase {
-  const char* name;
+struct TransitionCase : NamedCase<TransitionCase> {
   const char* from;
   Result<MessagingAccount> (*operation)(AppState&, std::string_view);
   Result<ConnectionOutcome> answer;
@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "NETWORK_ERROR"},
         TransitionCase{"Disconnect", "connected", disconnect_account, ConnectionOutcome{"disconnected", {}},
                        "disconnected", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
-struct RefusedCase {
+struct RefusedCase : NamedCase<RefusedCase> {
   const char* from;
   Result<MessagingAccount> (*operation)(AppState&, std::string_view);
 };
@@ -107,10 +107,12 @@ TEST_P(AccountTransitionRefused, NamesTheStateAndCallsNoTransport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AccountTransitionRefused,
-                         ::testing::Values(RefusedCase{"connected", connect_account},
-                                           RefusedCase{"not_configured", reconnect_account},
-                                           RefusedCase{"error", disconnect_account},
-                                           RefusedCase{"reconnecting", reconnect_account}));
+                         ::testing::Values(RefusedCase{"ConnectWhenConnected", "connected", connect_account},
+                                           RefusedCase{"ReconnectWhenNew", "not_configured", reconnect_account},
+                                           RefusedCase{"DisconnectAfterError", "error", disconnect_account},
+                                           RefusedCase{"ReconnectWhileReconnecting", "reconnecting",
+                                                       reconnect_account}),
+                         CaseName());
 
 TEST_F(AccountLifecycle, AccountIdIsCheckedBeforeLookup) {
   EXPECT_THAT(connect_account(state_, ""), IsError(ErrorKind::kValidation, "invalid messaging account id"));

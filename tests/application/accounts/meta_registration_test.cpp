@@ -2,6 +2,7 @@
 
 #include "account_fixture.h"
 #include "commands/results/account_results.h"
+#include "support/named_case.h"
 
 namespace lumapost::testing {
 namespace {
@@ -84,8 +85,7 @@ TEST_F(MetaRegistration, CountsTheLimitAgainWhenInserting) {
   state_.transports["meta_cloud"] = meta;
 }
 
-struct InvalidInputCase {
-  const char* name;
+struct InvalidInputCase : NamedCase<InvalidInputCase> {
   CreateMetaCloudAccountInput input;
   const char* detail;
 };
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "the Meta access token has an invalid shape"},
         InvalidInputCase{"TokenNel", {"n", kWaba, kPhoneId, std::string(kToken) + "\u0085"},
                          "the Meta access token has an invalid shape"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MetaRegistration, ASecretThatCannotBeDeletedKeepsTheAccountInError) {
   state_.transports["meta_cloud"] = scripted_;

@@ -7,16 +7,16 @@
 #include "application/background/tray_texts.h"
 #include "commands/results/core_results.h"
 #include "support/expected_matchers.h"
-#include "support/migrated_state.h"
+#include "support/test_app.h"
 
 namespace lumapost {
 namespace {
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsOk;
-using ::lumapost::testing::MigratedState;
+using ::lumapost::testing::TestApp;
 
 TEST(RequestAppExit, CountsPendingAndRunningAndAsksForConfirmation) {
-  MigratedState t;
+  TestApp t;
   auto idle = request_app_exit(*t.state);
   ASSERT_THAT(idle, IsOk());
   EXPECT_EQ(to_json_text(*idle), R"({"activeJobs":0,"runningJobs":0,"requiresConfirmation":false})");
@@ -30,7 +30,7 @@ TEST(RequestAppExit, CountsPendingAndRunningAndAsksForConfirmation) {
 }
 
 TEST(BackgroundStatus, MembersInOrderWithCountsAndPreferences) {
-  MigratedState t;
+  TestApp t;
   t.add_jobs("pending", 2);
   t.add_jobs("running", 1);
   t.add_jobs("paused", 1);
@@ -46,7 +46,7 @@ TEST(BackgroundStatus, MembersInOrderWithCountsAndPreferences) {
 }
 
 TEST(DesktopEvents, WritesTheFixedColumnsAndRejectsOtherTypes) {
-  MigratedState t;
+  TestApp t;
   ASSERT_THAT(record_desktop_event(*t.state, kDesktopWindowHidden), IsOk());
   ASSERT_THAT(record_desktop_event(*t.state, kDesktopShutdownRequested), IsOk());
   EXPECT_THAT(record_desktop_event(*t.state, "desktop.window_closed"),
@@ -57,7 +57,7 @@ TEST(DesktopEvents, WritesTheFixedColumnsAndRejectsOtherTypes) {
 }
 
 TEST(CloseNotice, OnlyWithNotificationsOnAndActiveJobs) {
-  MigratedState t;
+  TestApp t;
   t.set_preferences(R"({"notifications":true,"locale":"ms-MY"})");
   auto none = build_close_notice(*t.state);
   ASSERT_THAT(none, IsOk());

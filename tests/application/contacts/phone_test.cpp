@@ -5,14 +5,17 @@
 #include <algorithm>
 
 #include "support/expected_matchers.h"
+#include "support/named_case.h"
 
 namespace lumapost::contacts {
 namespace {
 
+using ::lumapost::testing::CaseName;
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsOkAndHolds;
+using ::lumapost::testing::NamedCase;
 
-struct PhoneCase {
+struct PhoneCase : NamedCase<PhoneCase> {
   const char* input;
   const char* expected;  // nullptr when refused
   const char* detail;
@@ -30,25 +33,26 @@ TEST_P(NormalizePhone, GivesInternationalFormOrExactError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NormalizePhone,
-    ::testing::Values(PhoneCase{"+60 12-345 6789", "+60123456789", nullptr},
-                      PhoneCase{"  +60123456789\t", "+60123456789", nullptr},
-                      PhoneCase{"(60) 12.345.6789", "+60123456789", nullptr},
-                      PhoneCase{"60123456789", "+60123456789", nullptr},
-                      PhoneCase{"0060123456789", "+60123456789", nullptr},
-                      PhoneCase{"00 0060123456789", "+60123456789", nullptr},
-                      PhoneCase{"12345678", "+12345678", nullptr},
-                      PhoneCase{"123456789012345", "+123456789012345", nullptr},
-                      PhoneCase{"1234567", nullptr, kPhoneWrongLength},
-                      PhoneCase{"1234567890123456", nullptr, kPhoneWrongLength},
-                      PhoneCase{"0123456789", nullptr, kPhoneWrongLength},
-                      PhoneCase{"+0123456789", nullptr, kPhoneWrongLength},
-                      PhoneCase{"00", nullptr, kPhoneWrongLength},
-                      PhoneCase{"+--()", nullptr, kPhoneWrongLength},
-                      PhoneCase{"+60 12 345 678a", nullptr, kPhoneUnsupportedCharacters},
-                      PhoneCase{"+60/123456789", nullptr, kPhoneUnsupportedCharacters},
-                      PhoneCase{"   ", nullptr, kPhoneUnsupportedCharacters},
-                      PhoneCase{"", nullptr, kPhoneUnsupportedCharacters}));
+    Table, NormalizePhone,
+    ::testing::Values(PhoneCase{"SpacesAndDashes", "+60 12-345 6789", "+60123456789", nullptr},
+                      PhoneCase{"SurroundingBlanks", "  +60123456789\t", "+60123456789", nullptr},
+                      PhoneCase{"BracketsAndDots", "(60) 12.345.6789", "+60123456789", nullptr},
+                      PhoneCase{"DigitsOnly", "60123456789", "+60123456789", nullptr},
+                      PhoneCase{"DoubleZeroPrefix", "0060123456789", "+60123456789", nullptr},
+                      PhoneCase{"RepeatedDoubleZeroPrefix", "00 0060123456789", "+60123456789", nullptr},
+                      PhoneCase{"EightDigits", "12345678", "+12345678", nullptr},
+                      PhoneCase{"FifteenDigits", "123456789012345", "+123456789012345", nullptr},
+                      PhoneCase{"SevenDigits", "1234567", nullptr, kPhoneWrongLength},
+                      PhoneCase{"SixteenDigits", "1234567890123456", nullptr, kPhoneWrongLength},
+                      PhoneCase{"LeadingZero", "0123456789", nullptr, kPhoneWrongLength},
+                      PhoneCase{"PlusLeadingZero", "+0123456789", nullptr, kPhoneWrongLength},
+                      PhoneCase{"OnlyDoubleZero", "00", nullptr, kPhoneWrongLength},
+                      PhoneCase{"OnlyPunctuation", "+--()", nullptr, kPhoneWrongLength},
+                      PhoneCase{"Letter", "+60 12 345 678a", nullptr, kPhoneUnsupportedCharacters},
+                      PhoneCase{"Slash", "+60/123456789", nullptr, kPhoneUnsupportedCharacters},
+                      PhoneCase{"OnlyBlanks", "   ", nullptr, kPhoneUnsupportedCharacters},
+                      PhoneCase{"Empty", "", nullptr, kPhoneUnsupportedCharacters}),
+    CaseName());
 
 TEST(CountryCallingCodes, HoldsTheE164GroupsInOrder) {
   const auto codes = country_calling_codes();

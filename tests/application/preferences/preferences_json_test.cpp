@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "support/expected_matchers.h"
+#include "support/named_case.h"
 
 namespace lumapost {
 namespace {
+
+using ::lumapost::testing::CaseName;
+using ::lumapost::testing::NamedCase;
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -39,11 +43,9 @@ TEST(PreferencesJson, MissingMembersTakeDefaultsUnknownOnesAreIgnoredValuesAreNo
   EXPECT_EQ(read->close_behavior, "tray");
 }
 
-struct BadDocument {
-  const char* name;
+struct BadDocument : NamedCase<BadDocument> {
   const char* text;
   const char* message_start;
-  friend void PrintTo(const BadDocument& d, std::ostream* os) { *os << d.text; }
 };
 
 class PreferencesJsonRejects : public ::testing::TestWithParam<BadDocument> {};
@@ -55,7 +57,7 @@ TEST_P(PreferencesJsonRejects, WithTheParserMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Documents, PreferencesJsonRejects,
+    Table, PreferencesJsonRejects,
     ::testing::Values(
         BadDocument{"DuplicateKnownMember", R"({"theme":"dark","theme":"light"})", "duplicate field `theme`"},
         BadDocument{"DuplicateUnknownMember", R"({"x":1,"x":2})", "duplicate field `x`"},
@@ -67,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadDocument{"NotAnObject", R"(["en"])", "invalid type: array, expected a preferences object"},
         BadDocument{"NotJson", R"({"locale":)", "parse error at line 1, column 11"},
         BadDocument{"Empty", "", "parse error at line 1, column 1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PreferencesJson, SameNameInSiblingObjectsIsNoDuplicate) {
   auto read = read_preferences(R"({"a":{"k":1},"b":{"k":2},"locale":"ms-MY"})");

@@ -3,10 +3,15 @@
 #include <gmock/gmock.h>
 
 #include "application/preferences/preferences_json.h"
-#include "application/preferences/preferences_fixture.h"
+#include "support/expected_matchers.h"
+#include "support/named_case.h"
+#include "support/test_app.h"
 
 namespace lumapost {
 namespace {
+
+using ::lumapost::testing::CaseName;
+using ::lumapost::testing::NamedCase;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -21,7 +26,19 @@ constexpr const char* kDefaultsJson =
     R"({"locale":"en","theme":"system","currency":"MYR","notifications":false,"unknownConsentPolicy":"exclude",)"
     R"("dateFormat":"system","attachmentDownloadPolicy":"manual","launchAtStartup":false,"closeBehavior":"tray"})";
 
-class PreferencesService : public testing::PreferencesFixture {
+// The test application with its default rows written at time 1, so a test can tell an untouched
+// row from a rewritten one.
+class PreferencesFixture : public testing::TestAppFixture {
+ protected:
+  PreferencesFixture() : TestAppFixture(1) {}
+
+  std::string StoredDocument() { return text("SELECT value_json FROM app_settings WHERE key = 'preferences'"); }
+  std::int64_t StoredAt() { return count("SELECT updated_at FROM app_settings WHERE key = 'preferences'"); }
+  std::string ConsentPolicy() { return text("SELECT unknown_consent_policy FROM consent_settings"); }
+  std::int64_t ConsentAt() { return count("SELECT updated_at FROM consent_settings"); }
+};
+
+class PreferencesService : public PreferencesFixture {
  protected:
   Result<Preferences> SaveJson(const char* argument) {
     auto read = read_preferences(argument);
@@ -33,7 +50,7 @@ class PreferencesService : public testing::PreferencesFixture {
 
 TEST_F(PreferencesService, PartialArgumentSavesDefaultsForEveryOtherMember) {
   // Stored values differ from the defaults, so a fallback to them would show.
-  Exec(R"(UPDATE app_settings SET value_json = '{"theme":"dark","currency":"USD","closeBehavior":"quit"}')");
+  exec(R"(UPDATE app_settings SET value_json = '{"theme":"dark","currency":"USD","closeBehavior":"quit"}')");
   clock_->set(5'000);
   Preferences expected = default_preferences();
   expected.locale = "ms-MY";
@@ -49,16 +66,16 @@ TEST_F(PreferencesService, PartialArgumentSavesDefaultsForEveryOtherMember) {
 
 TEST_F(PreferencesService, InvalidValueTouchesNothing) {
   // An unreadable stored row would fail the save, so the row is not even read.
-  Exec(R"(UPDATE app_settings SET value_json = '{"locale":"en","locale":"en"}')");
+  exec(R"(UPDATE app_settings SET value_json = '{"locale":"en","locale":"en"}')");
   EXPECT_THAT(SaveJson(R"({"locale":"zh-CN","theme":"blue","currency":"myr","launchAtStartup":true})"),
               IsError(ErrorKind::kValidation, "unsupported theme"));
   EXPECT_THAT(desktop_->calls(), IsEmpty());
 }
 
 TEST_F(PreferencesService, ResavingTheStoredRecordCallsNoAdapterButRewritesBothRows) {
-  Exec(R"(UPDATE app_settings SET value_json = json_set(value_json, '$.notifications', json('true'),
+  exec(R"(UPDATE app_settings SET value_json = json_set(value_json, '$.notifications', json('true'),
           '$.launchAtStartup', json('true'), '$.unknownConsentPolicy', 'warn'))");
-  Exec("UPDATE consent_settings SET unknown_consent_policy = 'warn'");
+  exec("UPDATE consent_settings SET unknown_consent_policy = 'warn'");
   clock_->set(9'000);
   auto stored = Load();
   ASSERT_THAT(stored, IsOk());
@@ -70,7 +87,7 @@ TEST_F(PreferencesService, ResavingTheStoredRecordCallsNoAdapterButRewritesBothR
 }
 
 TEST_F(PreferencesService, CopiesTheConsentPolicyAndTurningNotificationsOffCallsNothing) {
-  Exec(R"(UPDATE app_settings SET value_json = json_set(value_json, '$.notifications', json('true')))");
+  exec(R"(UPDATE app_settings SET value_json = json_set(value_json, '$.notifications', json('true')))");
   EXPECT_THAT(SaveJson(R"({"unknownConsentPolicy":"block","notifications":false})"), IsOk());
   EXPECT_EQ(ConsentPolicy(), "block");
   EXPECT_THAT(desktop_->calls(), IsEmpty());
@@ -112,7 +129,7 @@ TEST_F(PreferencesService, RefusedLaunchRegistrationIsInternalAndStopsBeforeNoti
 
 TEST_F(PreferencesService, FailedWriteRollsBackBothRowsThenLaunchAtStartup) {
   // The second statement of the write fails, after the first has changed app_settings.
-  Exec("CREATE TRIGGER refuse BEFORE UPDATE ON consent_settings BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  exec("CREATE TRIGGER refuse BEFORE UPDATE ON consent_settings BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_THAT(SaveJson(R"({"launchAtStartup":true,"unknownConsentPolicy":"warn"})"),
               IsErrorKind(ErrorKind::kDatabase));
   EXPECT_THAT(desktop_->calls(), ElementsAre("set_launch_at_startup(true)", "set_launch_at_startup(false)"));
@@ -121,15 +138,12 @@ TEST_F(PreferencesService, FailedWriteRollsBackBothRowsThenLaunchAtStartup) {
   EXPECT_FALSE(state_.db->lock()->in_transaction());
 }
 
-struct CorruptRow {
-  const char* name;
+struct CorruptRow : NamedCase<CorruptRow> {
   const char* stored;
   const char* detail_start;
-  friend void PrintTo(const CorruptRow& row, std::ostream* os) { *os << row.name; }
 };
 
-class PreferencesCorruptRow : public testing::PreferencesFixture,
-                              public ::testing::WithParamInterface<CorruptRow> {};
+class PreferencesCorruptRow : public PreferencesFixture, public ::testing::WithParamInterface<CorruptRow> {};
 
 TEST_P(PreferencesCorruptRow, FailsEverySaveBeforeAnySideEffect) {
   auto statement = state_.db->lock()->prepare("UPDATE app_settings SET value_json = ?1");
@@ -145,24 +159,24 @@ TEST_P(PreferencesCorruptRow, FailsEverySaveBeforeAnySideEffect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, PreferencesCorruptRow,
+    Table, PreferencesCorruptRow,
     ::testing::Values(
         CorruptRow{"Duplicate", R"({"locale":"en","locale":"ms-MY"})",
                    "invalid stored preferences: duplicate field `locale`"},
         CorruptRow{"WrongType", R"({"launchAtStartup":"yes"})",
                    "invalid stored preferences: invalid type: string, expected a boolean for field `launchAtStartup`"},
         CorruptRow{"NotAnObject", "[]", "invalid stored preferences: invalid type: array"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PreferencesService, LoadKeepsOutOfRangeValuesAndDefaultsMissingMembers) {
-  Exec(R"(UPDATE app_settings SET value_json = '{"theme":"blue","legacy":true}')");
+  exec(R"(UPDATE app_settings SET value_json = '{"theme":"blue","legacy":true}')");
   Preferences expected = default_preferences();
   expected.theme = "blue";
   EXPECT_THAT(Load(), IsOkAndHolds(expected));
 }
 
 TEST_F(PreferencesService, MissingRowIsADatabaseErrorWithoutFallback) {
-  Exec("DELETE FROM app_settings");
+  exec("DELETE FROM app_settings");
   EXPECT_THAT(Load(), IsErrorKind(ErrorKind::kDatabase));
   EXPECT_THAT(SaveJson(R"({"launchAtStartup":true})"), IsErrorKind(ErrorKind::kDatabase));
   EXPECT_THAT(desktop_->calls(), IsEmpty());

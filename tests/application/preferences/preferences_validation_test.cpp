@@ -4,18 +4,20 @@
 
 #include "application/preferences/preferences.h"
 #include "support/expected_matchers.h"
+#include "support/named_case.h"
 
 namespace lumapost {
 namespace {
 
+using ::lumapost::testing::CaseName;
+using ::lumapost::testing::NamedCase;
+
 using testing::IsError;
 using testing::IsOk;
 
-struct Case {
-  const char* name;
+struct Case : NamedCase<Case> {
   std::function<void(Preferences&)> edit;
   const char* message;  // nullptr: accepted
-  friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class PreferencesValidation : public ::testing::TestWithParam<Case> {};
@@ -31,7 +33,7 @@ TEST_P(PreferencesValidation, ChecksFieldsExactlyAndInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, PreferencesValidation,
+    Table, PreferencesValidation,
     ::testing::Values(
         Case{"Defaults", [](Preferences&) {}, nullptr},
         Case{"LocaleUpperCase", [](Preferences& p) { p.locale = "EN"; }, "unsupported locale"},
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
              "unsupported attachment download policy"},
         Case{"CloseBehavior", [](Preferences& p) { p.close_behavior = "exit"; }, "unsupported close behavior"},
         Case{"CloseMinimize", [](Preferences& p) { p.close_behavior = "minimize"; }, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace lumapost

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/fake_clock.h"
 #include "fakes/memory_secure_store.h"
-#include "infrastructure/database/sqlite.h"
 #include "support/expected_matchers.h"
+#include "support/migrated_connection.h"
 
 namespace lumapost {
 namespace {
@@ -15,22 +16,11 @@ using testing::IsOk;
 
 constexpr std::int64_t kNow = 1'767'225'600'000;
 
-// Just the table the loader reads, with its columns and checks, until the migrations land here.
+// The migrated database without its default privacy row, so each test writes the row it needs.
 class AppLockLoader : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto c = db::Connection::open(":memory:");
-    ASSERT_THAT(c, IsOk());
-    connection_ = std::move(*c);
-    ASSERT_THAT(connection_->execute(
-                    "CREATE TABLE privacy_settings ("
-                    "workspace_id TEXT PRIMARY KEY,"
-                    "app_lock_enabled INTEGER NOT NULL DEFAULT 0 CHECK (app_lock_enabled IN (0, 1)),"
-                    "auto_lock_minutes INTEGER NOT NULL DEFAULT 15 CHECK (auto_lock_minutes IN (0, 5, 15, 30, 60)),"
-                    "lock_on_minimize INTEGER NOT NULL DEFAULT 1 CHECK (lock_on_minimize IN (0, 1)),"
-                    "updated_at INTEGER NOT NULL)"),
-                IsOk());
-  }
+  void SetUp() override { ASSERT_THAT(connection_->execute("DELETE FROM privacy_settings"), IsOk()); }
+
   void insert_row(bool enabled, int minutes, bool on_minimize) {
     auto s = connection_->prepare(
         "INSERT INTO privacy_settings (workspace_id, app_lock_enabled, auto_lock_minutes, lock_on_minimize, "
@@ -40,7 +30,8 @@ class AppLockLoader : public ::testing::Test {
   }
   Result<AppLockRuntime> load() { return load_app_lock_runtime(*connection_, store_, kNow); }
 
-  std::unique_ptr<db::Connection> connection_;
+  testing::FakeClock clock_{kNow};
+  testing::MigratedConnection connection_{clock_};
   testing::MemorySecureStore store_;
 };
 

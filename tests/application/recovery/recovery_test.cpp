@@ -6,13 +6,13 @@
 #include "infrastructure/database/migrations.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"
-#include "support/test_state.h"
+#include "support/test_app.h"
 
 namespace lumapost {
 namespace {
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsOk;
-using ::lumapost::testing::TestState;
+using ::lumapost::testing::TestApp;
 using ::lumapost::testing::seed_account_sql;
 using ::lumapost::testing::seed_backup_record_sql;
 using ::lumapost::testing::seed_campaign_sql;
@@ -23,7 +23,7 @@ constexpr std::string_view kJobColumns =
     "INSERT INTO jobs(id,workspace_id,job_type,status,last_error_code,created_at,updated_at) VALUES";
 
 TEST(IntegrityRecovery, FreshDatabaseRecordsOneHealthyStartupRow) {
-  TestState t;
+  TestApp t;
   auto run = run_startup_recovery(*t.state);
   ASSERT_THAT(run, IsOk());
   EXPECT_EQ(run->trigger, "startup");
@@ -40,7 +40,7 @@ TEST(IntegrityRecovery, FreshDatabaseRecordsOneHealthyStartupRow) {
 }
 
 TEST(IntegrityRecovery, InterruptedImportsAndBackupsFollowTheirRetriedJob) {
-  TestState t;
+  TestApp t;
   t.exec(std::string(kJobColumns) +
          "('j-retry','local','x','pending','INTERRUPTED_RETRY',1,1),('j-failed','local','x','failed',"
          "'INTERRUPTED_AMBIGUOUS',1,1);" +
@@ -64,7 +64,7 @@ TEST(IntegrityRecovery, InterruptedImportsAndBackupsFollowTheirRetriedJob) {
 }
 
 TEST(IntegrityRecovery, AttentionCountsEverythingInTheTables) {
-  TestState t;
+  TestApp t;
   t.exec(seed_account_sql("a1", "disconnected") + seed_account_sql("a2", "error") +
          seed_account_sql("a3", "error", "9") + seed_account_sql("a4", "connected") +
          seed_campaign_sql("c", "completed", "", "a4") + seed_recipient_sql("r1", "c", "ambiguous") +
@@ -76,7 +76,7 @@ TEST(IntegrityRecovery, AttentionCountsEverythingInTheTables) {
 }
 
 TEST(IntegrityRecovery, FeatureStepsCountAndUseTheirTrigger) {
-  TestState t;
+  TestApp t;
   RecoverySteps steps = default_recovery_steps();
   steps.reset_interrupted_account_connections = [](AppState&) -> Result<std::uint64_t> { return 2; };
   steps.recover_interrupted_campaign_sends = [](AppState&) -> Result<std::uint64_t> { return 3; };
@@ -92,7 +92,7 @@ TEST(IntegrityRecovery, FeatureStepsCountAndUseTheirTrigger) {
 }
 
 TEST(IntegrityRecovery, FailingStepEndsTheRunWithoutARow) {
-  TestState t;
+  TestApp t;
   RecoverySteps steps = default_recovery_steps();
   steps.recover_interrupted_campaign_sends = [](AppState&) -> Result<std::uint64_t> {
     return fail(AppError::queue("sends unavailable"));
@@ -102,7 +102,7 @@ TEST(IntegrityRecovery, FailingStepEndsTheRunWithoutARow) {
 }
 
 TEST(IntegrityRecovery, ManualRunOnForeignKeyViolationChangesNothing) {
-  TestState t;
+  TestApp t;
   t.exec("PRAGMA foreign_keys=OFF;"
          "INSERT INTO app_settings(workspace_id,key,value_json,updated_at) VALUES('gone','k','{}',1);" +
          seed_import_session_sql("i1", "importing", "j", 5) +
@@ -115,13 +115,13 @@ TEST(IntegrityRecovery, ManualRunOnForeignKeyViolationChangesNothing) {
 }
 
 TEST(LatestIntegrityRun, MissingRunIsInternal) {
-  TestState t;
+  TestApp t;
   EXPECT_THAT(load_latest_integrity_run(*t.state),
               IsError(ErrorKind::kInternal, "startup integrity report is unavailable"));
 }
 
 TEST(LatestIntegrityRun, NewestWinsAndTiesGoToGreaterId) {
-  TestState t;
+  TestApp t;
   t.exec("INSERT INTO integrity_runs VALUES"
          "('0001','local','startup','healthy',3,'ok',0,0,1,1,0,0,'{}','{}',500),"
          "('0003','local','manual','healthy',3,'ok',0,0,1,1,0,0,'{}','{}',400),"

@@ -1,26 +1,21 @@
 #include <gtest/gtest.h>
 
+<<<<<<< HEAD
 #include "application/app_state.h"
+=======
+>>>>>>> house-tests
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
 #include "application/sending_health/internal/health_queries.h"
 #include "application/sending_health/sending_health.h"
-#include "fakes/fake_clock.h"
 #include "support/expected_matchers.h"
-#include "../accounts/sql_probe.h"
+#include "support/test_app.h"
 
 namespace lumapost::testing {
 namespace {
 
-class SendingHealth : public ::testing::Test {
+class SendingHealth : public TestAppFixture {
  protected:
-  SendingHealth() {
-    auto db = open_database(":memory:", *clock_);
-    EXPECT_TRUE(db.has_value());
-    state_.db = std::move(*db);
-    state_.clock = clock_;
-  }
-
   std::string account(const std::string& id, const std::string& connection_state = "connected",
                       const std::string& code = "NULL") {
     exec("INSERT INTO messaging_accounts (id, workspace_id, display_name, transport_type, connection_state, "
@@ -52,12 +47,6 @@ class SendingHealth : public ::testing::Test {
            std::to_string(clock_->now_ms() - age_ms) + ")");
     }
   }
-  void exec(const std::string& sql) { exec_sql(state_, sql); }
-  std::int64_t count(const std::string& sql) { return count_sql(state_, sql); }
-  std::string text(const std::string& sql) { return text_sql(state_, sql); }
-
-  std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
-  AppState state_;
 };
 
 TEST_F(SendingHealth, CountsTheWindowAndTheQueue) {

@@ -2,12 +2,12 @@
 
 #include "application/sending_health/sending_health.h"
 #include "commands/results/account_results.h"
+#include "support/named_case.h"
 
 namespace lumapost::testing {
 namespace {
 
-struct VerdictCase {
-  const char* name;
+struct VerdictCase : NamedCase<VerdictCase> {
   std::int64_t attempts, failures, ambiguous;
   std::int64_t unknown_consent, opt_outs, queue_paused;
   bool auth_expired;
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"unknown_consent"}, 71},
         VerdictCase{"ScoreNeverBelowZero", 5, 5, 0, 50, 50, 0, true, "warn", "pause", 100.0, "attention", "warn",
                     {"authentication_expired", "unknown_consent"}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(SendingHealthActionRank, OrdersTheVocabulary) {
   EXPECT_EQ(sending_health_action_rank("none"), 0);

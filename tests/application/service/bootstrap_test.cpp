@@ -8,13 +8,13 @@
 #include "commands/results/core_results.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"
-#include "support/test_state.h"
+#include "support/test_app.h"
 
 namespace lumapost {
 namespace {
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsOk;
-using ::lumapost::testing::TestState;
+using ::lumapost::testing::TestApp;
 using ::lumapost::testing::seed_account_sql;
 using ::lumapost::testing::seed_campaign_sql;
 using ::lumapost::testing::seed_contact_sql;
@@ -25,13 +25,13 @@ using Json = nlohmann::ordered_json;
 Json reply_of(const BootstrapSnapshot& snapshot) { return Json::parse(to_json_text(snapshot)); }
 
 TEST(BootstrapSnapshot, WithoutAStartupRunIsInternal) {
-  TestState t;
+  TestApp t;
   EXPECT_THAT(build_bootstrap_snapshot(*t.state),
               IsError(ErrorKind::kInternal, "startup integrity report is unavailable"));
 }
 
 TEST(BootstrapSnapshot, FreshWorkspaceHasTheNullAccountAndMembersInOrder) {
-  TestState t;
+  TestApp t;
   ASSERT_THAT(run_startup_recovery(*t.state), IsOk());
   auto snapshot = build_bootstrap_snapshot(*t.state);
   ASSERT_THAT(snapshot, IsOk());
@@ -56,7 +56,7 @@ TEST(BootstrapSnapshot, FreshWorkspaceHasTheNullAccountAndMembersInOrder) {
 }
 
 TEST(BootstrapSnapshot, ListsTheLiveAccountsAndSummarisesTheChosenOne) {
-  TestState t;
+  TestApp t;
   t.exec(seed_account_sql("a1") + seed_account_sql("a2", "disconnected") + seed_account_sql("a3", "connected", "5") +
          "INSERT INTO account_capabilities (account_id, updated_at) SELECT id, 1 FROM messaging_accounts;");
   ASSERT_THAT(run_startup_recovery(*t.state), IsOk());
@@ -73,7 +73,7 @@ TEST(BootstrapSnapshot, ListsTheLiveAccountsAndSummarisesTheChosenOne) {
 }
 
 TEST(BootstrapSnapshot, CountsOnlyLiveContactsActiveCampaignsAndRecentFailures) {
-  TestState t;
+  TestApp t;
   const std::int64_t day_ago = t.clock->now_ms() - 86'400'000;
   t.exec(seed_contact_sql("c1") + seed_contact_sql("c2", "5") + seed_contact_sql("c3", "NULL", "5") +
          seed_account_sql() + seed_campaign_sql("k1", "scheduled") + seed_campaign_sql("k2", "running") +
@@ -93,7 +93,7 @@ TEST(BootstrapSnapshot, CountsOnlyLiveContactsActiveCampaignsAndRecentFailures) 
 }
 
 TEST(BootstrapSnapshot, ActiveAccountIsLookedUpInTheLiveList) {
-  TestState t;
+  TestApp t;
   ASSERT_THAT(run_startup_recovery(*t.state), IsOk());
   MessagingAccount live;
   live.id = "acc-1";
@@ -132,7 +132,7 @@ TEST(BootstrapSnapshot, ActiveAccountIsLookedUpInTheLiveList) {
 }
 
 TEST(BootstrapSnapshot, PreferencesComeThroughTheLoaderWithDefaultsForMissingMembers) {
-  TestState t;
+  TestApp t;
   ASSERT_THAT(run_startup_recovery(*t.state), IsOk());
   t.exec("UPDATE app_settings SET value_json='{\"locale\":\"ms-MY\",\"extra\":1}' WHERE key='preferences'");
   auto snapshot = build_bootstrap_snapshot(*t.state);
@@ -144,7 +144,7 @@ TEST(BootstrapSnapshot, PreferencesComeThroughTheLoaderWithDefaultsForMissingMem
 }
 
 TEST(BootstrapSnapshot, UnreadableStoredPreferencesAreInternal) {
-  TestState t;
+  TestApp t;
   ASSERT_THAT(run_startup_recovery(*t.state), IsOk());
   t.exec("UPDATE app_settings SET value_json='\"not an object\"' WHERE key='preferences'");
   EXPECT_THAT(build_bootstrap_snapshot(*t.state),

@@ -8,6 +8,7 @@
 
 #include "application/accounts/account_fixture.h"
 #include "commands/invoke.h"
+#include "support/named_case.h"
 
 namespace lumapost::testing {
 namespace {
@@ -116,8 +117,7 @@ TEST_F(AccountCommands, TransitionsAnswerTheAccountAndRemovalAnswersNull) {
   EXPECT_EQ(ok("list_messaging_accounts", ordered_json::object()), ordered_json::array());
 }
 
-struct DecodeCase {
-  const char* name;
+struct DecodeCase : NamedCase<DecodeCase> {
   const char* command;
   const char* args;
   std::string reply;
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                    fault("save_account_context", "missing field `accountScope`")},
         DecodeCase{"ActiveIdAsNumber", "save_account_context", R"({"input":{"activeAccountId":7,"accountScope":"all"}})",
                    fault("save_account_context", "invalid type: integer `7`, expected a string")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(AccountCommands, AccountContextAnswersTheSavedContext) {
   // Only the scope decodes with no active account: accepted while there is no live account.

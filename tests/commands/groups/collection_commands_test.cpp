@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/invoke.h"
-#include "support/migrated_state.h"
+#include "support/test_app.h"
 
 namespace lumapost {
 namespace {
@@ -14,7 +14,7 @@ class CollectionCommands : public ::testing::Test {
   InvokeReply call(std::string_view name, std::string_view args) {
     return invoke_command(CommandEnv{t_.state.get(), nullptr, nullptr, true}, name, args);
   }
-  testing::MigratedState t_;
+  testing::TestApp t_;
 };
 
 TEST_F(CollectionCommands, ListsActiveSourcesBuiltInsFirstThenByNameIgnoringCase) {

@@ -9,7 +9,7 @@
 #include "application/background/queue_worker.h"
 #include "application/recovery/recovery.h"
 #include "commands/invoke.h"
-#include "support/migrated_state.h"
+#include "support/test_app.h"
 
 namespace lumapost {
 namespace {
@@ -41,7 +41,7 @@ class CoreCommands : public ::testing::Test {
   InvokeReply call(std::string_view name, std::string_view args = "{}") {
     return invoke_command(CommandEnv{t_.state.get(), &worker_, &shell_, true}, name, args);
   }
-  testing::MigratedState t_;
+  testing::TestApp t_;
   WindowShell shell_;
   // A worker whose thread has nothing to do: running until stopped.
   QueueWorkerControl worker_{std::thread([] {}), std::make_shared<StopChannel>(), "desktop-test"};

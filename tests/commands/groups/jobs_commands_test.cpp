@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/invoke.h"
-#include "support/migrated_state.h"
+#include "support/test_app.h"
 
 namespace lumapost {
 namespace {
@@ -17,7 +17,7 @@ class JobsCommands : public ::testing::Test {
   InvokeReply call(std::string_view name, std::string_view args) {
     return invoke_command(CommandEnv{t_.state.get(), nullptr, nullptr, false}, name, args);
   }
-  testing::MigratedState t_;
+  testing::TestApp t_;
 };
 
 TEST_F(JobsCommands, ListJobsAnswersThePage) {

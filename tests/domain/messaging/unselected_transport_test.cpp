@@ -4,9 +4,13 @@
 
 #include "domain/messaging/transport_registry.h"
 #include "support/expected_matchers.h"
+#include "support/named_case.h"
 
 namespace lumapost {
 namespace {
+
+using ::lumapost::testing::CaseName;
+using ::lumapost::testing::NamedCase;
 
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsOk;
@@ -47,8 +51,7 @@ TEST(UnselectedTransport, KeepsTheDefaults) {
               IsError(ErrorKind::kTransportUnavailable, "the active transport has not implemented media messages"));
 }
 
-struct CampaignCase {
-  const char* name;
+struct CampaignCase : NamedCase<CampaignCase> {
   const char* mode;
   bool with_attachment;
   const char* detail;
@@ -65,7 +68,7 @@ TEST_P(UnselectedCampaignSend, FailsWithTheDefaultsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UnselectedCampaignSend,
+    Table, UnselectedCampaignSend,
     ::testing::Values(
         CampaignCase{"SessionText", "session_text", false, kNotSelected},
         CampaignCase{"Template", "meta_template", false, "the active transport has not implemented Meta template messages"},
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "the active transport has not implemented Meta template messages"},
         CampaignCase{"TextWithAttachment", "session_text", true,
                      "the active transport has not implemented campaign attachments"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(TransportRegistry, FindsOnlyTheExactKind) {
   TransportRegistry registry;

@@ -13,9 +13,13 @@
 #include "commands/records/job_records.h"
 #include "commands/records/portability_records.h"
 #include "commands/records/privacy_records.h"
+#include "support/named_case.h"
 
 namespace lumapost {
 namespace {
+
+using ::lumapost::testing::CaseName;
+using ::lumapost::testing::NamedCase;
 
 using Decoder = std::function<std::string(std::string_view body)>;
 
@@ -30,8 +34,7 @@ Decoder decoder(std::string command, std::string key) {
   };
 }
 
-struct Case {
-  const char* test_name;
+struct Case : NamedCase<Case> {
   Decoder decode;
   const char* body;
   const char* fault;  // after "invalid args `key` for command `name`: ", or "" for success
@@ -115,7 +118,7 @@ const Case kCases[] = {
 };
 
 std::string finalize_body(const Case& c) {
-  std::string name = c.test_name;
+  std::string name = c.name;
   if (name == "FinalizeFlat") return std::string(R"({"input":{)") + kDraft + R"(,"safetyAcknowledged":true}})";
   if (name == "FinalizeWithoutAcknowledgement") return std::string(R"({"input":{)") + kDraft + "}}";
   return std::string(R"({"input":{"draft":{)") + kDraft + R"(},"safetyAcknowledged":true}})";
@@ -137,7 +140,7 @@ TEST_P(ArgumentDecoding, GivesTheExactFaultText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ArgumentDecoding, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.test_name); });
+                         CaseName());
 
 TEST(ArgumentDecodingText, NamesKeyCommandAndReason) {
   EXPECT_EQ(kJobs("{}"), "invalid args `query` for command `list_jobs`: command list_jobs missing required key query");

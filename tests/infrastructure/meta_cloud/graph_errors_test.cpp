@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "support/expected_matchers.h"
+#include "support/named_case.h"
 
 namespace lumapost::meta {
 namespace {
 
+using ::lumapost::testing::CaseName;
+using ::lumapost::testing::NamedCase;
+
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsOk;
 
-struct MappingCase {
-  const char* name;
+struct MappingCase : NamedCase<MappingCase> {
   int status;
   std::string body;
   ErrorKind kind;
@@ -78,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"EmptyObjectUnreadable", 400, "{}", ErrorKind::kTransportUnavailable, "META_REQUEST_REJECTED"},
         MappingCase{"RepeatedCodeUnreadable", 400, R"({"error":{"code":4,"code":4}})", ErrorKind::kTransportUnavailable,
                     "META_REQUEST_REJECTED"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(CleanMetaDiagnosticText, DropsControlsReplacesBarsCutsThenTrims) {
   EXPECT_EQ(clean_meta_diagnostic_text("a\tb\x7f" "c|d", 240), "abc;d");

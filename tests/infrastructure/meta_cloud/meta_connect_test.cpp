@@ -2,6 +2,7 @@
 
 #include "commands/command_error.h"
 #include "meta_fixture.h"
+#include "support/named_case.h"
 
 namespace lumapost::testing {
 namespace {
@@ -27,8 +28,7 @@ TEST_F(MetaConnect, FindsTheNumberOnTheFirstPageAndSendsTheQuery) {
   EXPECT_THAT(transport_->reconnect(kAccount), IsOk());
 }
 
-struct IdentityCase {
-  const char* name;
+struct IdentityCase : NamedCase<IdentityCase> {
   const char* element;
   const char* identity;
 };
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdentityCase{"OnlyDisplay", R"({"id":"998877665544","display_phone_number":"123"})", "123"},
         IdentityCase{"OnlyName", R"({"id":"998877665544","verified_name":"Acme"})", "Acme"},
         IdentityCase{"Neither", R"({"id":"998877665544","verified_name":null})", "Meta phone 998877665544"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MetaConnect, RefusesNumbersNotOnTheFirstPage) {
   list(R"([{"id":"111111"},{"id":" 998877665544"}],"paging":{"cursors":{"after":"next"}})");

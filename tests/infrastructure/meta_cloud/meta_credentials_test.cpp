@@ -4,12 +4,12 @@
 
 #include "fakes/memory_secure_store.h"
 #include "meta_fixture.h"
+#include "support/named_case.h"
 
 namespace lumapost::testing {
 namespace {
 
-struct SaveCase {
-  const char* name;
+struct SaveCase : NamedCase<SaveCase> {
   MetaCloudCredentials input;
   const char* detail;  // nullptr: stored
 };
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"TokenLineFeed", {"12345", "12345", "v24.0", kT20 + "\n"}, kTokenText},
         SaveCase{"TokenNel", {"12345", "12345", "v24.0", kT20 + "\u0085"}, kTokenText},
         SaveCase{"TokenSpaces", {"12345", "12345", "v24.0", "with spaces inside it ok"}, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class MetaCredentials : public MetaTransportTest {};
 

@@ -3,6 +3,7 @@
 #include "infrastructure/meta_cloud/media_rules.h"
 #include "infrastructure/meta_cloud/outbound_messages.h"
 #include "meta_fixture.h"
+#include "support/named_case.h"
 
 namespace lumapost::testing {
 namespace {
@@ -58,8 +59,7 @@ TEST_F(MetaOutbound, RefusesAnswersWithoutAMessageId) {
   }
 }
 
-struct MediaGoldenCase {
-  const char* name;
+struct MediaGoldenCase : NamedCase<MediaGoldenCase> {
   const char* kind;
   const char* mime;
   const char* file_name;
@@ -90,7 +90,7 @@ TEST_P(MetaMediaGolden, UploadsThenSendsTheMediaMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, MetaMediaGolden,
+    Table, MetaMediaGolden,
     ::testing::Values(MediaGoldenCase{"Image", "image", "image/png", "photo.png", 5'242'880, "Look", "image_message.json"},
                       MediaGoldenCase{"ImageNoCaption", "image", "image/jpeg", "p.jpg", 10, "", "image_no_caption_message.json"},
                       MediaGoldenCase{"Sticker", "image", "image/webp", "s.webp", 102'400, "", "sticker_message.json"},
@@ -99,10 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MediaGoldenCase{"Audio", "voice", "audio/mpeg", "song.mp3", 100, "", "audio_message.json"},
                       MediaGoldenCase{"Document", "document", "application/pdf", "Price list.pdf", 100, "Prices",
                                       "document_message.json"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
-struct RuleCase {
-  const char* name;
+struct RuleCase : NamedCase<RuleCase> {
   MessagingAttachment attachment;
   std::string caption;
   ErrorKind kind;
@@ -142,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"LongName", att("image", "image/png", 10, std::string(256, 'n').c_str()), "", ErrorKind::kValidation,
                  "the attachment metadata is invalid"},
         RuleCase{"EmptyFile", att("image", "image/png", 0), "", ErrorKind::kValidation, "the attachment metadata is invalid"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(MediaAttachmentRules, AcceptsTheLimits) {
   EXPECT_THAT(meta::check_media_attachment(att("image", "image/png", 5'242'880), std::string(1024, 'c')), IsOk());

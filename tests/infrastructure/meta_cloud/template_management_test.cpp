@@ -2,6 +2,7 @@
 
 #include "infrastructure/meta_cloud/template_submission_payload.h"
 #include "meta_fixture.h"
+#include "support/named_case.h"
 
 namespace lumapost::testing {
 namespace {
@@ -177,8 +178,7 @@ TEST_F(MetaSubmission, UploadsTheMediaSampleResumably) {
   }
 }
 
-struct SubmissionCase {
-  const char* name;
+struct SubmissionCase : NamedCase<SubmissionCase> {
   std::function<void(TemplateSubmission&)> change;
   const char* detail;
 };
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                          s.media_sample = MessagingAttachment{};
                        },
                        "the Meta app ID must contain 5 to 32 digits"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ParameterExampleValue, DerivesSamples) {
   EXPECT_EQ(meta::parameter_example_value("{{first_name}}", "k"), "first name");

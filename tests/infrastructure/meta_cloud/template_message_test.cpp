@@ -2,6 +2,7 @@
 
 #include "infrastructure/meta_cloud/template_languages.h"
 #include "meta_fixture.h"
+#include "support/named_case.h"
 
 namespace lumapost::testing {
 namespace {
@@ -66,8 +67,7 @@ TEST_F(MetaTemplateMessage, UsesTheAttachmentAsTheMediaHeader) {
               IsError(ErrorKind::kValidation, "Meta template headers support image, video, or document attachments only"));
 }
 
-struct CheckCase {
-  const char* name;
+struct CheckCase : NamedCase<CheckCase> {
   std::function<void(OutboundCampaignMessage&)> change;
   const char* detail;
 };
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kLocation},
         CheckCase{"LocationAddressBlank", [](auto& m) { m.template_header = MetaTemplateLocation{"0", "0", "n", "  "}; },
                   kLocation}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(MetaTemplateLanguages, HoldsTheCodesInOrder) {
   ASSERT_EQ(meta::kMetaTemplateLanguages.size(), 111u);

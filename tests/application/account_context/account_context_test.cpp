@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "account_fixture.h"
 #include "application/account_context/account_context.h"
+#include "application/accounts/account_fixture.h"
 #include "commands/results/account_results.h"
 
 namespace lumapost::testing {

@@ -4,12 +4,12 @@
 
 #include "application/background/window_operations.h"
 #include "support/expected_matchers.h"
-#include "support/migrated_state.h"
+#include "support/test_app.h"
 
 namespace lumapost {
 namespace {
 using ::lumapost::testing::IsOk;
-using ::lumapost::testing::MigratedState;
+using ::lumapost::testing::TestApp;
 
 // Records the window and exit calls, and the worker stop, in one order.
 class RecordingShell final : public ShellHandle {
@@ -36,7 +36,7 @@ class RecordingShell final : public ShellHandle {
 };
 
 struct Session {
-  MigratedState t;
+  TestApp t;
   std::vector<std::string> log;
   RecordingShell shell{log};
   DesktopSession session{*t.state, shell,
@@ -88,7 +88,7 @@ TEST(DesktopTray, OpenRevealsAndQuitStopsTheWorkerBeforeExitingEvenWithActiveJob
   EXPECT_EQ(s.t.audit_rows().size(), 1u);
 }
 
-std::int64_t lock_audit_rows(MigratedState& t) {
+std::int64_t lock_audit_rows(TestApp& t) {
   auto db = t.state->db->lock();
   auto statement = db->prepare(
       "SELECT count(*) FROM audit_events WHERE event_type='security.app_lock.locked' "

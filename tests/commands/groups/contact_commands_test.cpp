@@ -11,10 +11,14 @@
 
 #include "app/lumapost_process.h"
 #include "commands/invoke.h"
-#include "support/test_state.h"
+#include "support/named_case.h"
+#include "support/test_app.h"
 
 namespace lumapost {
 namespace {
+
+using ::lumapost::testing::CaseName;
+using ::lumapost::testing::NamedCase;
 
 using Kind = InvokeReply::Kind;
 using nlohmann::ordered_json;
@@ -61,8 +65,13 @@ class ContactCommands : public ::testing::Test {
     return {{"input", {{"contactId", id}, {"confirmed", confirmed}}}};
   }
 
+<<<<<<< HEAD:tests/commands/contact_commands_test.cpp
   testing::TestState state_;
   CommandEnv context_{state_.state.get(), nullptr, nullptr, false};
+=======
+  testing::TestApp state_;
+  CallContext context_{state_.state.get(), nullptr, nullptr, false};
+>>>>>>> house-tests:tests/commands/groups/contact_commands_test.cpp
 };
 
 TEST_F(ContactCommands, CreatedContactIsListedWithItsPhoneInInternationalForm) {
@@ -204,8 +213,7 @@ TEST_F(ContactCommands, CustomFieldHoldsTypedValuesAndFollowsItsLifecycle) {
   EXPECT_EQ(ok("list_contact_custom_fields", {{"includeInactive", true}}), ordered_json::array());
 }
 
-struct DecodeCase {
-  const char* test_name;
+struct DecodeCase : NamedCase<DecodeCase> {
   const char* command;
   const char* args;
   std::string reply;  // the dispatch failure, or "" when the argument decodes
@@ -263,7 +271,7 @@ TEST_P(ContactDecoding, RefusesBeforeTheCommandRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContactDecoding, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) { return std::string(info.param.test_name); });
+                         CaseName());
 
 TEST_F(ContactCommands, UpdateTakesTheArrayFormOfTwentyFiveElements) {
   const std::string id = create("Aisyah", "Rahman", "+60123456789")["id"];
