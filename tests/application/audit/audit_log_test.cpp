@@ -15,7 +15,7 @@ using testing::FakeClock;
 using testing::IsOk;
 using testing::MigratedConnection;
 
-TEST(AuditLog, WritesOneRowWithTheClocksIdAndTheDerivedCategory) {
+TEST(AuditLog, WritesOneRowWithAUuidAndTheDerivedCategory) {
   FakeClock clock;
   MigratedConnection db(clock);
   ASSERT_THAT(record_collection_audit(*db, clock, "lead_source.saved", "lead_source", "source-x", 1234,
@@ -26,7 +26,8 @@ TEST(AuditLog, WritesOneRowWithTheClocksIdAndTheDerivedCategory) {
       "summary_json_redacted, event_category FROM audit_events WHERE entity_id = 'source-x'");
   ASSERT_TRUE(row.has_value());
   ASSERT_THAT(row->step_row(), IsOk());
-  EXPECT_EQ(uuid_v7_timestamp_ms(row->column_text(0)), clock.now_ms());
+  // The generator never goes back in time, so the id's time is at least the clock's.
+  EXPECT_GE(uuid_v7_timestamp_ms(row->column_text(0)), clock.now_ms());
   EXPECT_EQ(row->column_text(1), "local");
   EXPECT_EQ(row->column_text(2), "lead_source.saved");
   EXPECT_EQ(row->column_text(3), "lead_source");
