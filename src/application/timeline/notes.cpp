@@ -60,8 +60,8 @@ std::string note_audit_summary(std::string_view note_id) {
   return summary;
 }
 
-Status record_note_audit(db::Connection& db, const Clock& clock, std::string_view event_type,
-                         const NoteOwner& owner, std::string_view note_id, std::int64_t now) {
+Status record_note_audit(db::Connection& db, const Clock& clock, std::string_view event_type, const NoteOwner& owner,
+                         std::string_view note_id, std::int64_t now) {
   return record_collection_audit(db, clock, event_type, owner.entity_type, owner.entity_id, now,
                                  note_audit_summary(note_id));
 }

@@ -19,8 +19,8 @@ struct Note {
   std::string id;
   std::string entity_type;  // "contact" (rows of older versions may hold "conversation")
   std::string entity_id;
-  std::string note_type;    // as stored: "general", "call", "meeting", "internal" (older: "follow_up")
-  std::string body;         // trimmed at both ends, inner line breaks kept
+  std::string note_type;  // as stored: "general", "call", "meeting", "internal" (older: "follow_up")
+  std::string body;       // trimmed at both ends, inner line breaks kept
   bool is_pinned = false;
   std::int64_t created_at = 0;
   std::int64_t updated_at = 0;  // the last change of any kind; where the timeline places the note

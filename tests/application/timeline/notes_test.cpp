@@ -1,9 +1,9 @@
 #include "application/timeline/notes.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "application/timeline/scope.h"
 #include "application/timeline/timeline_test_support.h"
@@ -206,8 +206,9 @@ TEST_F(Notes, ChangesOfANoteInTheWrongStateAreNotFoundAndWriteNothing) {
 }
 
 TEST_F(Notes, NotesOfOlderVersionsAreChangedAsStoredAndAuditedAgainstTheirOwnEntity) {
-  exec("INSERT INTO notes (id, workspace_id, entity_type, entity_id, note_type, body, is_pinned, created_at, "
-       "updated_at) VALUES ('old', 'local', 'conversation', 'conversation-9', 'follow_up', 'Chase', 0, 5, 5)");
+  exec(
+      "INSERT INTO notes (id, workspace_id, entity_type, entity_id, note_type, body, is_pinned, created_at, "
+      "updated_at) VALUES ('old', 'local', 'conversation', 'conversation-9', 'follow_up', 'Chase', 0, 5, 5)");
   const auto pinned = set_note_pinned_flag(*db_, {"old", true}, clock_);
   ASSERT_THAT(pinned, IsOk());
   EXPECT_EQ(pinned->note_type, "follow_up");
@@ -239,8 +240,9 @@ TEST_F(Notes, AFailedAuditRowTakesTheNoteChangeWithIt) {
 }
 
 TEST_F(Notes, AuditSummaryOfAnOddIdStaysValidJson) {
-  exec("INSERT INTO notes (id, workspace_id, entity_type, entity_id, note_type, body, is_pinned, created_at, "
-       "updated_at) VALUES ('say \"hi\"\\', 'local', 'contact', 'contact-1', 'call', 'x', 0, 5, 5)");
+  exec(
+      "INSERT INTO notes (id, workspace_id, entity_type, entity_id, note_type, body, is_pinned, created_at, "
+      "updated_at) VALUES ('say \"hi\"\\', 'local', 'contact', 'contact-1', 'call', 'x', 0, 5, 5)");
   ASSERT_THAT(set_note_pinned_flag(*db_, {"say \"hi\"\\", true}, clock_), IsOk());
   EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE json_extract(summary_json_redacted, '$.noteId') = "
                   "'say \"hi\"\\'"),

@@ -1,9 +1,9 @@
 // The timeline page must reach the notes and audit rows of one contact through their timeline
 // indexes; a plan that scans either table grows with the whole workspace's history.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "application/timeline/internal/timeline_sql.h"
 #include "fakes/fake_clock.h"

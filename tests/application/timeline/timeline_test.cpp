@@ -1,10 +1,10 @@
 #include "application/timeline/timeline.h"
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "application/timeline/notes.h"
 #include "application/timeline/scope.h"
@@ -45,9 +45,10 @@ class Timeline : public ::lumapost::testing::TimelineDbTest {
   }
 
   void seed_audit_event(const std::string& id, std::int64_t at, const std::string& contact = "contact-1") {
-    exec("INSERT INTO audit_events (id, workspace_id, event_type, entity_type, entity_id, actor_type, occurred_at) "
-         "VALUES ('" + id + "', 'local', 'contact.updated', 'contact', '" + contact + "', 'local_user', " +
-         std::to_string(at) + ")");
+    exec(
+        "INSERT INTO audit_events (id, workspace_id, event_type, entity_type, entity_id, actor_type, occurred_at) "
+        "VALUES ('" +
+        id + "', 'local', 'contact.updated', 'contact', '" + contact + "', 'local_user', " + std::to_string(at) + ")");
   }
 };
 
@@ -55,11 +56,12 @@ TEST_F(Timeline, AllHoldsOneEventOfEachSourceNewestFirstAndNothingOfOtherContact
   seed_every_source("contact-1", "a", "+60111111111");
   seed_every_source("contact-2", "b", "+60122222222");
   // Hidden: a deleted task, a deleted note, and a note keyed to another kind of record.
-  exec("INSERT INTO tasks (id, workspace_id, title, contact_id, due_at, due_timezone, status, created_at, updated_at, "
-       "deleted_at) VALUES ('task-gone', 'local', 'Gone', 'contact-1', 1, 'UTC', 'open', 1, 9000, 9000);"
-       "INSERT INTO notes (id, workspace_id, entity_type, entity_id, note_type, body, is_pinned, created_at, "
-       "updated_at, deleted_at) VALUES ('note-gone', 'local', 'contact', 'contact-1', 'call', 'Gone', 0, 1, 9000, "
-       "9000), ('note-other', 'local', 'conversation', 'contact-1', 'call', 'Other', 0, 1, 9000, NULL)");
+  exec(
+      "INSERT INTO tasks (id, workspace_id, title, contact_id, due_at, due_timezone, status, created_at, updated_at, "
+      "deleted_at) VALUES ('task-gone', 'local', 'Gone', 'contact-1', 1, 'UTC', 'open', 1, 9000, 9000);"
+      "INSERT INTO notes (id, workspace_id, entity_type, entity_id, note_type, body, is_pinned, created_at, "
+      "updated_at, deleted_at) VALUES ('note-gone', 'local', 'contact', 'contact-1', 'call', 'Gone', 0, 1, 9000, "
+      "9000), ('note-other', 'local', 'conversation', 'contact-1', 'call', 'Other', 0, 1, 9000, NULL)");
 
   const Note note{"note-a", "contact", "contact-1", "call", "Rang back a", true, 6500, 7000, std::nullopt};
   const std::vector<TimelineEvent> expected = {
@@ -184,10 +186,11 @@ TEST_F(Timeline, PagingVisitsEveryEventOnceInOrderAcrossTies) {
 
 TEST_F(Timeline, HasMoreOnlyWhenAnEventFollowsThePage) {
   // One millisecond for all: the order is the id's, byte for byte ('task:' > 'tag:' > 'audit:').
-  exec("INSERT INTO tags (id, workspace_id, name, created_at) VALUES ('t', 'local', 'VIP', 1);"
-       "INSERT INTO contact_tags (contact_id, tag_id, created_at) VALUES ('contact-1', 't', 500);"
-       "INSERT INTO tasks (id, workspace_id, title, contact_id, due_at, due_timezone, status, created_at, "
-       "updated_at) VALUES ('k', 'local', 'Call', 'contact-1', 1, 'UTC', 'open', 1, 500)");
+  exec(
+      "INSERT INTO tags (id, workspace_id, name, created_at) VALUES ('t', 'local', 'VIP', 1);"
+      "INSERT INTO contact_tags (contact_id, tag_id, created_at) VALUES ('contact-1', 't', 500);"
+      "INSERT INTO tasks (id, workspace_id, title, contact_id, due_at, due_timezone, status, created_at, "
+      "updated_at) VALUES ('k', 'local', 'Call', 'contact-1', 1, 'UTC', 'open', 1, 500)");
   const TimelinePage exact = page(query_of("all", 2));
   EXPECT_EQ(ids_of(exact), (std::vector<std::string>{"task:k", "tag:contact-1:t"}));
   EXPECT_FALSE(exact.has_more);
