@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/groups/command_groups.h"
+#include "commands/groups/note_commands.h"
 #include "commands/records/contact_sync_records.h"
 #include "commands/records/untabled_records.h"
 
@@ -16,7 +17,7 @@ constexpr CommandBinding kBindings[] = {
     unbuilt<std::string>("ignore_update_version"),
     unbuilt("clear_ignored_update"),
     unbuilt("open_update_download"),
-    unbuilt<UpdateNoteInput>("update_note"),
+    bind<&update_note>("update_note"),
     unbuilt<UpdateTemplateMappingInput>("update_template_mapping"),
 };
 

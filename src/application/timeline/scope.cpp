@@ -1,0 +1,27 @@
+#include "application/timeline/scope.h"
+
+#include "application/contacts/text_rules.h"
+
+namespace lumapost::timeline {
+namespace {
+
+static constexpr char kSelectContact[] = "SELECT id FROM contacts WHERE id = ? AND workspace_id = 'local'";
+
+}  // namespace
+
+Status check_timeline_scope(std::string_view entity_type, std::string_view entity_id) {
+  if (entity_type != "contact" || contacts::trim_text(entity_id).empty()) {
+    return fail(AppError::validation(kInvalidScope));
+  }
+  return {};
+}
+
+Result<std::string> ensure_contact_exists(db::Connection& db, const std::string& contact_id) {
+  LP_TRY(auto query, db.prepare(kSelectContact));
+  query.bind(1, contact_id);
+  LP_TRY(const bool found, query.step());
+  if (!found) return fail(AppError::not_found());
+  return query.column_text(0);
+}
+
+}  // namespace lumapost::timeline
