@@ -7,7 +7,7 @@
 
 #include "application/timeline/timeline_test_support.h"
 #include "commands/invoke.h"
-#include "support/migrated_state.h"
+#include "support/test_app.h"
 #include "support/seed_rows.h"
 
 namespace lumapost {
@@ -31,7 +31,7 @@ class TimelineCommands : public ::testing::Test {
   }
 
   InvokeReply call(std::string_view name, const ordered_json& args) {
-    return invoke_command(CallContext{t_.state.get(), nullptr, nullptr, true}, name, args.dump());
+    return invoke_command(CommandEnv{t_.state.get(), nullptr, nullptr, true}, name, args.dump());
   }
   ordered_json ok(std::string_view name, const ordered_json& args) {
     const InvokeReply reply = call(name, args);
@@ -66,7 +66,7 @@ class TimelineCommands : public ::testing::Test {
     return rows;
   }
 
-  testing::MigratedState t_;
+  testing::TestApp t_;
 };
 
 TEST_F(TimelineCommands, NotesWorkOnContactsInEveryLifecycleStateAndEachChangeIsAuditedOnce) {
