@@ -12,7 +12,7 @@ using Kind = InvokeReply::Kind;
 class CollectionCommands : public ::testing::Test {
  protected:
   InvokeReply call(std::string_view name, std::string_view args) {
-    return invoke_command(CallContext{t_.state.get(), nullptr, nullptr, true}, name, args);
+    return invoke_command(CommandEnv{t_.state.get(), nullptr, nullptr, true}, name, args);
   }
   testing::MigratedState t_;
 };
