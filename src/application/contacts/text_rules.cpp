@@ -7,8 +7,9 @@ namespace {
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Length in bytes of the white-space character at the start of `text`, or 0.
-std::size_t leading_space_length(std::string_view text) {
+}  // namespace
+
+std::size_t white_space_length_at_start(std::string_view text) {
   if (text.empty()) return 0;
   const auto c = static_cast<unsigned char>(text[0]);
   if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
@@ -26,10 +27,12 @@ std::size_t leading_space_length(std::string_view text) {
   return 0;
 }
 
+namespace {
+
 std::size_t trailing_space_length(std::string_view text) {
   for (std::size_t n = 1; n <= 3 && n <= text.size(); ++n) {
     const auto tail = text.substr(text.size() - n);
-    if (leading_space_length(tail) == n) return n;
+    if (white_space_length_at_start(tail) == n) return n;
   }
   return 0;
 }
@@ -57,7 +60,7 @@ bool is_not_two_letter_code(std::string_view text) {
 }
 
 std::string trim_text(std::string_view text) {
-  while (const std::size_t n = leading_space_length(text)) text.remove_prefix(n);
+  while (const std::size_t n = white_space_length_at_start(text)) text.remove_prefix(n);
   while (const std::size_t n = trailing_space_length(text)) text.remove_suffix(n);
   return std::string(text);
 }

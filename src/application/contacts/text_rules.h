@@ -20,6 +20,10 @@ bool is_not_two_letter_code(std::string_view text);
 // `text` without Unicode white space at both ends (ASCII blanks, NBSP and the U+2000 spaces).
 std::string trim_text(std::string_view text);
 
+// The length in bytes of the Unicode white-space character `text` starts with (the set
+// `trim_text` removes), or 0 when it starts with none.
+std::size_t white_space_length_at_start(std::string_view text);
+
 // Number of Unicode scalar values in UTF-8 `text` (continuation bytes are not counted).
 std::size_t count_characters(std::string_view text);
 

@@ -1,5 +1,6 @@
-// Argument records of the campaign commands. The records nested in a draft (template settings,
-// variants, source, recurrence) belong to the campaign module and are kept as read for it.
+// Argument records of the campaign commands. The Meta template configuration is read into its
+// typed form by the templates' reader; the other records nested in a draft (variants, source,
+// recurrence) belong to the campaign module and are kept as read for it.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "application/templates/meta_config_reader.h"
 #include "commands/records/record_table.h"
 
 namespace lumapost {
+namespace json {
 
-using MetaTemplateConfigInput = json::UntabledRecord<"MetaTemplateConfig">;
+// A draft's `metaTemplateConfig`, read by the one typed reader of the configuration.
+template <>
+struct Decode<templates::MetaTemplateConfig> {
+  static DecodeStatus run(const Value& v, templates::MetaTemplateConfig& out, bool /*secret*/) {
+    auto read = templates::read_meta_template_config(v, templates::ArgumentForm::kCommandArgument);
+    if (!read) return std::unexpected(std::move(read).error());
+    out = std::move(*read);
+    return {};
+  }
+};
+
+}  // namespace json
+
 using CampaignVariantInput = json::UntabledRecord<"CampaignVariantInput">;
 using CampaignSourceInput = json::UntabledRecord<"CampaignSourceInput">;
 using CampaignRecurrenceInput = json::UntabledRecord<"CampaignRecurrenceInput">;
@@ -26,7 +41,7 @@ struct CampaignDraftInput {
   std::optional<std::string> delivery_mode;  // absent: "meta_template"
   std::optional<std::string> meta_template_name;
   std::optional<std::string> meta_template_language;
-  std::optional<MetaTemplateConfigInput> meta_template_config;
+  templates::MetaTemplateConfig meta_template_config;  // absent: the campaign default
   std::string unknown_consent_policy;
   std::string missing_value_behavior;
   std::optional<std::string> attachment_id;
@@ -36,19 +51,22 @@ struct CampaignDraftInput {
   std::optional<CampaignRecurrenceInput> recurrence;
 };
 
-#define LP_DRAFT_FIELDS(F)                                                  \
+// CONFIG gives the row of `metaTemplateConfig`, which the finalize input reads differently.
+#define LP_DRAFT_FIELDS(F, CONFIG)                                          \
   F(id, "id"), F(account_id, "accountId"), F(name, "name"),                 \
       F(message_body, "messageBody"), F(delivery_mode, "deliveryMode"),     \
       F(meta_template_name, "metaTemplateName"),                            \
       F(meta_template_language, "metaTemplateLanguage"),                    \
-      F(meta_template_config, "metaTemplateConfig"),                        \
+      CONFIG("metaTemplateConfig"),                                         \
       F(unknown_consent_policy, "unknownConsentPolicy"),                    \
       F(missing_value_behavior, "missingValueBehavior"),                    \
       F(attachment_id, "attachmentId"), F(variant_mode, "variantMode"),     \
       F(variants, "variants"), F(source, "source"), F(recurrence, "recurrence")
 
 #define LP_DRAFT_FIELD(member, name) field<&CampaignDraftInput::member>(name)
-LP_RECORD_TABLE(CampaignDraftInput, false, LP_DRAFT_FIELDS(LP_DRAFT_FIELD))
+#define LP_DRAFT_CONFIG(name) field<&CampaignDraftInput::meta_template_config>(name, kDefaulted)
+LP_RECORD_TABLE(CampaignDraftInput, false, LP_DRAFT_FIELDS(LP_DRAFT_FIELD, LP_DRAFT_CONFIG))
+#undef LP_DRAFT_CONFIG
 #undef LP_DRAFT_FIELD
 
 // `finalize_campaign`: the draft's members at the top level of one object, beside its own two.
@@ -58,10 +76,23 @@ struct FinalizeCampaignInput {
   std::optional<std::int64_t> scheduled_at;
   bool safety_acknowledged = false;
 };
+
+// The draft's members reach the reader set aside from the finalize object, so an over-long
+// positional configuration is reported in the set-aside words ("expected 5 elements in sequence").
+inline json::DecodeStatus read_set_aside_meta_config(const json::Value& v, FinalizeCampaignInput& out,
+                                                     bool /*secret*/) {
+  auto read = templates::read_meta_template_config(v, templates::ArgumentForm::kSetAside);
+  if (!read) return std::unexpected(std::move(read).error());
+  out.draft.meta_template_config = std::move(*read);
+  return {};
+}
+
 #define LP_FINALIZE_DRAFT_FIELD(member, name) field_in<&FinalizeCampaignInput::draft, &CampaignDraftInput::member>(name)
-LP_RECORD_TABLE(FinalizeCampaignInput, true, LP_DRAFT_FIELDS(LP_FINALIZE_DRAFT_FIELD),
+#define LP_FINALIZE_CONFIG(name) FieldSpec<FinalizeCampaignInput>{name, false, false, &read_set_aside_meta_config}
+LP_RECORD_TABLE(FinalizeCampaignInput, true, LP_DRAFT_FIELDS(LP_FINALIZE_DRAFT_FIELD, LP_FINALIZE_CONFIG),
                 field<&FinalizeCampaignInput::scheduled_at>("scheduledAt"),
                 field<&FinalizeCampaignInput::safety_acknowledged>("safetyAcknowledged"))
+#undef LP_FINALIZE_CONFIG
 #undef LP_FINALIZE_DRAFT_FIELD
 #undef LP_DRAFT_FIELDS
 

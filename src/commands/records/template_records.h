@@ -5,10 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "commands/records/campaign_records.h"
 #include "commands/records/record_table.h"
 
 namespace lumapost {
+
+// A template keeps its configuration as a plain JSON value (checked, then stored as given), so
+// only its shape is checked here.
+using MetaTemplateConfigInput = json::UntabledRecord<"MetaTemplateConfig">;
 
 // `save_reply_template`.
 struct SaveReplyTemplateInput {

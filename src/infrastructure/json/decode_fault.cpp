@@ -95,6 +95,10 @@ std::unexpected<std::string> missing_field(std::string_view name) {
   return std::unexpected(concat({"missing field ", backticked(name)}));
 }
 
+std::unexpected<std::string> duplicate_field(std::string_view name) {
+  return std::unexpected(concat({"duplicate field ", backticked(name)}));
+}
+
 std::unexpected<std::string> unknown_variant(std::string_view variant, std::span<const std::string_view> names) {
   std::string expected;
   if (names.empty()) {

@@ -3,6 +3,7 @@
 //   invalid value: integer `-1`, expected u32
 //   invalid length 0, expected struct PinInput with 1 element
 //   missing field `pin`
+//   duplicate field `footer`
 //   unknown variant `Live`, expected `manual` or `live`
 // A value marked secret (a PIN, a passphrase, a token) is never echoed: its text or number is
 // replaced by "[redacted]", so argument-error texts can be logged and shown safely.
@@ -31,6 +32,7 @@ std::unexpected<std::string> invalid_value(const Value& value, std::string_view 
 std::unexpected<std::string> invalid_value_text(std::string_view unexpected, std::string_view expected);
 std::unexpected<std::string> invalid_length(std::size_t length, std::string_view expected);
 std::unexpected<std::string> missing_field(std::string_view name);
+std::unexpected<std::string> duplicate_field(std::string_view name);
 std::unexpected<std::string> unknown_variant(std::string_view variant, std::span<const std::string_view> names);
 
 // "struct PinInput with 1 element", "struct ReverseSuppressionInput with 3 elements".

@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+#include "infrastructure/json/decode_fault.h"
+
 namespace lumapost::json {
 
 std::optional<Value> read_command_input(std::string_view text) {
@@ -34,7 +36,7 @@ std::expected<Value, std::string> read_stored_json(std::string_view text) {
   };
   try {
     Value value = Value::parse(text, watch, /*allow_exceptions=*/true);
-    if (duplicate) return std::unexpected("duplicate field `" + *duplicate + "`");
+    if (duplicate) return duplicate_field(*duplicate);
     return value;
   } catch (const Value::exception& e) {
     // Drop the library's "[json.exception.parse_error.101] " prefix; the rest names the position.
