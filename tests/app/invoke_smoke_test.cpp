@@ -18,7 +18,7 @@ TEST(InvokeSmoke, BootstrapAndDatabaseHealthOnAFreshFolder) {
     EXPECT_EQ(result.exit_code, 0) << result.out;
     const auto snapshot = nlohmann::json::parse(result.out, nullptr, false);
     ASSERT_TRUE(snapshot.is_object()) << result.out;
-    EXPECT_EQ(snapshot["database"]["schemaVersion"], 44);
+    EXPECT_EQ(snapshot["database"]["schemaVersion"], 45);
     EXPECT_EQ(snapshot["recovery"]["trigger"], "startup");
     EXPECT_EQ(snapshot["workspaceName"], "My workspace");
   }
@@ -26,7 +26,7 @@ TEST(InvokeSmoke, BootstrapAndDatabaseHealthOnAFreshFolder) {
     LumapostProcess process({"--data-dir", dir.string(), "--invoke", "database_health"});
     auto result = process.finish();
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, "{\"status\":\"healthy\",\"schemaVersion\":44,\"integrity\":\"ok\",\"foreignKeyViolations\":0}\n");
+    EXPECT_EQ(result.out, "{\"status\":\"healthy\",\"schemaVersion\":45,\"integrity\":\"ok\",\"foreignKeyViolations\":0}\n");
   }
   std::filesystem::remove_all(dir);
 }

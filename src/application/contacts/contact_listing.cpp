@@ -6,6 +6,49 @@
 #include "application/contacts/contact_rows.h"
 
 namespace lumapost::contacts {
+namespace {
+
+constexpr char kCountIndexMatches[] = "SELECT count(*) FROM search_index WHERE search_index MATCH ?1";
+// search_index holds one entry per live contact, each with its row in this map.
+constexpr char kCountLiveContacts[] = "SELECT count(*) FROM contact_search_entries";
+// Two range seeks on an index that starts with the workspace.
+constexpr char kHasOtherWorkspace[] =
+    "SELECT EXISTS (SELECT 1 FROM contacts WHERE workspace_id < 'local' OR workspace_id > 'local')";
+
+Result<std::int64_t> count_of(db::Connection& db, const char* sql, const std::string* match) {
+  LP_TRY(auto count, db.prepare(sql));
+  if (match) count.bind(1, *match);
+  LP_TRY_STATUS(count.step_row());
+  return count.column_int64(0);
+}
+
+// The plans for the total and for the page, and the total when the index alone gives it.
+struct Plans {
+  SearchPlan count = SearchPlan::kFromMatches;
+  SearchPlan page = SearchPlan::kFromMatches;
+  std::optional<std::int64_t> total;
+};
+
+// Testing every contact costs about one lookup per contact tested; starting from the matches costs
+// a few per match. The total tests every contact the conditions allow, so it starts from the
+// contacts once a quarter of them match; the page tests contacts in order until it is full, about
+// reach * live / matches of them.
+Result<Plans> choose_plans(db::Connection& db, const ContactFilter& filter, std::int64_t reach) {
+  Plans plans;
+  if (!filter.index_query()) return plans;
+  LP_TRY(const std::int64_t matches, count_of(db, kCountIndexMatches, &*filter.index_query()));
+  LP_TRY(const std::int64_t live, count_of(db, kCountLiveContacts, nullptr));
+  if (filter.matches_only_index()) {
+    LP_TRY(const std::int64_t other_workspace, count_of(db, kHasOtherWorkspace, nullptr));
+    if (other_workspace == 0) plans.total = matches;
+  }
+  if (matches * 4 > live) plans.count = SearchPlan::kFromContacts;
+  const double m = static_cast<double>(matches);
+  if (m * m > 4.0 * static_cast<double>(reach) * static_cast<double>(live)) plans.page = SearchPlan::kFromContacts;
+  return plans;
+}
+
+}  // namespace
 
 Result<ContactPage> list_contacts(db::Connection& db, const ContactQuery& query) {
   if (query.page < 1 || query.page > std::numeric_limits<std::uint32_t>::max()) {
@@ -18,19 +61,25 @@ Result<ContactPage> list_contacts(db::Connection& db, const ContactQuery& query)
   ContactPage page;
   page.page = static_cast<std::uint32_t>(query.page);
   page.page_size = static_cast<std::uint32_t>(query.page_size);
+  const std::int64_t offset = (query.page - 1) * query.page_size;
 
-  LP_TRY(auto count, db.prepare("SELECT count(*) FROM contacts c " + filter.where()));
-  filter.bind(count);
-  LP_TRY_STATUS(count.step_row());
-  page.total = count.column_int64(0);
-  if (page.total <= (query.page - 1) * query.page_size) return page;
+  LP_TRY(const Plans plans, choose_plans(db, filter, offset + query.page_size));
+  if (plans.total) {
+    page.total = *plans.total;
+  } else {
+    LP_TRY(auto count, db.prepare("SELECT count(*) FROM contacts c " + filter.where(plans.count)));
+    filter.bind(count);
+    LP_TRY_STATUS(count.step_row());
+    page.total = count.column_int64(0);
+  }
+  if (page.total <= offset) return page;
 
   // The page's ids are chosen first, so the per-contact subqueries run for that page only.
+  const std::string where = filter.where(plans.page);
   LP_TRY(auto rows, db.prepare(std::string(kContactRecordSelect) + "WHERE c.id IN (SELECT c.id FROM contacts c " +
-                               filter.where() + " " + filter.order_by() + " LIMIT ?10 OFFSET ?11) " +
-                               filter.order_by()));
+                               where + " " + filter.order_by() + " LIMIT ?10 OFFSET ?11) " + filter.order_by()));
   filter.bind(rows);
-  rows.bind(10, query.page_size).bind(11, (query.page - 1) * query.page_size);
+  rows.bind(10, query.page_size).bind(11, offset);
   for (;;) {
     LP_TRY(const bool row, rows.step());
     if (!row) break;

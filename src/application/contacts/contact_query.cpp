@@ -44,16 +44,36 @@ constexpr const char* kCustomFilter =
     "OR (json_type(v.value_json) IN ('integer', 'real', 'true', 'false') AND v.value_json = ?4) "
     "OR (json_type(v.value_json) = 'array' AND EXISTS (SELECT 1 FROM json_each(v.value_json) e WHERE e.value = ?4))))";
 
+// search_index holds exactly the live contacts, each entry found through contact_search_entries.
+// From the matches: the entries' contacts. From the contacts: whether the contact's entry matches,
+// against the matching rowids gathered once (no entry is read for its contact id).
 constexpr const char* kFtsMatch =
-    "c.id IN (SELECT entity_id FROM search_index WHERE search_index MATCH ?6 AND entity_type = 'contact')";
-constexpr const char* kPhoneMatch =
-    "c.id IN (SELECT contact_id FROM contact_identifiers WHERE identifier_type = 'phone' AND "
-    "(raw_value LIKE ?7 ESCAPE '\\' OR normalized_value LIKE ?7 ESCAPE '\\' OR normalized_value LIKE ?8 ESCAPE '\\'))";
+    "c.id IN (SELECT m.contact_id FROM contact_search_entries m WHERE m.entry_rowid IN "
+    "(SELECT rowid FROM search_index WHERE search_index MATCH ?6))";
+constexpr const char* kFtsProbe =
+    "(SELECT m.entry_rowid FROM contact_search_entries m WHERE m.contact_id = c.id) IN "
+    "(SELECT rowid FROM search_index WHERE search_index MATCH ?6)";
+// A phone row matches when its raw or normalised text contains the search text, or its normalised
+// text contains the search's digits. With three digits or more the trigram index narrows the rows
+// first (it finds every row the patterns find); the patterns then decide.
+constexpr const char* kPhoneRowMatch =
+    "i.identifier_type = 'phone' AND (i.raw_value LIKE ?7 ESCAPE '\\' OR i.normalized_value LIKE ?7 ESCAPE '\\' "
+    "OR i.normalized_value LIKE ?8 ESCAPE '\\')";
+constexpr const char* kPhoneScan = "c.id IN (SELECT i.contact_id FROM contact_identifiers i WHERE ";
+constexpr const char* kPhoneIndexed =
+    "c.id IN (SELECT i.contact_id FROM contact_identifiers i WHERE i.id IN (SELECT p.identifier_id FROM "
+    "contact_phone_entries p WHERE p.entry_rowid IN (SELECT rowid FROM contact_phone_search WHERE "
+    "contact_phone_search MATCH ?12)) AND ";
 // search_index holds live contacts only, so archived and trashed ones are found by their names
-// directly: every term must occur in the names, e-mail or job title.
-constexpr const char* kNameMatch =
-    "NOT EXISTS (SELECT 1 FROM json_each(?9) t WHERE (c.display_name || ' ' || c.first_name || ' ' || c.last_name "
-    "|| ' ' || coalesce(c.email, '') || ' ' || coalesce(c.job_title, '')) NOT LIKE t.value ESCAPE '\\')";
+// directly: every term must occur in the names, e-mail or job title. One LIKE per term (there are
+// at most kMaxSearchTerms), bound from ?13 on.
+constexpr const char* kNameText =
+    "(c.display_name || ' ' || c.first_name || ' ' || c.last_name || ' ' || coalesce(c.email, '') || ' ' || "
+    "coalesce(c.job_title, ''))";
+constexpr int kFirstNameParameter = 13;
+
+// The trigram index needs three characters; fewer digits leave the phone rows to a scan.
+constexpr std::size_t kTrigram = 3;
 
 bool is_given(const std::optional<std::string>& text) { return text && !text->empty(); }
 
@@ -65,12 +85,16 @@ std::string digits_of(std::string_view text) {
   return digits;
 }
 
-Result<std::string> order_for(const std::optional<std::string>& sort) {
+// `small_view`: the archived and trash views hold a small share of the contacts, so reading them by
+// their lifecycle index and sorting is cheaper than walking the whole name or time index for them;
+// the unary "+" (same order) keeps the planner from walking the order's index.
+Result<std::string> order_for(const std::optional<std::string>& sort, bool small_view) {
   const std::string value = is_given(sort) ? *sort : "name_asc";
-  if (value == "name_asc") return std::string("ORDER BY c.display_name COLLATE NOCASE, c.id");
-  if (value == "name_desc") return std::string("ORDER BY c.display_name COLLATE NOCASE DESC, c.id DESC");
-  if (value == "updated_desc") return std::string("ORDER BY c.updated_at DESC, c.id");
-  if (value == "created_desc") return std::string("ORDER BY c.created_at DESC, c.id");
+  const std::string c = small_view ? "+c." : "c.";
+  if (value == "name_asc") return "ORDER BY " + c + "display_name COLLATE NOCASE, c.id";
+  if (value == "name_desc") return "ORDER BY " + c + "display_name COLLATE NOCASE DESC, c.id DESC";
+  if (value == "updated_desc") return "ORDER BY " + c + "updated_at DESC, c.id";
+  if (value == "created_desc") return "ORDER BY " + c + "created_at DESC, c.id";
   return fail(AppError::validation("unsupported sort"));
 }
 
@@ -78,15 +102,16 @@ Result<std::string> order_for(const std::optional<std::string>& sort) {
 
 Result<ContactFilter> ContactFilter::from_query(const ContactQuery& query) {
   ContactFilter f;
-  LP_TRY(f.order_by_, order_for(query.sort));
-  f.where_ = "WHERE c.workspace_id = 'local'";
   const std::string lifecycle = is_given(query.lifecycle_state) ? *query.lifecycle_state : "all";
+  LP_TRY(f.order_by_, order_for(query.sort, lifecycle == "archived" || lifecycle == "trash"));
+  f.conditions_ = "WHERE c.workspace_id = 'local'";
+  f.lifecycle_ = lifecycle;
   if (lifecycle == "active") {
-    f.where_ += " AND c.archived_at IS NULL AND c.deleted_at IS NULL";
+    f.conditions_ += " AND c.archived_at IS NULL AND c.deleted_at IS NULL";
   } else if (lifecycle == "archived") {
-    f.where_ += " AND c.archived_at IS NOT NULL AND c.deleted_at IS NULL";
+    f.conditions_ += " AND c.archived_at IS NOT NULL AND c.deleted_at IS NULL";
   } else if (lifecycle == "trash") {
-    f.where_ += " AND c.deleted_at IS NOT NULL";
+    f.conditions_ += " AND c.deleted_at IS NOT NULL";
   } else if (lifecycle != "all") {
     return fail(AppError::validation("unsupported lifecycle state"));
   }
@@ -94,59 +119,80 @@ Result<ContactFilter> ContactFilter::from_query(const ContactQuery& query) {
     const std::string& s = *query.consent_state;
     if (s != "unknown" && s != "opted_in" && s != "opted_out") return fail(AppError::validation("invalid consent state"));
     f.consent_ = s;
-    f.where_ += " AND c.consent_state = ?1";
+    f.conditions_ += " AND c.consent_state = ?1";
   }
   if (is_given(query.country_calling_code)) {
     f.calling_code_ = query.country_calling_code->starts_with('+') ? query.country_calling_code->substr(1)
                                                                     : *query.country_calling_code;
-    f.where_ += " AND c.country_code = ?2";
+    f.conditions_ += " AND c.country_code = ?2";
   }
   if (is_given(query.source_id)) {
     LP_TRY_STATUS(check_identifier(*query.source_id));
     f.source_id_ = query.source_id;
-    f.where_ += " AND c.source_id = ?3";
+    f.conditions_ += " AND c.source_id = ?3";
   }
   if (is_given(query.filter_field) != query.filter_value.has_value()) {
     return fail(AppError::validation("filter field and value go together"));
   }
   if (is_given(query.filter_field)) {
+    f.filter_field_given_ = true;
     const std::string& field = *query.filter_field;
     f.filter_value_ = query.filter_value;
     if (field.starts_with(kCustomPrefix) && field.size() > kCustomPrefix.size()) {
       f.custom_key_ = field.substr(kCustomPrefix.size());
-      f.where_ += kCustomFilter;
+      f.conditions_ += kCustomFilter;
     } else {
       const auto* found = std::ranges::find_if(kFilterColumns, [&](const auto& entry) { return entry.first == field; });
       if (found == kFilterColumns.end()) return fail(AppError::validation("unsupported filter field"));
-      f.where_ += " AND " + std::string(found->second) + " = ?4";
+      f.conditions_ += " AND " + std::string(found->second) + " = ?4";
     }
   }
-  const auto terms = split_search_terms(query.search.value_or(""));
-  if (!terms.empty()) {
-    std::string any;
-    const auto add = [&](const char* fragment) { any += (any.empty() ? "" : " OR ") + std::string(fragment); };
-    if (lifecycle == "active" || lifecycle == "all") {
-      f.fts_query_ = fts_prefix_query(terms);
-      add(kFtsMatch);
-    }
-    // Phone rows hold only digits and phone punctuation, so only a search with digits can match.
-    const std::string whole = trim_text(*query.search);
-    if (!digits_of(whole).empty()) {
-      f.phone_pattern_ = like_contains_pattern(whole);
-      f.digit_pattern_ = like_contains_pattern(digits_of(whole));
-      add(kPhoneMatch);
-    }
-    if (lifecycle != "active") {
-      auto patterns = nlohmann::json::array();
-      for (const auto& term : terms) patterns.push_back(like_contains_pattern(term));
-      f.name_patterns_ = patterns.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-      const std::string names = lifecycle == "all" ? std::string("((c.archived_at IS NOT NULL OR c.deleted_at IS NOT NULL) AND ") + kNameMatch + ")"
-                                                   : std::string(kNameMatch);
-      add(names.c_str());
-    }
-    f.where_ += " AND (" + any + ")";
-  }
+  const bool other_conditions = f.consent_ || f.calling_code_ || f.source_id_ || f.filter_field_given_;
+  LP_TRY_STATUS(f.set_search(query.search.value_or("")));
+  f.matches_only_index_ = lifecycle == "active" && !other_conditions && f.fts_query_ && !f.phone_pattern_;
   return f;
+}
+
+Status ContactFilter::set_search(std::string_view search) {
+  if (count_characters(search) > kMaxSearchCharacters) return fail(AppError::validation("search is too long"));
+  const std::string text = blank_control_characters(search);
+  const auto terms = split_search_terms(text);
+  if (terms.size() > kMaxSearchTerms) return fail(AppError::validation("search has too many terms"));
+  if (terms.empty()) return {};
+  if (lifecycle_ == "active" || lifecycle_ == "all") fts_query_ = fts_prefix_query(terms);
+  // Phone rows hold only digits and phone punctuation, so only a search with digits can match.
+  const std::string whole = trim_text(text);
+  const std::string digits = digits_of(whole);
+  if (!digits.empty()) {
+    phone_pattern_ = like_contains_pattern(whole);
+    digit_pattern_ = like_contains_pattern(digits);
+    if (digits.size() >= kTrigram) {
+      phone_index_query_ = fts_phrase(whole) + (digits == whole ? "" : " OR " + fts_phrase(digits));
+    }
+  }
+  if (lifecycle_ != "active") {
+    for (const auto& term : terms) name_patterns_.push_back(like_contains_pattern(term));
+  }
+  return {};
+}
+
+std::string ContactFilter::where(SearchPlan plan) const {
+  std::string any;
+  const auto add = [&](std::string_view fragment) {
+    if (!any.empty()) any += " OR ";
+    any += fragment;
+  };
+  if (fts_query_) add(plan == SearchPlan::kFromMatches ? kFtsMatch : kFtsProbe);
+  if (phone_pattern_) add(std::string(phone_index_query_ ? kPhoneIndexed : kPhoneScan) + kPhoneRowMatch + ")");
+  if (!name_patterns_.empty()) {
+    std::string names = lifecycle_ == "all" ? "((c.archived_at IS NOT NULL OR c.deleted_at IS NOT NULL)" : "(";
+    for (std::size_t i = 0; i < name_patterns_.size(); ++i) {
+      if (i > 0 || lifecycle_ == "all") names += " AND ";
+      names += std::string(kNameText) + " LIKE ?" + std::to_string(kFirstNameParameter + i) + " ESCAPE '\\'";
+    }
+    add(names + ")");
+  }
+  return any.empty() ? conditions_ : conditions_ + " AND (" + any + ")";
 }
 
 void ContactFilter::bind(db::Statement& statement) const {
@@ -157,7 +203,10 @@ void ContactFilter::bind(db::Statement& statement) const {
   if (custom_key_) statement.bind(5, *custom_key_);
   if (fts_query_) statement.bind(6, *fts_query_);
   if (phone_pattern_) statement.bind(7, *phone_pattern_).bind(8, *digit_pattern_);
-  if (name_patterns_) statement.bind(9, *name_patterns_);
+  for (std::size_t i = 0; i < name_patterns_.size(); ++i) {
+    statement.bind(kFirstNameParameter + static_cast<int>(i), name_patterns_[i]);
+  }
+  if (phone_index_query_) statement.bind(12, *phone_index_query_);
 }
 
 }  // namespace lumapost::contacts

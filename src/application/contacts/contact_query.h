@@ -6,8 +6,11 @@
 // Thread-safety: plain values.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "application/contacts/records.h"
 #include "domain/app_error.h"
@@ -15,21 +18,52 @@
 
 namespace lumapost::contacts {
 
+// Bounds of the search text: longer texts, or more terms, are refused before any query runs, so
+// one request cannot hold the database for long.
+inline constexpr std::size_t kMaxSearchCharacters = 120;  // counted before trimming
+inline constexpr std::size_t kMaxSearchTerms = 12;
+
+// How the search condition reaches its contacts. Both select exactly the same contacts; they
+// differ only in cost.
+enum class SearchPlan {
+  // From the matches: the index entries and phone rows that match are looked up, then their
+  // contacts. Cheap when few contacts match.
+  kFromMatches,
+  // From the contacts: each contact that the other conditions or the order reach is tested
+  // against the matches. Cheap when a large share of the contacts match, as a short prefix does.
+  kFromContacts,
+};
+
 // A checked query: `where` starts with "WHERE", `order_by` with "ORDER BY"; bind() binds the
-// parameters ?1 to ?9 that `where` uses (?10 and ?11 are free for LIMIT and OFFSET).
+// parameters ?1 to ?8, ?12 and ?13 on that `where` uses (?10 and ?11 are free for LIMIT and
+// OFFSET).
 class ContactFilter {
  public:
   // Validation for a refused value: "unsupported lifecycle state", "invalid consent state",
   // "unsupported sort", "unsupported filter field", "filter field and value go together",
-  // "invalid identifier" (source id). Page bounds are checked by the list, not here.
+  // "invalid identifier" (source id), "search is too long" (over kMaxSearchCharacters),
+  // "search has too many terms" (over kMaxSearchTerms). Page bounds are checked by the list.
   [[nodiscard]] static Result<ContactFilter> from_query(const ContactQuery& query);
 
-  const std::string& where() const { return where_; }
+  std::string where(SearchPlan plan = SearchPlan::kFromMatches) const;
   const std::string& order_by() const { return order_by_; }
   void bind(db::Statement& statement) const;
 
+  // The FTS5 expression matched against search_index, when the search has terms and the view
+  // holds live contacts.
+  const std::optional<std::string>& index_query() const { return fts_query_; }
+  // True when the matching contacts are exactly the live contacts whose search_index entry
+  // matches index_query(): the active view with no other condition and no phone part.
+  bool matches_only_index() const { return matches_only_index_; }
+
  private:
-  std::string where_;
+  // Checks and records the search part: FTS terms, phone patterns and name patterns.
+  [[nodiscard]] Status set_search(std::string_view search);
+
+  std::string conditions_;  // "WHERE ..." without the search
+  std::string lifecycle_;
+  bool matches_only_index_ = false;
+  bool filter_field_given_ = false;
   std::string order_by_;
   std::optional<std::string> consent_;        // ?1
   std::optional<std::string> calling_code_;   // ?2
@@ -39,7 +73,8 @@ class ContactFilter {
   std::optional<std::string> fts_query_;      // ?6
   std::optional<std::string> phone_pattern_;  // ?7, ?8 (digits only)
   std::optional<std::string> digit_pattern_;
-  std::optional<std::string> name_patterns_;  // ?9, JSON array of LIKE patterns
+  std::vector<std::string> name_patterns_;  // ?13 on, one LIKE pattern per term
+  std::optional<std::string> phone_index_query_;  // ?12, trigram phrases of the text and its digits
 };
 
 }  // namespace lumapost::contacts

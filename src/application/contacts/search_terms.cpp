@@ -4,6 +4,14 @@
 
 namespace lumapost::contacts {
 
+std::string blank_control_characters(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return out;
+}
+
 std::vector<std::string> split_search_terms(std::string_view text) {
   std::vector<std::string> terms;
   std::string current;
@@ -13,7 +21,7 @@ std::vector<std::string> split_search_terms(std::string_view text) {
     current.clear();
   };
   for (const char c : text) {
-    if (c == ' ' || (c >= '\t' && c <= '\r')) {
+    if (c == ' ' || static_cast<unsigned char>(c) < 0x20) {
       flush();
     } else {
       current.push_back(c);
@@ -23,16 +31,22 @@ std::vector<std::string> split_search_terms(std::string_view text) {
   return terms;
 }
 
+std::string fts_phrase(std::string_view text) {
+  std::string phrase(1, '"');
+  for (const char c : text) {
+    if (c == '"') phrase.push_back('"');
+    phrase.push_back(c);
+  }
+  phrase.push_back('"');
+  return phrase;
+}
+
 std::string fts_prefix_query(const std::vector<std::string>& terms) {
   std::string query;
   for (const auto& term : terms) {
     if (!query.empty()) query.push_back(' ');
-    query.push_back('"');
-    for (const char c : term) {
-      if (c == '"') query.push_back('"');
-      query.push_back(c);
-    }
-    query += "\"*";
+    query += fts_phrase(term);
+    query.push_back('*');
   }
   return query;
 }

@@ -73,6 +73,9 @@ TEST_F(ContactsListing, RefusesBadQueryValues) {
       {[](ContactQuery& q) { q.filter_field = "id; DROP TABLE contacts"; q.filter_value = "x"; },
        "unsupported filter field"},
       {[](ContactQuery& q) { q.filter_field = "company"; }, "filter field and value go together"},
+      // Counted in characters before trimming (120 "é" pass, below).
+      {[](ContactQuery& q) { q.search = std::string(120, 'a') + " "; }, "search is too long"},
+      {[](ContactQuery& q) { q.search = "a b c d e f g h i j k l m"; }, "search has too many terms"},
   };
   for (const auto& [edit, detail] : cases) {
     ContactQuery q;
@@ -82,6 +85,31 @@ TEST_F(ContactsListing, RefusesBadQueryValues) {
   ContactQuery largest;
   largest.page_size = 100;
   EXPECT_THAT(list_contacts(*db_, largest), IsOk());
+  std::string longest;
+  for (int i = 0; i < 120; ++i) longest += "é";
+  for (const std::string& search : {longest, std::string("a b c d e f g h i j k l")}) {
+    largest.search = search;
+    EXPECT_THAT(list_contacts(*db_, largest), IsOk()) << search;
+  }
+}
+
+// A NUL or another C0 control character in a search answered a retryable database error.
+TEST_F(ContactsListing, ControlCharactersInASearchSeparateTerms) {
+  using namespace std::string_literals;
+  for (const std::string& text : {"\0"s, "a\0b"s, "Ana\0"s, "\x01\x1f"s}) {
+    for (const char* lifecycle : {"active", "archived", "all"}) {
+      ContactQuery q = search("", lifecycle);
+      q.search = text;
+      EXPECT_THAT(list_contacts(*db_, q), IsOk()) << lifecycle;
+    }
+  }
+  ContactQuery q = search("");
+  q.search = "lim\0ana"s;
+  EXPECT_EQ(names(q), std::vector<std::string>{"Ana Lim"});
+  q.search = "\x02nu\x1bjo\x07"s;
+  EXPECT_EQ(names(q), std::vector<std::string>{"José Núñez"});
+  q.search = "12"s + '\0' + "345";
+  EXPECT_EQ(names(q), std::vector<std::string>{"Ana Lim"});
 }
 
 TEST_F(ContactsListing, SearchFindsNamesByPrefixWithoutDiacriticsAndPhonesByDigits) {

@@ -54,7 +54,7 @@ constexpr const char* kDefaults =
 TEST_F(CoreCommands, DatabaseHealthAnswersTheCheck) {
   InvokeReply reply = call("database_health");
   EXPECT_EQ(reply.kind, Kind::kResult);
-  EXPECT_EQ(reply.json, R"({"status":"healthy","schemaVersion":44,"integrity":"ok","foreignKeyViolations":0})");
+  EXPECT_EQ(reply.json, R"({"status":"healthy","schemaVersion":45,"integrity":"ok","foreignKeyViolations":0})");
 }
 
 TEST_F(CoreCommands, BootstrapNeedsTheStartupRunThenAnswersTheSnapshot) {
@@ -73,7 +73,7 @@ TEST_F(CoreCommands, BootstrapNeedsTheStartupRunThenAnswersTheSnapshot) {
   EXPECT_EQ(keys, (std::vector<std::string>{"workspaceName", "preferences", "counts", "account", "accountContext",
                                             "accounts", "platform", "database", "recovery"}));
   EXPECT_EQ(snapshot["preferences"].dump(), kDefaults);
-  EXPECT_EQ(snapshot["database"]["schemaVersion"], 44);
+  EXPECT_EQ(snapshot["database"]["schemaVersion"], 45);
   EXPECT_EQ(snapshot["recovery"]["trigger"], "startup");
 }
 

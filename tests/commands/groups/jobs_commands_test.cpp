@@ -69,7 +69,7 @@ TEST_F(JobsCommands, ManualIntegrityRunIsRecorded) {
   const auto run = nlohmann::json::parse(reply.json);
   EXPECT_EQ(run["trigger"], "manual");
   EXPECT_EQ(run["database"].dump(),
-            R"({"foreignKeyViolations":0,"integrity":"ok","schemaVersion":44,"status":"healthy"})");
+            R"({"foreignKeyViolations":0,"integrity":"ok","schemaVersion":45,"status":"healthy"})");
   auto db = t_.state->db->lock();
   auto statement = db->prepare("SELECT count(*) FROM integrity_runs WHERE trigger_type = 'manual'");
   ASSERT_TRUE(statement.has_value());

@@ -26,11 +26,11 @@ std::unique_ptr<Connection> memory_db() {
 
 TEST(Migrations, BuiltInListIsAscendingWithVersion43Skipped) {
   const auto list = built_in_migrations();
-  ASSERT_EQ(list.size(), 43u);
+  ASSERT_EQ(list.size(), 44u);
   for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1].version, list[i].version);
   EXPECT_EQ(list[41].version, 42);
-  EXPECT_EQ(list.back().version, 44);
-  EXPECT_EQ(list.back().name, "contact_sync_hardening");
+  EXPECT_EQ(list.back().version, 45);
+  EXPECT_EQ(list.back().name, "contact_search_indexes");
 }
 
 TEST(Migrations, FreshDatabaseMatchesTheExpectedSchema) {

@@ -83,13 +83,13 @@ TEST_F(OpenDatabaseTest, FirstStartCreatesFolderMigratesAndWritesEveryDefaultRow
   EXPECT_EQ(one(*c, "PRAGMA busy_timeout"), "5000");
 }
 
-TEST_F(OpenDatabaseTest, HealthOfAFreshDatabaseIsHealthyAtVersion44) {
+TEST_F(OpenDatabaseTest, HealthOfAFreshDatabaseIsHealthyAtVersion45) {
   auto opened = open_database(db_path(), clock_);
   ASSERT_THAT(opened, IsOk());
   auto health = database_health(**opened);
   ASSERT_THAT(health, IsOk());
   EXPECT_EQ(to_json_text(*health),
-            R"({"status":"healthy","schemaVersion":44,"integrity":"ok","foreignKeyViolations":0})");
+            R"({"status":"healthy","schemaVersion":45,"integrity":"ok","foreignKeyViolations":0})");
 }
 
 TEST_F(OpenDatabaseTest, SecondOpenRunsNoMigrationAndChangesNoDefaultRow) {

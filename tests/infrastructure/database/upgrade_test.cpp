@@ -98,7 +98,7 @@ TEST(UpgradeFromVersion19, LaterMigrationsCarryTheOldRowsForward) {
   auto opened = upgrade(folder, 19, kRowsAtVersion19);
   ASSERT_THAT(opened, IsOk());
   auto c = (*opened)->lock();
-  EXPECT_EQ(one(*c, "SELECT count(*) || ':' || max(version) FROM schema_migrations"), "43:44");
+  EXPECT_EQ(one(*c, "SELECT count(*) || ':' || max(version) FROM schema_migrations"), "44:45");
 
   // 31 empties the keywords of the consent settings.
   EXPECT_EQ(one(*c, "SELECT opt_out_keywords_json FROM consent_settings"), "[]");
@@ -147,6 +147,21 @@ TEST(UpgradeFromVersion19, LaterMigrationsCarryTheOldRowsForward) {
   EXPECT_EQ(one(*c, "SELECT group_concat(entity_type || ':' || entity_id || ':' || title || ':' || subtitle || ':' || "
                     "body, ';') FROM search_index"),
             "contact:c1:Ali:ali@example.com:Ali  CEO;contact:c3:Cy::Cy");
+  // 45: the same entries in an index with prefix lists, each still reached through the map; every
+  // phone row gets a trigram entry, reached through its own map.
+  EXPECT_NE(one(*c, "SELECT sql FROM sqlite_schema WHERE name = 'search_index'").find("prefix = '1 2 3'"),
+            std::string::npos);
+  EXPECT_EQ(one(*c, "SELECT group_concat(m.contact_id || '=' || s.entity_id, ' ') FROM (SELECT * FROM "
+                    "contact_search_entries ORDER BY contact_id) m JOIN search_index s ON s.rowid = m.entry_rowid"),
+            "c1=c1 c3=c3");
+  EXPECT_EQ(one(*c, "SELECT group_concat(p.identifier_id || '=' || t.raw_value || '/' || t.normalized_value, ' ') FROM "
+                    "(SELECT * FROM contact_phone_entries ORDER BY identifier_id) p JOIN contact_phone_search t ON "
+                    "t.rowid = p.entry_rowid"),
+            "i1=+60123456789/+60123456789 i2=+60198765432/+60198765432 i3=+6060198765432/+6060198765432 "
+            "i4=+606012/+606012");
+  EXPECT_EQ(one(*c, "SELECT group_concat(p.identifier_id) FROM contact_phone_entries p WHERE p.entry_rowid IN "
+                    "(SELECT rowid FROM contact_phone_search WHERE contact_phone_search MATCH '\"98765\"')"),
+            "i2,i3");
   auto health = check_database_integrity(*c);
   ASSERT_THAT(health, IsOk());
   EXPECT_EQ(health->status, "healthy");
