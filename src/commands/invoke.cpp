@@ -70,8 +70,9 @@ InvokeReply invoke_command(const CallContext& context, std::string_view name, st
   if (auto missing = missing_injection(context, *entry->spec)) return dispatch_failure(*missing);
 
   // Text that is not JSON is the channel's raw byte payload, which no command accepts.
-  std::optional<json::Value> parsed = json::read_command_input(args_json);
-  ArgumentBody body{parsed ? &*parsed : nullptr, !parsed.has_value(), args_json};
+  auto parsed = json::read_command_input(args_json);
+  const bool too_deep = !parsed && parsed.error() == json::InputFault::kTooDeep;
+  ArgumentBody body{parsed ? &*parsed : nullptr, !parsed && !too_deep, args_json, too_deep};
   CommandEnv env{context.state, context.worker, context.app, context.has_window};
   return entry->binding->handler(env, *entry->spec, body);
 }
