@@ -1,5 +1,6 @@
 // Command dispatch costs: the HTTP round trip of a cheap command through POST /invoke (calls per
-// second over 10,000 calls), and the gate and decoder cost of one call.
+// second over 10,000 calls, on a kept connection and on a new one per call), and the gate and
+// decoder cost of one call.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -26,7 +27,11 @@ std::unique_ptr<AppState> bench_state() {
   return state;
 }
 
+// Arg 1: every call on one kept connection, as a browser sends them; arg 0: a new connection
+// per call. Both run in the same process, so the two figures compare directly.
 void BM_InvokeRoundTripOverHttp(benchmark::State& bench) {
+  const bool keep_alive = bench.range(0) != 0;
+  bench.SetLabel(keep_alive ? "kept connection" : "new connection per call");
   auto state = bench_state();
   CommandRunner runner(CommandEnv{state.get(), nullptr, nullptr, false});
   const std::string token = "bench-token";
@@ -39,9 +44,7 @@ void BM_InvokeRoundTripOverHttp(benchmark::State& bench) {
   std::thread serving([&] { (void)server.serve(); });
   while (!server.is_running()) std::this_thread::yield();
   httplib::Client client("127.0.0.1", *port);
-  // One connection per call: this client library version stalls on a reused connection (browsers and
-  // curl reuse it fine), so the figure includes connection set-up and is a lower bound.
-  client.set_keep_alive(false);
+  client.set_keep_alive(keep_alive);
   const httplib::Headers headers{{"Authorization", "Bearer " + token}};
   for (auto _ : bench) {
     auto reply = client.Post("/invoke/database_health", headers, "{}", "application/json");
@@ -52,7 +55,13 @@ void BM_InvokeRoundTripOverHttp(benchmark::State& bench) {
   server.stop();
   serving.join();
 }
-BENCHMARK(BM_InvokeRoundTripOverHttp)->Iterations(10'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_InvokeRoundTripOverHttp)
+    ->ArgName("keepAlive")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void BM_GateAndDecodeThroughInvoke(benchmark::State& bench) {
   auto state = bench_state();

@@ -33,7 +33,7 @@ std::optional<std::filesystem::path> data_folder(const CliOptions& options) {
 int run_invoke(const CliOptions& options) {
   auto runtime = setup_application(SetupOptions{options.data_dir, /*start_worker=*/false});
   if (!runtime) {
-    std::fprintf(stderr, "Lumapost: start-up failed: %s\n", format_app_error(runtime.error()).c_str());
+    std::fprintf(stderr, "Lumapost: start-up failed: %s\n", app_error_to_setup_error(runtime.error()).c_str());
     return kExitStartFailed;
   }
   InvokeReply reply;
@@ -129,7 +129,7 @@ int run_cli(int argc, const char* const* argv) {
       return kExitDataFolderInUse;
     }
     std::fprintf(stderr, "Lumapost: cannot lock the data folder %s: %s\n", folder->c_str(),
-                 format_app_error(lock.error()).c_str());
+                 app_error_to_setup_error(lock.error()).c_str());
     return kExitStartFailed;
   }
   return options.mode == CliOptions::Mode::kHeadless ? run_headless(options) : run_invoke(options);

@@ -13,6 +13,10 @@ std::string app_error_to_setup_error(const AppError& error) {
     if (fs_error->context == kLegacyAttachmentConflict) return fs_error->context;
     return fs_error->context + ": " + fs_error->code.message();
   }
+  // The step and the cause (SQLite's and the operating system's words) follow the kind's text.
+  if (const auto* db_error = std::get_if<DatabaseError>(&error.payload()); db_error && !db_error->context.empty()) {
+    return format_app_error(error) + ": " + db_error->context;
+  }
   return format_app_error(error);
 }
 
@@ -52,7 +56,12 @@ Result<std::unique_ptr<AppRuntime>> setup_application(const SetupOptions& option
   state.app_lock.runtime = app_lock;
   state.clock = clock;
   // 11. The start-up integrity and recovery run, before the worker can compete for the database.
-  LP_TRY_STATUS(run_startup_recovery(state));
+  // Full storage does not stop the start: what is stored can still be read, and each write
+  // answers DATABASE_FULL until there is room again; the next start runs the recovery again.
+  if (auto recovered = run_startup_recovery(state);
+      !recovered && recovered.error().kind() != ErrorKind::kDatabaseFull) {
+    return fail(recovered.error());
+  }
   // 12. The background worker, with a desktop adapter of its own.
   if (options.start_worker) {
     LP_TRY(runtime->worker, setup_hooks::start_worker(state, setup_hooks::make_desktop_integration(options.shell)));

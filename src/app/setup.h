@@ -41,8 +41,10 @@ struct AppRuntime {
 // and nothing done before it is undone. Report a failure with `app_error_to_setup_error`.
 [[nodiscard]] Result<std::unique_ptr<AppRuntime>> setup_application(const SetupOptions& options);
 
-// The text after "Failed to setup app: ". File-system failures read as the failed operation's own
-// text (the legacy attachment conflict reads as exactly its sentence); others as format_app_error.
+// The text after "Failed to setup app: " (and "start-up failed: "). File-system failures read as
+// the failed operation's own text with the OS cause ("create data folder: Read-only file system";
+// the legacy attachment conflict reads as exactly its sentence); database failures as
+// format_app_error followed by the step and its cause; others as format_app_error.
 std::string app_error_to_setup_error(const AppError& error);
 
 }  // namespace lumapost

@@ -8,10 +8,14 @@ std::string argument_fault(std::string_view command, std::string_view key, std::
   return text;
 }
 
-const json::Value* find_argument(std::string_view command, std::string_view key, const ArgumentBody& body,
-                                 std::string& fault) {
+json::Value* find_argument(std::string_view command, std::string_view key, const ArgumentBody& body,
+                           std::string& fault) {
   std::string k(key);
   std::string c(command);
+  if (body.too_deep) {
+    fault = argument_fault(command, key, json::kRecursionLimitExceeded);
+    return nullptr;
+  }
   if (body.bytes) {
     fault = argument_fault(command, key,
                            "command " + c + " expected a value for key " + k + " but the IPC call used a bytes payload");
@@ -23,6 +27,20 @@ const json::Value* find_argument(std::string_view command, std::string_view key,
   }
   fault = argument_fault(command, key, "command " + c + " missing required key " + k);
   return nullptr;
+}
+
+}  // namespace lumapost
+
+namespace lumapost {
+
+std::optional<std::string> argumentless_body_fault(std::string_view command, const ArgumentBody& body) {
+  if (body.value != nullptr && body.value->is_object()) return std::nullopt;
+  std::string text = "invalid args for command `";
+  text.append(command).append("`: ");
+  if (body.too_deep) return text.append(json::kRecursionLimitExceeded);
+  text.append("command ").append(command).append(" expected an argument object");
+  if (body.bytes) text += " but the IPC call used a bytes payload";
+  return text;
 }
 
 }  // namespace lumapost

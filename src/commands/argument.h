@@ -6,6 +6,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,25 +16,36 @@ namespace lumapost {
 
 // The call's body as the channel delivered it.
 struct ArgumentBody {
-  const json::Value* value = nullptr;  // null when the body is raw bytes
-  bool bytes = false;                  // the body was a raw byte payload, not JSON
-  std::string_view text;               // the call's JSON text as received, for strict readers
+  // Null when the body is raw bytes or nested too deep; decoding an argument may move from it.
+  json::Value* value = nullptr;
+  bool bytes = false;     // the body was a raw byte payload, not JSON
+  std::string_view text;  // the call's JSON text as received, for strict readers
+  bool too_deep = false;  // JSON nested deeper than json::kMaxNestingDepth
 };
 
 std::string argument_fault(std::string_view command, std::string_view key, std::string_view reason);
 
+// For a command without arguments: the fault text when the body is not a readable JSON object,
+//   invalid args for command `database_health`: command database_health expected an argument
+//   object but the IPC call used a bytes payload
+// (or "... recursion limit exceeded", or "... expected an argument object" for any other JSON
+// value); nothing when it is one. Its members are not examined.
+std::optional<std::string> argumentless_body_fault(std::string_view command, const ArgumentBody& body);
+
 // Finds the member `key`; null with the fault text in `fault` when it is absent.
-const json::Value* find_argument(std::string_view command, std::string_view key, const ArgumentBody& body,
-                                 std::string& fault);
+json::Value* find_argument(std::string_view command, std::string_view key, const ArgumentBody& body,
+                           std::string& fault);
 
 template <typename A>
 [[nodiscard]] std::expected<A, std::string> decode_command_argument(std::string_view command, std::string_view key,
                                                                     const ArgumentBody& body) {
   std::string fault;
-  const json::Value* member = find_argument(command, key, body, fault);
+  json::Value* member = find_argument(command, key, body, fault);
   if (member == nullptr) return std::unexpected(std::move(fault));
   A out{};
-  if (auto st = json::decode_value(*member, out); !st) return std::unexpected(argument_fault(command, key, st.error()));
+  // The argument's tree is not needed after decoding: arguments kept as raw JSON take it over.
+  if (auto st = json::decode_owned_value(std::move(*member), out); !st)
+    return std::unexpected(argument_fault(command, key, st.error()));
   return out;
 }
 

@@ -53,6 +53,7 @@ template <auto Fn>
 InvokeReply run_command(const CommandEnv& env, const CommandSpec& spec, const ArgumentBody& body) {
   using Arg = typename CommandFn<decltype(Fn)>::Arg;
   if constexpr (std::is_void_v<Arg>) {
+    if (auto fault = argumentless_body_fault(spec.name, body)) return dispatch_failure(*fault);
     return reply_from(Fn(env));
   } else {
     auto argument = decode_command_argument<Arg>(spec.name, spec.arg_key, body);

@@ -78,8 +78,9 @@ InvokeReply invoke_command(const CommandEnv& context, std::string_view name, std
   if (auto missing = missing_injection(context, *entry->spec)) return dispatch_failure(*missing);
 
   // Text that is not JSON is the channel's raw byte payload, which no command accepts.
-  std::optional<json::Value> parsed = json::read_command_input(args_json);
-  ArgumentBody body{parsed ? &*parsed : nullptr, !parsed.has_value(), args_json};
+  auto parsed = json::read_command_input(args_json);
+  const bool too_deep = !parsed && parsed.error() == json::InputFault::kTooDeep;
+  ArgumentBody body{parsed ? &*parsed : nullptr, !parsed && !too_deep, args_json, too_deep};
   CommandEnv env = context;
   if (env.app == nullptr) env.app = &headless_shell();
   env.clock = env.state != nullptr ? env.state->clock.get() : &SystemClock::instance();

@@ -167,6 +167,24 @@ TEST(HeadlessLifecycle, StopsCleanlyOnSigtermAndSigint) {
   }
 }
 
+TEST(HeadlessLifecycle, ConfirmedExitEndsTheProcessAsTheDesktopDoes) {
+  auto dir = testing::fresh_data_dir("confirmed-exit");
+  LumapostProcess process({"--headless", "--data-dir", dir.string(), "--port", "0"});
+  std::smatch m;
+  const std::string line = process.read_line();
+  static const std::regex kLine(R"(Lumapost listening on http://127\.0\.0\.1:(\d+)/#token=([0-9a-f]{64}))");
+  ASSERT_TRUE(std::regex_match(line, m, kLine)) << line;
+  httplib::Client client("127.0.0.1", std::stoi(m[1]));
+  auto reply =
+      client.Post("/invoke/confirm_app_exit", {{"Authorization", "Bearer " + m[2].str()}}, "{}", "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(reply->body, "null");
+  // No signal: the process ends by itself.
+  EXPECT_EQ(process.finish().exit_code, 0);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(SingleInvoke, PrintsTheReplyOnOneLineWithItsExitStatus) {
   struct Case {
     std::vector<std::string> args;

@@ -2,16 +2,40 @@
 
 #include <httplib.h>
 
+#include <charconv>
 #include <future>
+#include <limits>
+#include <optional>
 
+#include "app/headless/bounded_http_server.h"
 #include "app/headless/session_token.h"
+#include "app/shell/shell_config.h"
 #include "app/ui_assets.h"
 #include "commands/invoke.h"
+#include "infrastructure/json/json_writer.h"
 
 namespace lumapost {
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
+constexpr std::string_view kInvokePrefix = "/invoke/";
+constexpr const char* kNoFraming = "; frame-ancestors 'none'";
+
+// The Content-Length the request declares (0 without one; a malformed one reads as unlimited).
+std::size_t declared_length(const httplib::Request& req) {
+  if (!req.has_header("Content-Length")) return 0;
+  const std::string text = req.get_header_value("Content-Length");
+  std::size_t length = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (error != std::errc() || end != text.data() + text.size()) return std::numeric_limits<std::size_t>::max();
+  return length;
+}
+
+void set_json_text(httplib::Response& res, std::string_view text) {
+  std::string json;
+  json::append_json_string(json, text);
+  res.set_content(std::move(json), "application/json");
+}
 
 int reply_status(InvokeReply::Kind kind) {
   switch (kind) {
@@ -32,56 +56,116 @@ int check_headless_access(std::string_view host, std::string_view origin, std::u
 }
 
 struct HeadlessServer::Impl {
-  Impl(CommandRunner& r, std::string t) : runner(r), token(std::move(t)) {}
+  Impl(CommandRunner& r, std::string t, const HeadlessLimits& l)
+      : runner(r), token(std::move(t)), limits(l), server(l.connections) {}
 
-  bool allowed(const httplib::Request& req, httplib::Response& res) const {
-    const int verdict = check_headless_access(req.get_header_value("Host"), req.get_header_value("Origin"), port);
-    if (verdict == 0) return true;
-    res.status = verdict;
-    return false;
+  // The checks a request's headers must pass before its body is read; 0 when they pass, else
+  // the status, with `res` filled. Every refusal ends the connection, as its body stays unread.
+  int refusal(const httplib::Request& req, httplib::Response& res) const {
+    int status = check_headless_access(req.get_header_value("Host"), req.get_header_value("Origin"), port);
+    if (status == 0 && req.method == "POST" && req.path.starts_with(kInvokePrefix) &&
+        !bearer_matches(req.get_header_value("Authorization"), token)) {
+      status = 401;
+    }
+    if (status == 0 && declared_length(req) > limits.body_bytes) {
+      status = 413;
+      set_json_text(res, body_too_large());
+    }
+    if (status != 0) {
+      res.status = status;
+      BoundedHttpServer::close_after_reply(res);
+    }
+    return status;
   }
 
-  void invoke(const httplib::Request& req, httplib::Response& res) {
-    if (!allowed(req, res)) return;
-    if (!bearer_matches(req.get_header_value("Authorization"), token)) {
-      res.status = 401;
-      return;
-    }
+  httplib::Server::HandlerResponse pre_route(const httplib::Request& req, httplib::Response& res) const {
+    if (refusal(req, res) != 0) return httplib::Server::HandlerResponse::Handled;
+    // The channel reads every body as JSON text, whatever its Content-Type says: the library
+    // would otherwise take a multipart body apart, and on a malformed one answer an empty 400
+    // with the rest of the body left to be read as the next request. (The request is the
+    // connection's own object, handed here as const.)
+    const_cast<httplib::Request&>(req).headers.erase("Content-Type");
+    return httplib::Server::HandlerResponse::Unhandled;
+  }
+
+  // The body, at most `limits.body_bytes` of it; a larger or unreadable one answers 413 or 400.
+  std::optional<std::string> read_body(const httplib::ContentReader& reader, httplib::Response& res) const {
+    std::string body;
+    bool too_large = false;
+    const bool read = reader([&](const char* data, std::size_t length) {
+      if (length > limits.body_bytes - body.size()) {
+        too_large = true;
+        return false;
+      }
+      body.append(data, length);
+      return true;
+    });
+    if (read) return body;
+    res.status = too_large ? 413 : 400;
+    set_json_text(res, too_large ? body_too_large() : std::string("the request body could not be read"));
+    BoundedHttpServer::close_after_reply(res);
+    return std::nullopt;
+  }
+
+  void invoke(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    std::optional<std::string> body = read_body(reader, res);
+    if (!body) return;
+    // An empty body is the empty argument object, as a call without arguments sends.
+    if (body->empty()) *body = "{}";
     std::promise<InvokeReply> answered;
     auto reply_future = answered.get_future();
-    // An empty body is the empty argument object, as a call without arguments sends.
-    std::string body = req.body.empty() ? std::string("{}") : req.body;
-    runner.post(req.matches[1].str(), std::move(body),
+    runner.post(req.matches[1].str(), std::move(*body),
                 [&answered](InvokeReply reply) { answered.set_value(std::move(reply)); });
     InvokeReply reply = reply_future.get();
     res.status = reply_status(reply.kind);
     res.set_header("Cache-Control", "no-store");
-    res.set_content(reply.json, "application/json");
+    res.set_content(std::move(reply.json), "application/json");
   }
 
   void asset(const httplib::Request& req, httplib::Response& res) const {
-    if (!allowed(req, res)) return;
     auto found = ui_asset(req.path);
     if (!found) {
       res.status = 404;
       return;
     }
+    // The window's scheme sends these; here the page is also refused to any frame, since any
+    // site could otherwise embed it.
+    res.set_header("Content-Security-Policy", std::string(shell_config::kContentSecurityPolicy) + kNoFraming);
+    res.set_header("X-Frame-Options", "DENY");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("Cache-Control", "no-store");
     res.set_content(std::string(found->bytes), std::string(found->mime_type));
+  }
+
+  std::string body_too_large() const {
+    return "the request body is larger than the limit of " + std::to_string(limits.body_bytes) + " bytes";
   }
 
   CommandRunner& runner;
   std::string token;
+  HeadlessLimits limits;
   std::uint16_t port = 0;
-  httplib::Server server;
+  BoundedHttpServer server;
 };
 
-HeadlessServer::HeadlessServer(CommandRunner& runner, std::string token)
-    : impl_(std::make_unique<Impl>(runner, std::move(token))) {
-  impl_->server.Post(R"(/invoke/([^/]+))",
-                     [this](const httplib::Request& req, httplib::Response& res) { impl_->invoke(req, res); });
+HeadlessServer::HeadlessServer(CommandRunner& runner, std::string token, HeadlessLimits limits)
+    : impl_(std::make_unique<Impl>(runner, std::move(token), limits)) {
+  Impl& impl = *impl_;
+  impl.server.set_pre_routing_handler(
+      [&impl](const httplib::Request& req, httplib::Response& res) { return impl.pre_route(req, res); });
+  // A client that asks before sending its body is refused before it sends it.
+  impl.server.set_expect_100_continue_handler([&impl](const httplib::Request& req, httplib::Response& res) {
+    const int status = impl.refusal(req, res);
+    return status != 0 ? status : 100;
+  });
+  impl.server.set_payload_max_length(limits.body_bytes);
+  impl.server.Post(R"(/invoke/([^/]+))",
+                   [&impl](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                     impl.invoke(req, res, reader);
+                   });
   // Browsers keep one connection for many calls; the library default of 5 would reconnect often.
-  impl_->server.set_keep_alive_max_count(1000);
-  impl_->server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { impl_->asset(req, res); });
+  impl.server.set_keep_alive_max_count(1000);
+  impl.server.Get(R"(/.*)", [&impl](const httplib::Request& req, httplib::Response& res) { impl.asset(req, res); });
 }
 
 HeadlessServer::~HeadlessServer() = default;

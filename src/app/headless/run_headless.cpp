@@ -12,6 +12,7 @@
 #include "app/headless/headless_server.h"
 #include "app/headless/session_token.h"
 #include "app/setup.h"
+#include "platform/headless_shell.h"
 #include "commands/invoke.h"
 
 namespace lumapost {
@@ -35,10 +36,17 @@ void block_stop_signals() {
 int run_headless(const CliOptions& options) {
   auto runtime = setup_application(SetupOptions{options.data_dir, /*start_worker=*/true});
   if (!runtime) {
-    std::fprintf(stderr, "Lumapost: start-up failed: %s\n", format_app_error(runtime.error()).c_str());
+    std::fprintf(stderr, "Lumapost: start-up failed: %s\n", app_error_to_setup_error(runtime.error()).c_str());
     return kExitStartFailed;
   }
-  CommandRunner runner(CommandEnv{(*runtime)->state.get(), (*runtime)->worker.get(), nullptr, false});
+  // An exit the program asks for (confirm_app_exit) ends the run as a stop signal does, with
+  // the asked status, after the reply is written.
+  std::atomic<int> exit_code = kExitOk;
+  HeadlessShellHandle shell([&exit_code](int code) {
+    exit_code = code;
+    ::kill(::getpid(), SIGTERM);
+  });
+  CommandRunner runner(CommandEnv{(*runtime)->state.get(), (*runtime)->worker.get(), &shell, false});
   std::string token = make_session_token();
   HeadlessServer server(runner, token);
   auto port = server.bind(options.port);
@@ -63,7 +71,7 @@ int run_headless(const CliOptions& options) {
   sigwait(&set, &received);
   server.stop();
   serving.join();
-  return kExitOk;
+  return exit_code;
 }
 
 }  // namespace lumapost

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shell/main_thread.h"
+#include "commands/raw_member.h"
 
 namespace lumapost {
 namespace {
@@ -43,11 +44,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   if (jsc_value_is_string(message)) {
     char* text = jsc_value_to_string(message);
     const auto call = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    g_free(text);
     if (call.is_object() && call.contains("name") && call["name"].is_string()) {
       name = call["name"].get<std::string>();
-      args = call.contains("args") ? call["args"].dump() : "{}";
+      // The arguments go on as the text they came as: writing a tree out again recurses once
+      // per level, which a deeply nested value would turn into a stack overflow.
+      args = std::string(raw_member_text(text, "args").value_or("{}"));
     }
+    g_free(text);
   }
   if (name.empty()) {
     reply_with(reply, context,

@@ -81,7 +81,10 @@ Result<AccountContext> load_account_context(AppState& state) {
     resolved = {first, stored_scope};
   }
   if (!stored || resolved.active_account_id != stored->active_account_id || resolved.account_scope != stored->scope) {
-    LP_TRY_STATUS(upsert_context(*db, resolved, now));
+    // Storing the resolved context only spares the next read the same work: full storage must
+    // not turn this read (the start-up snapshot's) into a failure.
+    auto stored_now = upsert_context(*db, resolved, now);
+    if (!stored_now && stored_now.error().kind() != ErrorKind::kDatabaseFull) return fail(stored_now.error());
   }
   return resolved;
 }

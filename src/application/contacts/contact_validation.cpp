@@ -10,18 +10,35 @@ namespace {
 
 using OptionalText = std::optional<std::string>;
 
+// Which control characters a text may hold: none, or the three of line breaks and tabs.
+enum class Lines { kSingle, kMulti };
+
+// Validation "<field> contains a control character" for U+0000 to U+001F, bar tab, line feed
+// and carriage return in a multi-line text: they would be stored and exported raw.
+Status check_controls(std::string_view text, const char* field, Lines lines) {
+  for (const unsigned char c : text) {
+    if (c >= 0x20) continue;
+    if (lines == Lines::kMulti && (c == '\t' || c == '\n' || c == '\r')) continue;
+    return fail(AppError::validation(std::string(field) + " contains a control character"));
+  }
+  return {};
+}
+
 // Trimmed text, nullopt when blank, Validation "<field> is too long" above `limit` characters.
-Result<OptionalText> limit_optional_text(const OptionalText& value, std::size_t limit, const char* field) {
+Result<OptionalText> limit_optional_text(const OptionalText& value, std::size_t limit, const char* field,
+                                         Lines lines = Lines::kSingle) {
   if (!value) return OptionalText{};
   std::string trimmed = trim_text(*value);
   if (trimmed.empty()) return OptionalText{};
   if (count_characters(trimmed) > limit) return fail(AppError::validation(std::string(field) + " is too long"));
+  LP_TRY_STATUS(check_controls(trimmed, field, lines));
   return OptionalText{std::move(trimmed)};
 }
 
 Result<std::string> limit_name(const std::string& value, const char* field) {
   std::string trimmed = trim_text(value);
   if (count_characters(trimmed) > 80) return fail(AppError::validation(std::string(field) + " is too long"));
+  LP_TRY_STATUS(check_controls(trimmed, field, Lines::kSingle));
   return trimmed;
 }
 
@@ -97,6 +114,7 @@ Result<ContactFields> validate_contact_input(const CreateContactInput& input, co
   LP_TRY(f.first_name, limit_name(input.first_name, "first name"));
   LP_TRY(f.last_name, limit_name(input.last_name, "last name"));
   if (input.phone && !trim_text(*input.phone).empty()) {
+    LP_TRY_STATUS(check_controls(trim_text(*input.phone), "phone", Lines::kSingle));
     LP_TRY(f.phone_normalized, normalize_phone(*input.phone));
     f.phone_raw = trim_text(*input.phone);
     f.calling_code = calling_code_of(*f.phone_normalized);
@@ -104,14 +122,15 @@ Result<ContactFields> validate_contact_input(const CreateContactInput& input, co
   if (input.email) {
     std::string email = trim_text(*input.email);
     if (!email.empty()) {
+      LP_TRY_STATUS(check_controls(email, "e-mail address", Lines::kSingle));
       if (!is_valid_email(email)) return fail(AppError::validation("invalid e-mail address"));
       f.email = std::move(email);
     }
   }
   LP_TRY(f.company, limit_optional_text(input.company, 120, "company"));
   LP_TRY(f.job_title, limit_optional_text(input.job_title, 120, "job title"));
-  LP_TRY(f.notes, limit_optional_text(input.notes, 2000, "notes"));
-  LP_TRY(f.address, limit_optional_text(input.address, 500, "address"));
+  LP_TRY(f.notes, limit_optional_text(input.notes, 2000, "notes", Lines::kMulti));
+  LP_TRY(f.address, limit_optional_text(input.address, 500, "address", Lines::kMulti));
   LP_TRY(f.postal_code, limit_optional_text(input.postal_code, 32, "postal code"));
   LP_TRY(f.country_name, limit_optional_text(input.country_name, 120, "country name"));
   LP_TRY(auto country_code, limit_optional_text(input.country_code, 2, "country code"));
@@ -138,6 +157,7 @@ Result<ContactFields> validate_contact_input(const CreateContactInput& input, co
   f.lifetime_value_minor = input.lifetime_value_minor;
 
   const std::string typed_name = trim_text(input.display_name);
+  LP_TRY_STATUS(check_controls(typed_name, "display name", Lines::kSingle));
   f.display_name_custom = input.display_name_custom && !typed_name.empty();
   f.display_name = f.display_name_custom ? typed_name : fallback_display_name(f);
   f.is_incomplete = f.first_name.empty() || f.last_name.empty() || !f.phone_normalized;

@@ -45,7 +45,9 @@ struct ContactFields {
 // Validates `input` (lead source and custom values are checked elsewhere, against the database).
 // Failures are Validation errors naming the field, e.g. "company is too long", "invalid e-mail
 // address", "invalid birthday", "birthday is in the future", "invalid country",
-// "invalid currency code", "invalid consent state", or a normalize_phone detail.
+// "invalid currency code", "invalid consent state", or a normalize_phone detail. A text holding a
+// control character (U+0000 to U+001F) fails with "<field> contains a control character"; only
+// the multi-line notes and address may hold tabs and line breaks.
 // The display name: when `displayNameCustom` is set, the trimmed `displayName` (blank falls back
 // as below); otherwise first and last name joined by one blank, else the e-mail, else the phone,
 // else "Unnamed contact".

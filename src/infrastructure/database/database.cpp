@@ -28,10 +28,26 @@ Status create_parent_folder(const std::filesystem::path& path) {
   return {};
 }
 
+// SQLite takes an empty file for a new database, but this program only ever leaves a database
+// it created with its schema in it: an empty one that is already there has lost its contents
+// (a failed copy, a truncation), and taking it as new would hide that behind an empty app.
+Status refuse_empty_file(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size != 0) return {};  // absent (created below) or not empty: the open decides
+  constexpr int kSqliteNotADatabase = 26;
+  return fail(AppError::from_database(DatabaseError{
+      kSqliteNotADatabase, "the database file " + path.string() +
+                               " is empty (0 bytes) and was not created by this start-up; it is left as it is"}));
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Database>> open_database(const std::filesystem::path& path, const Clock& clock) {
-  if (path != ":memory:") LP_TRY_STATUS(create_parent_folder(path));
+  if (path != ":memory:") {
+    LP_TRY_STATUS(create_parent_folder(path));
+    LP_TRY_STATUS(refuse_empty_file(path));
+  }
   LP_TRY(auto connection, db::Connection::open(path.string()));
   for (std::string_view pragma : kConnectionPragmas) LP_TRY_STATUS(connection->execute(pragma));
   LP_TRY_STATUS(db::run_migrations(*connection, clock));

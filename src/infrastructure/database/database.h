@@ -43,7 +43,9 @@ class Database {
 };
 
 // Opens `path` with the connection settings, runs the migrations, writes the default rows and
-// runs the bounded start-up integrity check. ":memory:" gives a private migrated database.
+// runs the bounded start-up integrity check. ":memory:" gives a private migrated database. An
+// existing empty file is refused (DATABASE_INTEGRITY_FAILED, "database is corrupt or is not a
+// database") and left untouched: only a file this call creates may start empty.
 [[nodiscard]] Result<std::unique_ptr<Database>> open_database(const std::filesystem::path& path, const Clock& clock);
 
 }  // namespace lumapost

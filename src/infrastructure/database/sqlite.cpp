@@ -2,10 +2,56 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace lumapost::db {
 namespace {
 
 AppError layer_error(std::string context) { return AppError::from_database(DatabaseError{std::nullopt, std::move(context)}); }
+
+// The operating system's error of the last failed file operation. SQLite's own record of it
+// (sqlite3_system_errno) is often lost to the rollback that follows a failed write, so the
+// database file and the journal or write-ahead log are asked for theirs first.
+int last_os_error(sqlite3* db) {
+  int error = 0;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0) return error;
+  sqlite3_file* journal = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal != nullptr &&
+      journal->pMethods != nullptr &&
+      journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0) {
+    return error;
+  }
+  return sqlite3_system_errno(db);
+}
+
+// The failed call's code, as the caller should read it: a write refused by the file system for
+// want of room (no space, file-size or quota limit) is SQLite's "full", whatever the I/O code.
+int effective_code(sqlite3* db, int code) {
+  if ((code & 0xFF) == SQLITE_IOERR) {
+    const int os_error = last_os_error(db);
+    if (os_error == ENOSPC || os_error == EFBIG || os_error == EDQUOT) return SQLITE_FULL;
+  }
+  return code;
+}
+
+// The step that failed with SQLite's words and, when there is one, the operating system's cause:
+//   "PRAGMA journal_mode = WAL: attempt to write a readonly database (Operation not permitted)"
+std::string with_cause(sqlite3* db, std::string_view context) {
+  std::string text(context);
+  text.append(": ").append(sqlite3_errmsg(db));
+  const int primary = sqlite3_extended_errcode(db) & 0xFF;
+  const bool io_failure = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
+  if (const int os_error = io_failure ? last_os_error(db) : sqlite3_system_errno(db); os_error != 0) {
+    text.append(" (").append(std::strerror(os_error)).append(")");
+  }
+  return text;
+}
+
+AppError failure_of(sqlite3* db, std::string_view context) {
+  return AppError::from_database(
+      DatabaseError{effective_code(db, sqlite3_extended_errcode(db)), with_cause(db, context)});
+}
 
 }  // namespace
 
@@ -61,7 +107,7 @@ Result<bool> Statement::step() {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  return fail(AppError::from_database(DatabaseError{sqlite3_extended_errcode(db_), sql_}));
+  return fail(failure_of(db_, sql_));
 }
 
 Status Statement::run() {
@@ -107,9 +153,10 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::string& path) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
+    AppError error = db != nullptr ? failure_of(db, "open database " + path)
+                                   : AppError::from_database(DatabaseError{rc, "open database " + path});
     sqlite3_close(db);
-    return fail(AppError::from_database(DatabaseError{code, "open database"}));
+    return fail(std::move(error));
   }
   sqlite3_extended_result_codes(db, 1);
   return std::unique_ptr<Connection>(new Connection(db));
@@ -140,9 +187,7 @@ std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_
 int Connection::changes() const { return sqlite3_changes(db_); }
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
-AppError Connection::last_error(std::string_view context) const {
-  return AppError::from_database(DatabaseError{sqlite3_extended_errcode(db_), std::string(context)});
-}
+AppError Connection::last_error(std::string_view context) const { return failure_of(db_, context); }
 
 std::string Connection::last_error_message() const { return sqlite3_errmsg(db_); }
 

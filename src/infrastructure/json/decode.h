@@ -49,6 +49,17 @@ template <typename T>
   return Decode<T>::run(value, out, secret);
 }
 
+// The same, for a tree the caller gives up: a type that keeps raw JSON takes it over by a move
+// (a copy of a tree recurses once per level); any other type decodes it as above.
+template <typename T>
+[[nodiscard]] DecodeStatus decode_owned_value(Value&& value, T& out, bool secret = false) {
+  if constexpr (requires { Decode<T>::take(std::move(value), out, secret); }) {
+    return Decode<T>::take(std::move(value), out, secret);
+  } else {
+    return Decode<T>::run(value, out, secret);
+  }
+}
+
 // --- Scalars -------------------------------------------------------------------------------
 
 template <>
@@ -120,6 +131,10 @@ template <>
 struct Decode<Value> {
   static DecodeStatus run(const Value& v, Value& out, bool /*secret*/) {
     out = v;
+    return {};
+  }
+  static DecodeStatus take(Value&& v, Value& out, bool /*secret*/) {
+    out = std::move(v);
     return {};
   }
 };
@@ -314,11 +329,20 @@ struct UntabledRecord {
 
 template <RecordName Name, unsigned Flags>
 struct Decode<UntabledRecord<Name, Flags>> {
-  static DecodeStatus run(const Value& v, UntabledRecord<Name, Flags>& out, bool secret) {
+  static DecodeStatus check(const Value& v, bool secret) {
     const bool array_ok = (Flags & kObjectOnly) == 0;
     if (!v.is_object() && !(v.is_array() && array_ok))
       return invalid_type(v, "struct " + std::string(Name.view()), secret || (Flags & kHoldsSecret) != 0);
+    return {};
+  }
+  static DecodeStatus run(const Value& v, UntabledRecord<Name, Flags>& out, bool secret) {
+    if (auto st = check(v, secret); !st) return st;
     out.raw = v;
+    return {};
+  }
+  static DecodeStatus take(Value&& v, UntabledRecord<Name, Flags>& out, bool secret) {
+    if (auto st = check(v, secret); !st) return st;
+    out.raw = std::move(v);
     return {};
   }
 };

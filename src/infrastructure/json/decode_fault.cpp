@@ -19,6 +19,28 @@ std::string concat(std::initializer_list<std::string_view> parts) {
 
 std::string backticked(std::string_view text) { return concat({"`", text, "`"}); }
 
+// At most kEchoedCodePoints of `text`, cut at a character boundary, and whether it was cut.
+std::string_view echoed_prefix(std::string_view text, bool& cut) {
+  std::size_t code_points = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (starts_character && code_points++ == kEchoedCodePoints) {
+      cut = true;
+      return text.substr(0, i);
+    }
+  }
+  cut = false;
+  return text;
+}
+
+// The offending text as the fault quotes it: whole when short, else its prefix and "...".
+std::string echoed(std::string_view text, std::string (*quote)(std::string_view)) {
+  bool cut = false;
+  std::string out = quote(echoed_prefix(text, cut));
+  if (cut) out += "...";
+  return out;
+}
+
 }  // namespace
 
 std::string quoted_text(std::string_view text) {
@@ -66,7 +88,8 @@ std::string describe_unexpected(const Value& value, bool secret) {
       return concat({"floating point ", backticked(number)});
     }
     case Value::value_t::string:
-      return concat({"string ", secret ? quoted_text(kRedacted) : quoted_text(value.get_ref<const std::string&>())});
+      return concat(
+          {"string ", secret ? quoted_text(kRedacted) : echoed(value.get_ref<const std::string&>(), &quoted_text)});
     case Value::value_t::array: return "sequence";
     case Value::value_t::object: return "map";
     case Value::value_t::binary: return "byte array";
@@ -114,7 +137,7 @@ std::unexpected<std::string> unknown_variant(std::string_view variant, std::span
       expected += backticked(names[i]);
     }
   }
-  return std::unexpected(concat({"unknown variant ", backticked(variant), ", expected ", expected}));
+  return std::unexpected(concat({"unknown variant ", echoed(variant, &backticked), ", expected ", expected}));
 }
 
 std::string struct_with_elements(std::string_view record, std::size_t count) {

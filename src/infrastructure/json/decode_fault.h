@@ -6,7 +6,9 @@
 //   duplicate field `footer`
 //   unknown variant `Live`, expected `manual` or `live`
 // A value marked secret (a PIN, a passphrase, a token) is never echoed: its text or number is
-// replaced by "[redacted]", so argument-error texts can be logged and shown safely.
+// replaced by "[redacted]", so argument-error texts can be logged and shown safely. An echoed text
+// longer than kEchoedCodePoints characters is cut to that many and followed by "...", so that the
+// fault of a huge value stays small:  invalid type: string "xxxx"..., expected struct X
 //
 // Thread-safety: stateless.
 #pragma once
@@ -20,6 +22,8 @@
 #include "infrastructure/json/json_reader.h"
 
 namespace lumapost::json {
+
+inline constexpr std::size_t kEchoedCodePoints = 64;
 
 // Success, or the fault text of the first member that did not decode.
 using DecodeStatus = std::expected<void, std::string>;

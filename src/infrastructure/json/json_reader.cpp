@@ -7,10 +7,19 @@
 
 namespace lumapost::json {
 
-std::optional<Value> read_command_input(std::string_view text) {
+std::expected<Value, InputFault> read_command_input(std::string_view text) {
+  // The callback sees each array and object as it opens, at the number of levels around it; a
+  // level past the limit is dropped (reading goes on without building it) and the text refused.
+  bool too_deep = false;
+  auto watch = [&too_deep](int depth, Value::parse_event_t event, Value&) {
+    const bool opens = event == Value::parse_event_t::object_start || event == Value::parse_event_t::array_start;
+    if (opens && depth >= kMaxNestingDepth) too_deep = true;
+    return !too_deep;
+  };
   // No exceptions: a syntax fault yields a discarded value.
-  Value value = Value::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return std::nullopt;
+  Value value = Value::parse(text, watch, /*allow_exceptions=*/false);
+  if (too_deep) return std::unexpected(InputFault::kTooDeep);
+  if (value.is_discarded()) return std::unexpected(InputFault::kNotJson);
   return value;
 }
 

@@ -77,6 +77,20 @@ TEST_F(ContactsService, RefusesInvalidFieldsWithValidation) {
       {[](CreateContactInput& i) { i.customer_type = std::string(81, 't'); }, "customer type is too long"},
       {[](CreateContactInput& i) { i.source_id = std::string(101, 's'); }, "invalid lead source"},
       {[](CreateContactInput& i) { i.source_id = "source-missing"; }, "lead source is unavailable"},
+      {[](CreateContactInput& i) { i.first_name = std::string("a\0b", 3); }, "first name contains a control character"},
+      {[](CreateContactInput& i) { i.company = "\x01\x02"; }, "company contains a control character"},
+      {[](CreateContactInput& i) { i.job_title = "Lead\nengineer"; }, "job title contains a control character"},
+      {[](CreateContactInput& i) { i.display_name_custom = true, i.display_name = "A\tB"; },
+       "display name contains a control character"},
+      {[](CreateContactInput& i) { i.email = "a\x1b@b.co"; }, "e-mail address contains a control character"},
+      {[](CreateContactInput& i) {
+         i.phone =
+             "+6012\x1f"
+             "3456789";
+       },
+       "phone contains a control character"},
+      {[](CreateContactInput& i) { i.notes = std::string("line\0", 5); }, "notes contains a control character"},
+      {[](CreateContactInput& i) { i.address = "1\x0bJalan"; }, "address contains a control character"},
   };
   for (const auto& c : cases) {
     auto input = contact_input("Ana", "Lim");
@@ -86,7 +100,12 @@ TEST_F(ContactsService, RefusesInvalidFieldsWithValidation) {
   auto today = contact_input("Ana", "Lim");
   today.birthday = "2026-01-01";
   EXPECT_THAT(create_contact(*db_, today, clock_), IsOk());
-  EXPECT_EQ(audit_types().size(), 1u);
+  // Multi-line texts keep their tabs and line breaks.
+  auto lines = contact_input("Ben", "Lim");
+  lines.notes = "first\tline\r\nsecond";
+  lines.address = "1 Jalan Ampang\n50450 Kuala Lumpur";
+  EXPECT_THAT(create_contact(*db_, lines, clock_), IsOk());
+  EXPECT_EQ(audit_types().size(), 2u);
 }
 
 TEST_F(ContactsService, DuplicateGuardRefusesPhoneOrEmailUnlessAllowed) {

@@ -173,6 +173,26 @@ TEST_F(OpenDatabaseTest, AFileThatIsNotADatabaseIsReportedCorrupt) {
   EXPECT_THAT(open_database(db_path(), clock_), IsErrorKind(ErrorKind::kDatabaseCorrupt));
 }
 
+TEST_F(OpenDatabaseTest, AnEmptyFileThatWasAlreadyThereIsRefusedAndLeftAsItIs) {
+  std::filesystem::create_directories(db_path().parent_path());
+  std::ofstream{db_path()};
+  auto opened = open_database(db_path(), clock_);
+  ASSERT_THAT(opened, IsErrorKind(ErrorKind::kDatabaseCorrupt));
+  const auto& cause = std::get<DatabaseError>(opened.error().payload()).context;
+  EXPECT_NE(cause.find("is empty (0 bytes) and was not created by this start-up"), std::string::npos) << cause;
+  EXPECT_EQ(std::filesystem::file_size(db_path()), 0u);
+  EXPECT_FALSE(std::filesystem::exists(db_path().string() + "-wal"));
+}
+
+TEST_F(OpenDatabaseTest, AFailureNamesTheStepAndTheOperatingSystemsCause) {
+  // A folder where the file should be: SQLite cannot open it, and the OS says why.
+  std::filesystem::create_directories(db_path());
+  auto opened = open_database(db_path(), clock_);
+  ASSERT_FALSE(opened);
+  const auto& cause = std::get<DatabaseError>(opened.error().payload()).context;
+  EXPECT_NE(cause.find("(Is a directory)"), std::string::npos) << cause;
+}
+
 TEST_F(OpenDatabaseTest, AFolderThatCannotBeCreatedIsAFilesystemError) {
   std::filesystem::create_directories(folder_.path());
   std::ofstream(folder_.path() / "nested") << "a file where the folder should be";

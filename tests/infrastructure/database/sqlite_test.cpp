@@ -1,7 +1,13 @@
 #include "infrastructure/database/sqlite.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <filesystem>
+#include <string>
+
+#include "domain/app_error.h"
 #include "support/expected_matchers.h"
 
 namespace lumapost::db {
@@ -43,6 +49,32 @@ TEST(SqliteConnection, ConstraintFailureIsADatabaseErrorAndMissingRowIsNotNotFou
   auto bad = c.prepare("SELECT name FROM t WHERE id = ?");
   ASSERT_THAT(bad, IsOk());
   EXPECT_THAT(bad->bind(7, 1).step(), IsErrorKind(ErrorKind::kDatabase)) << "bad parameter index";
+}
+
+TEST(SqliteConnection, AWriteBeyondTheFileSizeLimitIsStorageFull) {
+  const auto dir = std::filesystem::temp_directory_path() / ("lumapost-fsize-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto conn = Connection::open((dir / "t.db").string());
+  ASSERT_THAT(conn, IsOk());
+  ASSERT_THAT((*conn)->execute("CREATE TABLE t (b BLOB)"), IsOk());
+  // As on a disk whose quota or file-size limit is reached: the write fails with EFBIG.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit old_limit{};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 64 * 1024;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  auto insert = (*conn)->prepare("INSERT INTO t (b) VALUES (zeroblob(1048576))");
+  ASSERT_THAT(insert, IsOk());
+  auto written = insert->run();
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_THAT(written, IsErrorKind(ErrorKind::kDatabaseFull));
+  conn->reset();
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SqliteConnection, NotADatabaseIsCorrupt) {

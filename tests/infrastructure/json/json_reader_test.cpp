@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,44 @@ TEST(JsonCommandInput, NumbersKeepTheirKind) {
 
 TEST(JsonCommandInput, TextThatIsNotOneJsonValueIsRefused) {
   for (const char* text : {"", "{", "{} {}", "nope", "{\"a\":}"}) {
-    EXPECT_FALSE(read_command_input(text)) << text;
+    auto value = read_command_input(text);
+    ASSERT_FALSE(value) << text;
+    EXPECT_EQ(value.error(), InputFault::kNotJson) << text;
+  }
+}
+
+TEST(JsonCommandInput, ReadsAt127LevelsAndRefusesThe128th) {
+  auto arrays = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+  auto objects = [](std::size_t n) {
+    std::string t;
+    for (std::size_t i = 1; i < n; ++i) t += R"({"a":)";
+    return t + "{}" + std::string(n - 1, '}');
+  };
+  struct Case {
+    std::string text;
+    std::optional<InputFault> fault;
+  };
+  const Case cases[] = {
+      {arrays(127), std::nullopt},
+      {arrays(128), InputFault::kTooDeep},
+      {objects(127), std::nullopt},
+      {objects(128), InputFault::kTooDeep},
+      {"[" + objects(126) + "]", std::nullopt},
+      {"[" + objects(127) + "]", InputFault::kTooDeep},
+      {"[[1],[2]," + arrays(126) + "]", std::nullopt},
+      // The first fault in reading order: too deep before broken, broken before too deep.
+      {std::string(128, '[') + "!", InputFault::kTooDeep},
+      {"[!" + arrays(200) + "]", InputFault::kNotJson},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40) + " (" + std::to_string(c.text.size()) + " bytes)");
+    auto value = read_command_input(c.text);
+    if (!c.fault) {
+      EXPECT_TRUE(value);
+    } else {
+      ASSERT_FALSE(value);
+      EXPECT_EQ(value.error(), *c.fault);
+    }
   }
 }
 
