@@ -1,11 +1,11 @@
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
-import { App } from '@/app/App';
+import { renderApp } from '@/test/render-app';
 import { axeViolations } from '@/test/axe';
 import { commandError, installFakeBridge } from '@/test/fakeBridge';
 import { notificationPage, securityStatus, snapshot } from '@/test/fixtures';
-import type { AccountRecord } from './api/accounts';
+import type { AccountRecord } from './types/account';
 import { connectionAction } from './components/account-display';
 
 const account = (over: Partial<AccountRecord> = {}): AccountRecord => ({
@@ -41,7 +41,7 @@ function backEnd(initial: AccountRecord[] = []) {
 }
 
 async function openAccounts() {
-  render(<App />);
+  renderApp();
   const nav = await screen.findByRole('navigation', { name: 'Primary navigation' });
   await userEvent.click(within(nav).getByRole('button', { name: 'Accounts' }));
   await screen.findByRole('heading', { level: 1, name: 'Accounts' });

@@ -1,7 +1,7 @@
 import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
-import { CONTACT_SYNC_APPLIED_EVENT } from '@/app/useContactSyncPoll';
+import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
 import { axeViolations } from '@/test/axe';
 import { commandError } from '@/test/fakeBridge';
 import { contactRecord, installContactsBackend } from './test/contactsBackend';
@@ -34,7 +34,7 @@ async function rowAction(name: string, action: string) {
 }
 
 // A ceiling for a loaded shared machine, not a timing assertion.
-vi.setConfig({ testTimeout: 20_000 });
+vi.setConfig({ testTimeout: 45_000 });
 
 describe('contacts page', () => {
   it('loads the first page of active contacts with consent and tags, and passes axe', async () => {

@@ -1,7 +1,7 @@
-import { render, screen, within } from '@testing-library/react';
+import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { App } from '@/app/App';
+import { renderApp } from '@/test/render-app';
 import type { Preferences } from '@/lib/commands/types';
 import { axeViolations } from '@/test/axe';
 import { commandError, installFakeBridge } from '@/test/fakeBridge';
@@ -22,7 +22,7 @@ function backEnd(initial: Partial<Preferences> = {}) {
 }
 
 async function openSettings() {
-  render(<App />);
+  renderApp();
   await userEvent.click(await screen.findByRole('button', { name: 'Settings' }));
   await screen.findByRole('heading', { level: 1, name: 'Settings' });
   return within(screen.getByRole('navigation', { name: 'Settings sections' }));

@@ -3,11 +3,11 @@
 import { Alert, Button, Grid, NavLink, Paper, Stack, Text, Title } from '@mantine/core';
 import { IconDeviceFloppy } from '@tabler/icons-react';
 import { useState, type ReactNode } from 'react';
-import { useApp } from '@/app/AppProvider';
+import { useApp } from '@/lib/app-context';
 import { PageHeader } from '@/components/PageHeader';
 import { useI18n } from '@/i18n/I18nProvider';
 import type { Preferences } from '@/lib/commands/types';
-import { saveEditedPreferences, type PreferenceEdits } from './api/save-preferences';
+import { saveEditedPreferences, type PreferenceEdits } from './api/save-edited-preferences';
 import { AboutSection } from './components/AboutSection';
 import { AppearanceSection } from './components/AppearanceSection';
 import { GeneralSection } from './components/GeneralSection';

@@ -5,7 +5,7 @@ import { ActionIcon, Button, Group, Paper, PasswordInput, Stack, Text, TextInput
 import { IconHelpCircle, IconX } from '@tabler/icons-react';
 import { useRef, useState, type FormEvent } from 'react';
 import { useI18n } from '@/i18n/I18nProvider';
-import type { MetaCloudAccountInput } from '../api/accounts';
+import type { MetaCloudAccountInput } from '../api/create-meta-cloud-account';
 import { ExternalLink } from './CredentialsGuide';
 import { metaLinks } from './meta-links';
 

@@ -2,7 +2,7 @@ import { Group, List, Stack, Text } from '@mantine/core';
 import { IconGauge } from '@tabler/icons-react';
 import { StatusPill } from '@/components/StatusPill';
 import { useI18n } from '@/i18n/I18nProvider';
-import type { SendingHealthAssessment } from '../api/accounts';
+import type { SendingHealthAssessment } from '../api/list-account-sending-health';
 import { healthLook, reasonKey } from './account-display';
 
 export function HealthSection({ health }: { health: SendingHealthAssessment }) {

@@ -3,7 +3,8 @@
 import { Alert, Button, Checkbox, Divider, Group, Modal, Select, SimpleGrid, Stack, Textarea, TextInput, Title } from '@mantine/core';
 import { useEffect, useState, type FormEvent } from 'react';
 import { messageKeyText } from '@/lib/errorDisplay';
-import { contactsApi } from '../api/contacts-api';
+import { createContact } from '../api/create-contact';
+import { updateContact } from '../api/update-contact';
 import { useContactText } from '../hooks/useContactText';
 import { consentStates, type ContactRecord, type CustomFieldDefinition, type LeadSource } from '../types/contact';
 import { consentKey } from './ContactTable';
@@ -64,7 +65,7 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
     setSaving(true);
     try {
       const input = inputFromForm(values, fields);
-      const saved = contact ? await contactsApi.update({ id: contact.id, ...input }) : await contactsApi.create(input);
+      const saved = contact ? await updateContact({ id: contact.id, ...input }) : await createContact(input);
       onSaved(saved);
     } catch (error) {
       setFailure(messageKeyText(error, t) ?? null);
