@@ -7,6 +7,7 @@ import type { RouteName } from '@/config/route-names';
 import { compactNavigation, routes } from '@/app/routes';
 import type { EffectiveTheme } from '@/app/theme';
 import { useContactSyncPoll } from '@/pages/contacts/hooks/use-contact-sync-poll';
+import { SectionBoundary } from '@/components/section-boundary';
 import { useI18n } from '@/i18n/I18nProvider';
 import { NotificationBell } from '@/pages/notifications/components/notification-bell';
 import { Sidebar } from './Sidebar';
@@ -101,9 +102,11 @@ export function AppShellLayout({ theme }: { theme: EffectiveTheme }) {
           aria-label={t(routes[route].labelKey)}
           data-narrow={narrow || undefined}
         >
-          <Suspense fallback={<Text role="status">{t('common.loading')}</Text>}>
-            <Page />
-          </Suspense>
+          <SectionBoundary resetKeys={[route]}>
+            <Suspense fallback={<Text role="status">{t('common.loading')}</Text>}>
+              <Page />
+            </Suspense>
+          </SectionBoundary>
         </main>
       </div>
       {narrow ? (

@@ -7,6 +7,7 @@ import { commandError, installFakeBridge } from '@/test/fakeBridge';
 import { notificationPage, securityStatus, snapshot } from '@/test/fixtures';
 import type { AccountRecord } from './types/account';
 import { connectionAction } from './components/account-display';
+import { runPageSuite } from '@/test/page-suite';
 
 const account = (over: Partial<AccountRecord> = {}): AccountRecord => ({
   id: 'a1',
@@ -234,4 +235,17 @@ describe('accounts page', () => {
     await waitFor(() => expect(screen.getByRole('combobox', { name: 'Switch messaging account' })).toHaveValue('a2'));
     expect(screen.getAllByText('Second line').length).toBeGreaterThan(1);
   });
+});
+
+runPageSuite('accounts page', {
+  install: () => backEnd([account()]),
+  installFailing: () => {
+    backEnd([account()]).fake.handlers.list_account_sending_health = () => {
+      throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
+    };
+  },
+  open: openAccounts,
+  heading: 'Accounts',
+  loadedText: 'Shop line',
+  errorText: 'Account sending-health indicators could not be loaded.',
 });

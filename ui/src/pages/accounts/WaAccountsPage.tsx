@@ -6,6 +6,7 @@ import { IconCirclePlus, IconMessageCircle, IconShieldCheck } from '@tabler/icon
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState } from 'react';
 import { PageHeader } from '@/components/PageHeader';
+import { SectionBoundary } from '@/components/section-boundary';
 import { useI18n } from '@/i18n/I18nProvider';
 import { useApp } from '@/lib/app-context';
 import { messageKeyText } from '@/lib/errorDisplay';
@@ -169,31 +170,33 @@ export function WaAccountsPage() {
           {notice.text}
         </Alert>
       ) : null}
-      {accounts.length === 0 ? (
-        <Paper withBorder p="xl">
-          <Stack align="center" gap="xs">
-            <IconMessageCircle size={32} aria-hidden />
-            <Text>{t('accounts.empty')}</Text>
+      <SectionBoundary resetKeys={[accounts]}>
+        {accounts.length === 0 ? (
+          <Paper withBorder p="xl">
+            <Stack align="center" gap="xs">
+              <IconMessageCircle size={32} aria-hidden />
+              <Text>{t('accounts.empty')}</Text>
+            </Stack>
+          </Paper>
+        ) : (
+          <Stack component="ul" gap="md" p={0} m={0} style={{ listStyle: 'none' }}>
+            {accounts.map((account) => (
+              <AccountCard
+                key={account.id}
+                account={account}
+                health={health.find((h) => h.accountId === account.id)}
+                busy={busy === account.id}
+                removalAsked={removalFor === account.id}
+                onConnection={(action) => connection(account, action)}
+                onDiagnostics={() => void showDiagnostics(account)}
+                onAskRemoval={() => setRemovalFor(account.id)}
+                onWithdrawRemoval={() => setRemovalFor(null)}
+                onRemove={() => remove(account)}
+              />
+            ))}
           </Stack>
-        </Paper>
-      ) : (
-        <Stack component="ul" gap="md" p={0} m={0} style={{ listStyle: 'none' }}>
-          {accounts.map((account) => (
-            <AccountCard
-              key={account.id}
-              account={account}
-              health={health.find((h) => h.accountId === account.id)}
-              busy={busy === account.id}
-              removalAsked={removalFor === account.id}
-              onConnection={(action) => connection(account, action)}
-              onDiagnostics={() => void showDiagnostics(account)}
-              onAskRemoval={() => setRemovalFor(account.id)}
-              onWithdrawRemoval={() => setRemovalFor(null)}
-              onRemove={() => remove(account)}
-            />
-          ))}
-        </Stack>
-      )}
+        )}
+      </SectionBoundary>
       {diagnostics ? <DiagnosticsPanel diagnostics={diagnostics} onClose={() => setDiagnostics(null)} /> : null}
     </Stack>
   );

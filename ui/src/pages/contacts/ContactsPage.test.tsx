@@ -7,6 +7,7 @@ import { commandError } from '@/test/fakeBridge';
 import { contactRecord, installContactsBackend } from './test/contactsBackend';
 import { renderContactsPage } from './test/renderContactsPage';
 import type { CustomFieldDefinition } from './types/contact';
+import { runPageSuite } from '@/test/page-suite';
 
 const alice = contactRecord();
 const bob = contactRecord({ id: 'c2', firstName: 'Bob', lastName: 'Lee', displayName: 'Bob Lee', phone: '+6598765432', tags: [] });
@@ -279,4 +280,20 @@ describe('contacts page', () => {
     });
     expect(await screen.findByRole('status')).toHaveTextContent('2 contacts exported to contacts.csv.');
   });
+});
+
+runPageSuite('contacts page', {
+  install: () => installContactsBackend([alice]),
+  installFailing: () => {
+    installContactsBackend([alice]).handlers.list_contacts = () => {
+      throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
+    };
+  },
+  open: async () => {
+    renderContactsPage();
+    await screen.findByRole('heading', { level: 1, name: 'Contacts' });
+  },
+  heading: 'Contacts',
+  loadedText: 'Alice Tan',
+  errorText: 'The local database is busy. Try again after the current operation finishes.',
 });

@@ -5,6 +5,7 @@ import { IconChevronDown, IconPlus } from '@tabler/icons-react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState } from 'react';
 import { PageHeader } from '@/components/PageHeader';
+import { SectionBoundary } from '@/components/section-boundary';
 import { useApp } from '@/lib/app-context';
 import { messageKeyText } from '@/lib/errorDisplay';
 import { archiveContact } from './api/archive-contact';
@@ -167,30 +168,32 @@ export function ContactsPage() {
           {list.reloadedBySync ? t('errors.database') : messageKeyText(list.error, t)}
         </Alert>
       ) : null}
-      {list.loading && !list.page ? (
-        <Center py="xl">
-          <Loader aria-label={t('common.loading')} />
-        </Center>
-      ) : rows.length === 0 && !list.error ? (
-        <Text c="dimmed" py="xl" ta="center">
-          {t('contacts.empty')}
-        </Text>
-      ) : (
-        <ContactTable
-          rows={rows}
-          view={view}
-          selected={list.selected}
-          onToggle={list.toggle}
-          onToggleAll={(on) =>
-            list.setSelected((current) => {
-              const next = new Set(current);
-              for (const row of rows) if (on) next.add(row.id); else next.delete(row.id);
-              return next;
-            })
-          }
-          onAction={(action, contact) => void onRowAction(action, contact)}
-        />
-      )}
+      <SectionBoundary resetKeys={[list.page]}>
+        {list.loading && !list.page ? (
+          <Center py="xl">
+            <Loader aria-label={t('common.loading')} />
+          </Center>
+        ) : rows.length === 0 && !list.error ? (
+          <Text c="dimmed" py="xl" ta="center">
+            {t('contacts.empty')}
+          </Text>
+        ) : (
+          <ContactTable
+            rows={rows}
+            view={view}
+            selected={list.selected}
+            onToggle={list.toggle}
+            onToggleAll={(on) =>
+              list.setSelected((current) => {
+                const next = new Set(current);
+                for (const row of rows) if (on) next.add(row.id); else next.delete(row.id);
+                return next;
+              })
+            }
+            onAction={(action, contact) => void onRowAction(action, contact)}
+          />
+        )}
+      </SectionBoundary>
       {list.page ? (
         <ContactPager
           page={list.filters.page}

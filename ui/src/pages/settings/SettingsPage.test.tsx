@@ -6,6 +6,7 @@ import type { Preferences } from '@/lib/commands/types';
 import { axeViolations } from '@/test/axe';
 import { commandError, installFakeBridge } from '@/test/fakeBridge';
 import { defaultPreferences, notificationPage, securityStatus, snapshot } from '@/test/fixtures';
+import { runPageSuite } from '@/test/page-suite';
 
 /** A back end whose stored preferences the test can change behind the page's back. */
 function backEnd(initial: Partial<Preferences> = {}) {
@@ -145,4 +146,24 @@ describe('settings page', () => {
     await userEvent.click(screen.getByRole('button', { name: /User Guide/ }));
     expect(await screen.findByRole('alert')).toHaveTextContent('The link could not be opened. Try again.');
   });
+});
+
+// Settings reads only the snapshot the frame already holds: its failure is a refused save.
+runPageSuite('settings page', {
+  install: () => backEnd(),
+  installFailing: () => {
+    backEnd().fake.handlers.save_preferences = () => {
+      throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
+    };
+  },
+  open: async () => {
+    await openSettings();
+  },
+  failingStep: async () => {
+    await userEvent.click(screen.getByRole('switch', { name: /Local notifications/ }));
+    await userEvent.click(screen.getByRole('button', { name: 'Save' }));
+  },
+  heading: 'Settings',
+  loadedText: 'General',
+  errorText: 'Settings could not be saved. No local preference was changed.',
 });

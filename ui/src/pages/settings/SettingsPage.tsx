@@ -5,6 +5,7 @@ import { IconDeviceFloppy } from '@tabler/icons-react';
 import { useState, type ReactNode } from 'react';
 import { useApp } from '@/lib/app-context';
 import { PageHeader } from '@/components/PageHeader';
+import { SectionBoundary } from '@/components/section-boundary';
 import { useI18n } from '@/i18n/I18nProvider';
 import type { Preferences } from '@/lib/commands/types';
 import { saveEditedPreferences, type PreferenceEdits } from './api/save-edited-preferences';
@@ -90,7 +91,7 @@ export function SettingsPage() {
         <Grid.Col span={{ base: 12, sm: 8, md: 9 }}>
           <Paper withBorder p="lg">
             <Stack gap="md">
-              {panel}
+              <SectionBoundary resetKeys={[selected]}>{panel}</SectionBoundary>
               {section.editsPreferences && status === 'saved' ? (
                 <Text role="status" c="green">
                   {t('settings.saved')}
