@@ -35,6 +35,12 @@ export default [
       'import/ignore': ['node_modules'],
     },
     rules: {
+      // Request files are named verb-noun in kebab case (list-contacts.ts), as the command is.
+      'check-file/filename-naming-convention': [
+        'error',
+        { 'src/**/api/*.ts': 'KEBAB_CASE', 'src/**/messages/*.ts': '+([a-z])?(-+([A-Z]))' },
+        { ignoreMiddleExtensions: true },
+      ],
       'import/no-cycle': ['error', { ignoreExternal: true }],
       'import/no-unresolved': 'error',
       'import/no-restricted-paths': [
