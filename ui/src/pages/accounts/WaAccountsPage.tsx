@@ -13,6 +13,7 @@ import { messageKeyText } from '@/lib/errorDisplay';
 import { connectMessagingAccount } from './api/connect-messaging-account';
 import { createMetaCloudAccount, type MetaCloudAccountInput } from './api/create-meta-cloud-account';
 import { disconnectMessagingAccount } from './api/disconnect-messaging-account';
+import { getSecurityStatus, securityStatusQueryKey } from './api/get-security-status';
 import { listAccountSendingHealth } from './api/list-account-sending-health';
 import { messagingAccountDiagnostics, type AccountDiagnostics } from './api/messaging-account-diagnostics';
 import { accountKeys } from './api/query-keys';
@@ -49,6 +50,11 @@ export function WaAccountsPage() {
   const [notice, setNotice] = useState<Notice>(null);
 
   const errorText = (error: unknown) => messageKeyText(error, t, 'accounts.actionFailed') ?? t('errors.internal') ?? '';
+
+  // Read on open, before the form can be used: without a secure store no token can be kept.
+  const security = useQuery({ queryKey: securityStatusQueryKey, queryFn: getSecurityStatus });
+  // A failed read leaves the decision to the back end, which refuses with its own error.
+  const secureStoreAvailable = security.isError ? true : security.data?.secureStorageAvailable;
 
   // Read on open, and again when the language or the date format changes; the cache keeps only
   // the answer of the newest read.
@@ -157,6 +163,7 @@ export function WaAccountsPage() {
             setGuideOpen(false);
           }}
           onOpenGuide={() => setGuideOpen(true)}
+          secureStoreAvailable={security.isPending ? undefined : (secureStoreAvailable ?? true)}
         />
       ) : null}
       <CredentialsGuide opened={guideOpen} onClose={() => setGuideOpen(false)} />

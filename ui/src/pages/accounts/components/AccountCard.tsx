@@ -79,7 +79,7 @@ export function AccountCard(props: AccountCardProps) {
             </>
           ) : null}
         </Stack>
-        {health ? <HealthSection health={health} /> : null}
+        {health ? <HealthSection health={health} neverConnected={account.lastConnectedAt === null} /> : null}
         <Group gap="xs" role="group" aria-label={t('accounts.capabilities')}>
           {capabilityKeys.map(([flag, key]) => {
             const on = account.capabilities?.[flag] === true;
