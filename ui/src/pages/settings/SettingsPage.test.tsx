@@ -96,6 +96,28 @@ describe('settings page', () => {
     });
   });
 
+  it('keeps Save off until a preference differs from the stored one', async () => {
+    backEnd();
+    await openSettings();
+    const save = screen.getByRole('button', { name: 'Save' });
+    expect(save).toBeDisabled();
+    await userEvent.click(screen.getByRole('switch', { name: /Local notifications/ }));
+    expect(save).toBeEnabled();
+    await userEvent.click(screen.getByRole('switch', { name: /Local notifications/ }));
+    expect(save).toBeDisabled();
+  });
+
+  it('returns from a chosen theme to the system theme', async () => {
+    const { fake } = backEnd({ theme: 'dark' });
+    const list = await openSettings();
+    await userEvent.click(list.getByRole('button', { name: 'Appearance' }));
+    expect(screen.getByRole('radio', { name: /Dark/ })).toBeChecked();
+    await userEvent.click(screen.getByRole('radio', { name: /Match the system/ }));
+    await userEvent.click(screen.getByRole('button', { name: 'Save' }));
+    await screen.findByRole('status');
+    expect(fake.callsOf('save_preferences')[0]).toEqual({ preferences: defaultPreferences({ theme: 'system' }) });
+  });
+
   it('switches the interface language after saving the language section', async () => {
     backEnd();
     const list = await openSettings();

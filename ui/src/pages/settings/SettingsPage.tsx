@@ -26,6 +26,8 @@ export function SettingsPage() {
   const [status, setStatus] = useState<SaveStatus>('idle');
 
   const working: Preferences = { ...snapshot.preferences, ...edits };
+  // An edit put back to the stored value is no change: Save stays off until something differs.
+  const changed = (Object.keys(edits) as Array<keyof Preferences>).some((k) => edits[k] !== snapshot.preferences[k]);
   const onChange = (edit: PreferenceEdits) => {
     setEdits((current) => ({ ...current, ...edit }));
     setStatus('idle');
@@ -64,7 +66,7 @@ export function SettingsPage() {
           section.editsPreferences ? (
             <Button
               leftSection={<IconDeviceFloppy size={18} aria-hidden />}
-              disabled={status === 'saving'}
+              disabled={status === 'saving' || !changed}
               onClick={() => void save()}
             >
               {t('common.save')}

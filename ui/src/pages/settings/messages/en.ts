@@ -48,6 +48,8 @@ export const settingsEn = {
   'settings.theme': "Theme",
   'settings.themeDarkDetail': "Use the dark appearance.",
   'settings.themeLightDetail': "Use the light appearance.",
+  'settings.themeSystem': "Match the system",
+  'settings.themeSystemDetail': "Follow the light or dark choice of the operating system.",
   'settings.title': "Settings",
   'settings.update': "Update",
 } as const;

@@ -50,6 +50,8 @@ export const settingsMsMY: Record<keyof typeof settingsEn, string> = {
   'settings.theme': "Tema",
   'settings.themeDarkDetail': "Gunakan penampilan gelap.",
   'settings.themeLightDetail': "Gunakan penampilan cerah.",
+  'settings.themeSystem': "Ikut sistem",
+  'settings.themeSystemDetail': "Ikut pilihan cerah atau gelap sistem pengendalian.",
   'settings.title': "Tetapan",
   'settings.update': "Kemas kini",
 };

@@ -50,6 +50,8 @@ export const settingsZhCN: Record<keyof typeof settingsEn, string> = {
   'settings.theme': "主题",
   'settings.themeDarkDetail': "使用深色外观。",
   'settings.themeLightDetail': "使用浅色外观。",
+  'settings.themeSystem': "跟随系统",
+  'settings.themeSystemDetail': "跟随操作系统的浅色或深色设置。",
   'settings.title': "设置",
   'settings.update': "更新",
 };
