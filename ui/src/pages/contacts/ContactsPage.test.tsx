@@ -218,6 +218,39 @@ describe('contacts page', () => {
     expect(await screen.findByRole('alert')).toHaveTextContent('The local database could not complete the operation.');
   });
 
+  it('opens the editor on its first field and focuses the first field in error on a refused save', async () => {
+    const fake = installContactsBackend([]);
+    renderContactsPage();
+    const dialog = await openNewContact();
+    const firstName = within(dialog).getByRole('textbox', { name: 'First name' });
+    await waitFor(() => expect(firstName).toHaveFocus());
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }));
+    await waitFor(() => expect(within(dialog).getByRole('textbox', { name: 'First name' })).toHaveFocus());
+    expect(firstName).toHaveAttribute('aria-invalid', 'true');
+    expect(within(dialog).getByText('Please review the highlighted information.')).toBeInTheDocument();
+    expect(fake.callsOf('create_contact')).toEqual([]);
+  });
+
+  it('asks before discarding changes on close, and closes an untouched editor at once', async () => {
+    installContactsBackend([]);
+    renderContactsPage();
+    let dialog = await openNewContact();
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'New contact' })).not.toBeInTheDocument());
+
+    dialog = await openNewContact();
+    await fill(within(dialog).getByRole('textbox', { name: 'First name' }), 'Aisyah');
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
+    const prompt = await screen.findByRole('dialog', { name: 'Please confirm' });
+    expect(prompt).toHaveTextContent('Close the editor and discard your changes?');
+    await userEvent.click(within(prompt).getByRole('button', { name: 'Cancel' }));
+    expect(screen.getByRole('textbox', { name: 'First name' })).toHaveValue('Aisyah');
+
+    await userEvent.click(within(screen.getByRole('dialog', { name: 'New contact' })).getByRole('button', { name: 'Cancel' }));
+    await userEvent.click(within(await screen.findByRole('dialog', { name: 'Please confirm' })).getByRole('button', { name: 'Confirm' }));
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'New contact' })).not.toBeInTheDocument());
+  });
+
   it('keeps the editor free of accessibility violations', async () => {
     installContactsBackend([], [
       { id: 'f1', fieldKey: 'tier', label: 'Tier', fieldType: 'multi_select', options: ['Gold'], sortOrder: 1, isActive: true },

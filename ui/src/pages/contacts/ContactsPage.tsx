@@ -210,6 +210,7 @@ export function ContactsPage() {
         sources={sources}
         currency={currency}
         onClose={() => setEditing(null)}
+        ask={ask}
         onSaved={(saved) => {
           setEditing(null);
           setNotice(tx('contacts.saved', { name: saved.displayName }));

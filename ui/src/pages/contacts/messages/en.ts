@@ -32,6 +32,7 @@ export const contactsEn = {
   'contacts.currencyCode': "Currency",
   'contacts.customerType': "Customer type",
   'contacts.deletePermanently': "Delete permanently",
+  'contacts.discardChanges': "Close the editor and discard your changes?",
   'contacts.displayName': "Display name",
   'contacts.displayNameCustom': "Enter my own display name",
   'contacts.done.archive': "{name} was archived.",

@@ -34,6 +34,7 @@ export const contactsMsMY: Record<keyof typeof contactsEn, string> = {
   'contacts.currencyCode': "Mata wang",
   'contacts.customerType': "Jenis pelanggan",
   'contacts.deletePermanently': "Padam secara kekal",
+  'contacts.discardChanges': "Tutup editor dan buang perubahan anda?",
   'contacts.displayName': "Nama paparan",
   'contacts.displayNameCustom': "Masukkan nama paparan sendiri",
   'contacts.done.archive': "{name} telah diarkibkan.",

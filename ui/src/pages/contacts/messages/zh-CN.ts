@@ -34,6 +34,7 @@ export const contactsZhCN: Record<keyof typeof contactsEn, string> = {
   'contacts.currencyCode': "货币",
   'contacts.customerType': "客户类型",
   'contacts.deletePermanently': "永久删除",
+  'contacts.discardChanges': "关闭编辑器并放弃您的更改？",
   'contacts.displayName': "显示名称",
   'contacts.displayNameCustom': "使用自定义显示名称",
   'contacts.done.archive': "{name} 已归档。",
