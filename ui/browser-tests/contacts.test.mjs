@@ -64,7 +64,11 @@ test('create, duplicate guard, search, archive and restore', async () => {
   const alert = duplicate.dialog.getByRole('alert');
   await alert.waitFor();
   assert.equal((await alert.innerText()).trim(), await en(refused.messageKey));
+  // Closing an editor with changes asks first; confirming discards them.
   await duplicate.dialog.getByRole('button', { name: await en('common.close'), exact: true }).click();
+  const discard = page.getByRole('dialog', { name: await en('contacts.confirmTitle') });
+  await discard.getByText(await en('contacts.discardChanges')).waitFor();
+  await discard.getByRole('button', { name: await en('contacts.confirm'), exact: true }).click();
   await duplicate.dialog.waitFor({ state: 'detached' });
 
   const other = await createContact(page, { firstName: 'Ben', lastName: 'Tan', phone: '+65 9876 5432' });

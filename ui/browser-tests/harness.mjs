@@ -2,7 +2,8 @@
 // driven by playwright-core, direct command calls with the launch token, and catalogue texts.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -153,12 +154,26 @@ export async function startApp(options) {
 
 const catalogues = new Map();
 
-/** The text of `key` in a UI catalogue (en, zh-CN, ms-MY), read from the catalogue's source. */
+/** The files a locale's catalogue is merged from: the shared ones and each page's own. */
+async function catalogueFiles(locale) {
+  const shared = new URL(`../src/i18n/catalogues/${locale}/`, import.meta.url);
+  const pages = new URL('../src/pages/', import.meta.url);
+  const files = (await readdir(shared)).map((name) => new URL(name, shared));
+  for (const page of await readdir(pages)) {
+    const file = new URL(`${page}/messages/${locale}.ts`, pages);
+    if (existsSync(file)) files.push(file);
+  }
+  return files;
+}
+
+/** The text of `key` in a UI catalogue (en, zh-CN, ms-MY), read from the catalogue's sources. */
 export async function text(locale, key) {
   if (!catalogues.has(locale)) {
-    const source = await readFile(new URL(`../src/i18n/catalogues/${locale}.ts`, import.meta.url), 'utf8');
     const entries = new Map();
-    for (const m of source.matchAll(/^\s*'([^']+)':\s*("(?:[^"\\]|\\.)*"),?\s*$/gm)) entries.set(m[1], JSON.parse(m[2]));
+    for (const file of await catalogueFiles(locale)) {
+      const source = await readFile(file, 'utf8');
+      for (const m of source.matchAll(/^\s*'([^']+)':\s*("(?:[^"\\]|\\.)*"),?\s*$/gm)) entries.set(m[1], JSON.parse(m[2]));
+    }
     catalogues.set(locale, entries);
   }
   const value = catalogues.get(locale).get(key);

@@ -3,7 +3,9 @@ import { createTheme, MantineProvider } from '@mantine/core';
 import { Notifications } from '@mantine/notifications';
 import { useEffect } from 'react';
 import { I18nProvider } from '@/i18n/I18nProvider';
-import { AppContextProvider, useFrameState, useStartOnMount } from './AppProvider';
+import { QueryProvider } from '@/lib/query-client';
+import { AppContextProvider } from '@/lib/app-context';
+import { useFrameState, useStartOnMount } from './AppProvider';
 import { watchModalDialogs } from './modalFocus';
 import { LockScreen } from './screens/LockScreen';
 import { ErrorScreen, LoadingScreen, StartingScreen } from './screens/StatusScreens';
@@ -27,8 +29,11 @@ export function App() {
   else if (frame.view === 'locked') body = <LockScreen status={frame.status} onUnlock={frame.unlock} />;
   else if (frame.view === 'ready' && frame.app)
     body = (
+      // The cache lives as long as the unlocked frame: locking drops every page's data with it.
       <AppContextProvider value={frame.app}>
-        <AppShellLayout theme={theme} />
+        <QueryProvider>
+          <AppShellLayout theme={theme} />
+        </QueryProvider>
       </AppContextProvider>
     );
   else body = <StartingScreen />;

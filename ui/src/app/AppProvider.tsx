@@ -1,25 +1,21 @@
 // The frame's state: app-lock status, start-up snapshot, fatal error and route, with the
 // start, load, refresh and unlock steps that move between the loading, error, locked,
 // starting and ready views. Mounted once for the life of the window.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { commandClient } from '@/lib/commands/client';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import type { RouteName } from '@/config/route-names';
+import type { AppContextValue } from '@/lib/app-context';
 import { toAppClientError, type AppClientError } from '@/lib/commands/errors';
 import type { BootstrapSnapshot, Preferences, SecurityStatus } from '@/lib/commands/types';
-import type { RouteName } from './routes';
+import { useUpdateCheck } from '@/pages/settings/hooks/use-update-check';
+import { bootstrapApp } from './api/bootstrap-app';
+import { getSecurityStatus } from './api/get-security-status';
+import { lockApp as requestLock } from './api/lock-app';
+import { saveAccountContext as storeAccountContext } from './api/save-account-context';
+import { savePreferences as storePreferences } from './api/save-preferences';
+import { unlockApp } from './api/unlock-app';
 import { useSessionKeeping } from './useSessionKeeping';
-import { useUpdateCheck } from './useUpdateCheck';
 
 export type FrameView = 'error' | 'loading' | 'locked' | 'ready' | 'starting';
-
-export interface AppContextValue {
-  snapshot: BootstrapSnapshot;
-  route: RouteName;
-  setRoute: (route: RouteName) => void;
-  savePreferences: (preferences: Preferences) => Promise<void>;
-  saveAccountContext: (input: { activeAccountId: string | null; accountScope: string }) => Promise<void>;
-  refresh: () => Promise<void>;
-  lockApp: () => Promise<void>;
-}
 
 export interface FrameState {
   view: FrameView;
@@ -29,8 +25,6 @@ export interface FrameState {
   unlock: (pin: string) => Promise<void>;
   app: AppContextValue | null;
 }
-
-const AppContext = createContext<AppContextValue | null>(null);
 
 export function useFrameState(): FrameState {
   const [status, setStatus] = useState<SecurityStatus | null>(null);
@@ -45,7 +39,7 @@ export function useFrameState(): FrameState {
     if (loadInFlight.current) return;
     loadInFlight.current = true;
     try {
-      setSnapshot(await commandClient.bootstrap());
+      setSnapshot(await bootstrapApp());
     } catch (error) {
       fail(error);
     } finally {
@@ -56,7 +50,7 @@ export function useFrameState(): FrameState {
   const start = useCallback(async () => {
     setFatalError(null);
     try {
-      const next = await commandClient.getSecurityStatus();
+      const next = await getSecurityStatus();
       setStatus(next);
       if (next.isLocked) {
         setSnapshot(null);
@@ -71,10 +65,10 @@ export function useFrameState(): FrameState {
   const refresh = useCallback(async () => {
     setFatalError(null);
     try {
-      const next = await commandClient.getSecurityStatus();
+      const next = await getSecurityStatus();
       setStatus(next);
       if (next.isLocked) setSnapshot(null);
-      else setSnapshot(await commandClient.bootstrap());
+      else setSnapshot(await bootstrapApp());
     } catch (error) {
       fail(error);
     }
@@ -83,7 +77,7 @@ export function useFrameState(): FrameState {
   // A refused PIN is thrown back to the lock screen; a failed load becomes the fatal error.
   const unlock = useCallback(
     async (pin: string) => {
-      setStatus(await commandClient.unlockApp(pin));
+      setStatus(await unlockApp(pin));
       await loadSnapshot();
     },
     [loadSnapshot],
@@ -94,16 +88,16 @@ export function useFrameState(): FrameState {
     if (next.isLocked) setSnapshot(null);
   }, []);
 
-  const lockApp = useCallback(async () => onStatus(await commandClient.lockApp()), [onStatus]);
+  const lockApp = useCallback(async () => onStatus(await requestLock()), [onStatus]);
 
   const savePreferences = useCallback(async (preferences: Preferences) => {
-    const saved = await commandClient.savePreferences(preferences);
+    const saved = await storePreferences(preferences);
     setSnapshot((current) => (current ? { ...current, preferences: saved } : current));
   }, []);
 
   const saveAccountContext = useCallback(async (input: { activeAccountId: string | null; accountScope: string }) => {
-    await commandClient.saveAccountContext(input);
-    setSnapshot(await commandClient.bootstrap());
+    await storeAccountContext(input);
+    setSnapshot(await bootstrapApp());
   }, []);
 
   const keeping = status !== null && status.appLockEnabled && !status.isLocked && snapshot !== null;
@@ -126,16 +120,6 @@ export function useFrameState(): FrameState {
           : 'starting';
 
   return { view, status, fatalError, start, unlock, app };
-}
-
-export function AppContextProvider({ value, children }: { value: AppContextValue; children: ReactNode }) {
-  return <AppContext.Provider value={value}>{children}</AppContext.Provider>;
-}
-
-export function useApp(): AppContextValue {
-  const value = useContext(AppContext);
-  if (!value) throw new Error('useApp must be used inside AppProvider');
-  return value;
 }
 
 /** Runs the start sequence once, when the window loads. */

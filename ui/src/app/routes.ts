@@ -14,20 +14,9 @@ import {
   type Icon,
 } from '@tabler/icons-react';
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import type { RouteName } from '@/config/route-names';
 import { DashboardPage } from '@/pages/dashboard/DashboardPage';
 
-export type RouteName =
-  | 'dashboard'
-  | 'accounts'
-  | 'contacts'
-  | 'tags'
-  | 'campaigns'
-  | 'occasions'
-  | 'reports'
-  | 'consent'
-  | 'templates'
-  | 'tools'
-  | 'settings';
 
 export interface RouteDef {
   labelKey: string;

@@ -1,6 +1,7 @@
 // Keeps the app-lock session alive while the user works, and notices when the back end locks.
 import { useEffect, useRef } from 'react';
-import { commandClient } from '@/lib/commands/client';
+import { getSecurityStatus } from './api/get-security-status';
+import { touchSecuritySession } from './api/touch-security-session';
 import type { BootstrapSnapshot, SecurityStatus } from '@/lib/commands/types';
 
 export const STATUS_POLL_MS = 15_000;
@@ -37,10 +38,10 @@ export function useSessionKeeping(
     const throttle = new TouchThrottle();
     const onInput = () => {
       if (!throttle.shouldTouch(Date.now())) return;
-      commandClient.touchSecuritySession().catch(() => void handlers.current.refresh());
+      touchSecuritySession().catch(() => void handlers.current.refresh());
     };
     const poll = window.setInterval(() => {
-      commandClient.getSecurityStatus().then(
+      getSecurityStatus().then(
         (status) => handlers.current.onStatus(status),
         () => undefined,
       );

@@ -1,4 +1,5 @@
-import type { AppNotification, BootstrapSnapshot, Preferences, SecurityStatus } from '@/lib/commands/types';
+import type { BootstrapSnapshot, Preferences, SecurityStatus } from '@/lib/commands/types';
+import type { AppNotification } from '@/pages/notifications/api/list-notifications';
 
 export const defaultPreferences = (over: Partial<Preferences> = {}): Preferences => ({
   locale: 'en',

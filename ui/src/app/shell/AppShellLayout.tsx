@@ -2,14 +2,17 @@ import { ActionIcon, Group, Text, UnstyledButton } from '@mantine/core';
 import { useMediaQuery } from '@mantine/hooks';
 import { IconMenu2 } from '@tabler/icons-react';
 import { Suspense, useEffect, useRef, useState } from 'react';
-import { useApp } from '@/app/AppProvider';
-import { compactNavigation, routes, type RouteName } from '@/app/routes';
+import { useApp } from '@/lib/app-context';
+import type { RouteName } from '@/config/route-names';
+import { compactNavigation, routes } from '@/app/routes';
 import type { EffectiveTheme } from '@/app/theme';
-import { useContactSyncPoll } from '@/app/useContactSyncPoll';
+import { useContactSyncPoll } from '@/pages/contacts/hooks/use-contact-sync-poll';
+import { SectionBoundary } from '@/components/section-boundary';
 import { useI18n } from '@/i18n/I18nProvider';
-import { NotificationBell } from './NotificationBell';
+import { NotificationBell } from '@/pages/notifications/components/notification-bell';
 import { Sidebar } from './Sidebar';
-import { AccountSwitcher, LanguageSelect, ThemeButton } from './TopBarControls';
+import { AccountSwitcher } from '@/pages/accounts/components/account-switcher';
+import { LanguageSelect, ThemeButton } from './TopBarControls';
 import classes from './Shell.module.css';
 
 /** Windows this wide or narrower get the drawer and the compact bottom navigation. */
@@ -99,9 +102,11 @@ export function AppShellLayout({ theme }: { theme: EffectiveTheme }) {
           aria-label={t(routes[route].labelKey)}
           data-narrow={narrow || undefined}
         >
-          <Suspense fallback={<Text role="status">{t('common.loading')}</Text>}>
-            <Page />
-          </Suspense>
+          <SectionBoundary resetKeys={[route]}>
+            <Suspense fallback={<Text role="status">{t('common.loading')}</Text>}>
+              <Page />
+            </Suspense>
+          </SectionBoundary>
         </main>
       </div>
       {narrow ? (

@@ -3,7 +3,8 @@ import { IconX } from '@tabler/icons-react';
 import { forwardRef } from 'react';
 import { useI18n } from '@/i18n/I18nProvider';
 import { BrandMark } from '@/app/screens/BrandMark';
-import { navigationGroups, routes, type RouteName } from '@/app/routes';
+import type { RouteName } from '@/config/route-names';
+import { navigationGroups, routes } from '@/app/routes';
 import classes from './Shell.module.css';
 
 export interface SidebarProps {

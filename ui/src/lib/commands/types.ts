@@ -73,31 +73,5 @@ export interface BootstrapSnapshot {
   recovery: Record<string, unknown>;
 }
 
-export interface AppNotification {
-  id: string;
-  eventType: string;
-  campaignId?: string | null;
-  campaignName: string;
-  successfulCount: number;
-  failedCount: number;
-  occurredAt: number;
-  readAt: number | null;
-}
-
-export interface AppNotificationPage {
-  data: AppNotification[];
-  unread: number;
-  total: number;
-  page: number;
-  pageSize: number;
-}
-
-export interface ContactSyncResult {
-  applied: number;
-  archived: number;
-  deleted: number;
-  [member: string]: unknown;
-}
-
 /** A record passed through to the back end unchanged; its page owns the precise type. */
 export type Payload = Record<string, unknown>;

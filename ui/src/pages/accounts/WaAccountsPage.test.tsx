@@ -1,12 +1,14 @@
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
-import { App } from '@/app/App';
+import { renderApp } from '@/test/render-app';
 import { axeViolations } from '@/test/axe';
 import { commandError, installFakeBridge } from '@/test/fakeBridge';
 import { notificationPage, securityStatus, snapshot } from '@/test/fixtures';
-import type { AccountRecord } from './api/accounts';
+import type { AccountRecord } from './types/account';
+import { checkAccountFields } from './components/account-form';
 import { connectionAction } from './components/account-display';
+import { runPageSuite } from '@/test/page-suite';
 
 const account = (over: Partial<AccountRecord> = {}): AccountRecord => ({
   id: 'a1',
@@ -41,7 +43,7 @@ function backEnd(initial: AccountRecord[] = []) {
 }
 
 async function openAccounts() {
-  render(<App />);
+  renderApp();
   const nav = await screen.findByRole('navigation', { name: 'Primary navigation' });
   await userEvent.click(within(nav).getByRole('button', { name: 'Accounts' }));
   await screen.findByRole('heading', { level: 1, name: 'Accounts' });
@@ -71,6 +73,23 @@ describe('connection action', () => {
     ['error', 'reconnect', false],
   ])('%s offers %s (disabled: %s)', (state, action, disabled) => {
     expect(connectionAction(state)).toEqual({ action, disabled });
+  });
+});
+
+describe('registration field checks', () => {
+  const fields = { displayName: 'Shop', wabaId: '123456', phoneNumberId: '654321' };
+  it.each([
+    ['complete fields', fields, 'x'.repeat(20), {}],
+    ['a blank name', { ...fields, displayName: '  ' }, 'x'.repeat(20), { displayName: 'accounts.fieldRequired' }],
+    ['a 4-digit WABA ID', { ...fields, wabaId: '1234' }, 'x'.repeat(20), { wabaId: 'accounts.idFormat' }],
+    ['a 33-digit phone number ID', { ...fields, phoneNumberId: '1'.repeat(33) }, 'x'.repeat(20), { phoneNumberId: 'accounts.idFormat' }],
+    ['an ID with a space', { ...fields, wabaId: '123 456' }, 'x'.repeat(20), { wabaId: 'accounts.idFormat' }],
+    ['no token', fields, '', { accessToken: 'accounts.fieldRequired' }],
+    ['a 19-character token', fields, 'x'.repeat(19), { accessToken: 'accounts.tokenLength' }],
+    ['a 20-code-point token of astral characters', fields, '😀'.repeat(20), {}],
+    ['a 4097-character token', fields, 'x'.repeat(4097), { accessToken: 'accounts.tokenLength' }],
+  ])('%s', (_label, input, token, expected) => {
+    expect(checkAccountFields(input, token)).toEqual(expected);
   });
 });
 
@@ -209,6 +228,42 @@ describe('accounts page', () => {
     await waitFor(() => expect(fake.callsOf('messaging_account_diagnostics')).toEqual([{ input: { accountId: 'a2' } }]));
   });
 
+  it('says before the form is used that no secure store can keep the token, and blocks the submit', async () => {
+    const { fake } = backEnd();
+    fake.handlers.get_security_status = securityStatus({ secureStorageAvailable: false });
+    await openAccounts();
+    await fillForm(TOKEN);
+    expect(screen.getByText('No secure password store on this computer')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Validate with Meta and add' })).toBeDisabled();
+    expect(fake.callsOf('create_meta_cloud_account')).toEqual([]);
+  });
+
+  it('checks the fields in the app language and focuses the first one in error', async () => {
+    const { fake } = backEnd();
+    await openAccounts();
+    await fillForm('x'.repeat(19), '12a45');
+    await userEvent.click(screen.getByRole('button', { name: 'Validate with Meta and add' }));
+    const waba = screen.getByLabelText(/WABA ID/);
+    await waitFor(() => expect(waba).toHaveFocus());
+    expect(waba).toHaveAccessibleDescription('Use 5 to 32 digits, with no spaces or other characters.');
+    expect(screen.getByLabelText(/System-user access token/)).toHaveAccessibleDescription(
+      'The access token is 20 to 4096 characters long.',
+    );
+    expect(screen.getByRole('alert')).toHaveTextContent('Some fields need attention.');
+    expect(fake.callsOf('create_meta_cloud_account')).toEqual([]);
+  });
+
+  it('gives an account that never connected no healthy verdict, but a connected one', async () => {
+    const { fake } = backEnd([account(), account({ id: 'a2', lastConnectedAt: Date.UTC(2026, 0, 2) })]);
+    const healthy = { level: 'healthy', localHeuristicScore: 100, reasons: [], metrics: { failureRatePercent: 0, replies: 0, optOuts: 0, unknownConsent: 0, queuePending: 0, queueRunning: 0, queuePaused: 0 } };
+    fake.handlers.list_account_sending_health = [{ accountId: 'a1', ...healthy }, { accountId: 'a2', ...healthy }];
+    await openAccounts();
+    const never = await within(card('a1')).findByRole('region', { name: 'Account & sending health' });
+    expect(never).toHaveTextContent('No verdict until the account has connected.');
+    expect(within(never).queryByText('Healthy')).not.toBeInTheDocument();
+    expect(within(card('a2')).getByText('Healthy')).toBeInTheDocument();
+  });
+
   it('shows the health load failure notice', async () => {
     const { fake } = backEnd([account()]);
     fake.handlers.list_account_sending_health = () => {
@@ -234,4 +289,17 @@ describe('accounts page', () => {
     await waitFor(() => expect(screen.getByRole('combobox', { name: 'Switch messaging account' })).toHaveValue('a2'));
     expect(screen.getAllByText('Second line').length).toBeGreaterThan(1);
   });
+});
+
+runPageSuite('accounts page', {
+  install: () => backEnd([account()]),
+  installFailing: () => {
+    backEnd([account()]).fake.handlers.list_account_sending_health = () => {
+      throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
+    };
+  },
+  open: openAccounts,
+  heading: 'Accounts',
+  loadedText: 'Shop line',
+  errorText: 'Account sending-health indicators could not be loaded.',
 });

@@ -3,12 +3,23 @@
 // when it loads, when the user acts, or when the frame replaces its snapshot.
 import { Alert, Button, Paper, Stack, Text } from '@mantine/core';
 import { IconCirclePlus, IconMessageCircle, IconShieldCheck } from '@tabler/icons-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { useApp } from '@/app/AppProvider';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useEffect, useState } from 'react';
 import { PageHeader } from '@/components/PageHeader';
+import { SectionBoundary } from '@/components/section-boundary';
 import { useI18n } from '@/i18n/I18nProvider';
+import { useApp } from '@/lib/app-context';
 import { messageKeyText } from '@/lib/errorDisplay';
-import { accountsApi, type AccountDiagnostics, type AccountRecord, type SendingHealthAssessment } from './api/accounts';
+import { connectMessagingAccount } from './api/connect-messaging-account';
+import { createMetaCloudAccount, type MetaCloudAccountInput } from './api/create-meta-cloud-account';
+import { disconnectMessagingAccount } from './api/disconnect-messaging-account';
+import { getSecurityStatus, securityStatusQueryKey } from './api/get-security-status';
+import { listAccountSendingHealth } from './api/list-account-sending-health';
+import { messagingAccountDiagnostics, type AccountDiagnostics } from './api/messaging-account-diagnostics';
+import { accountKeys } from './api/query-keys';
+import { reconnectMessagingAccount } from './api/reconnect-messaging-account';
+import { removeMessagingAccount } from './api/remove-messaging-account';
+import type { AccountRecord } from './types/account';
 import { AccountCard } from './components/AccountCard';
 import type { ConnectionAction } from './components/account-display';
 import { CreateAccountPanel, emptyFields, type AccountFields } from './components/CreateAccountPanel';
@@ -19,8 +30,15 @@ const CREATE = Symbol('create');
 type Busy = null | typeof CREATE | string;
 type Notice = null | { tone: 'success' | 'error'; text: string };
 
+const connectionCalls: Record<ConnectionAction, (accountId: string) => Promise<unknown>> = {
+  connect: connectMessagingAccount,
+  reconnect: reconnectMessagingAccount,
+  disconnect: disconnectMessagingAccount,
+};
+
 export function WaAccountsPage() {
-  const { t, locale, formatDate } = useI18n();
+  const { t, locale } = useI18n();
+  const client = useQueryClient();
   const { snapshot, refresh } = useApp();
   const accounts = snapshot.accounts as AccountRecord[];
   const [createOpen, setCreateOpen] = useState(false);
@@ -29,36 +47,27 @@ export function WaAccountsPage() {
   const [busy, setBusy] = useState<Busy>(null);
   const [removalFor, setRemovalFor] = useState<string | null>(null);
   const [diagnostics, setDiagnostics] = useState<AccountDiagnostics | null>(null);
-  const [health, setHealth] = useState<SendingHealthAssessment[]>([]);
   const [notice, setNotice] = useState<Notice>(null);
-  const healthRead = useRef(0);
 
   const errorText = (error: unknown) => messageKeyText(error, t, 'accounts.actionFailed') ?? t('errors.internal') ?? '';
 
-  // Each read supersedes the ones before it; a late answer of an older read, or one arriving
-  // after the page was left, is dropped.
-  const readHealth = useCallback(async () => {
-    const read = ++healthRead.current;
-    const list = await accountsApi.listSendingHealth();
-    if (read === healthRead.current) setHealth(list);
-  }, []);
+  // Read on open, before the form can be used: without a secure store no token can be kept.
+  const security = useQuery({ queryKey: securityStatusQueryKey, queryFn: getSecurityStatus });
+  // A failed read leaves the decision to the back end, which refuses with its own error.
+  const secureStoreAvailable = security.isError ? true : security.data?.secureStorageAvailable;
 
+  // Read on open, and again when the language or the date format changes; the cache keeps only
+  // the answer of the newest read.
+  const healthKey = [...accountKeys.sendingHealth, locale, snapshot.preferences.dateFormat];
+  const healthQuery = useQuery({ queryKey: healthKey, queryFn: listAccountSendingHealth });
+  const health = healthQuery.isError ? [] : (healthQuery.data ?? []);
   useEffect(() => {
-    const read = healthRead.current + 1;
-    readHealth().catch(() => {
-      if (read !== healthRead.current) return;
-      setHealth([]);
-      setNotice({ tone: 'error', text: t('accounts.healthLoadFailed') ?? '' });
-    });
-    // The list is read again when the language or the date format changes.
-  }, [readHealth, locale, formatDate]);
-
-  useEffect(
-    () => () => {
-      healthRead.current += 1;
-    },
-    [],
-  );
+    if (healthQuery.errorUpdatedAt > 0) setNotice({ tone: 'error', text: t('accounts.healthLoadFailed') ?? '' });
+  }, [healthQuery.errorUpdatedAt, t]);
+  // After an action the health is read again; its failure is the action's to report.
+  const readHealth = async () => {
+    client.setQueryData(healthKey, await listAccountSendingHealth());
+  };
 
   const reread = () => Promise.all([refresh(), readHealth()]);
 
@@ -82,12 +91,12 @@ export function WaAccountsPage() {
   };
 
   const connection = (account: AccountRecord, action: ConnectionAction) =>
-    void runAction(account.id, () => accountsApi[action](account.id));
+    void runAction(account.id, () => connectionCalls[action](account.id));
 
   const remove = (account: AccountRecord) =>
     void runAction(
       account.id,
-      () => accountsApi.remove(account.id),
+      () => removeMessagingAccount(account.id),
       () => {
         setRemovalFor(null);
         setDiagnostics((shown) => (shown?.account.id === account.id ? null : shown));
@@ -98,7 +107,7 @@ export function WaAccountsPage() {
     setBusy(account.id);
     setNotice(null);
     try {
-      setDiagnostics(await accountsApi.diagnostics(account.id));
+      setDiagnostics(await messagingAccountDiagnostics(account.id));
     } catch {
       setNotice({ tone: 'error', text: t('accounts.diagnosticsFailed') ?? '' });
     } finally {
@@ -106,12 +115,12 @@ export function WaAccountsPage() {
     }
   };
 
-  const create = async (input: Parameters<typeof accountsApi.createMetaCloud>[0]) => {
+  const create = async (input: MetaCloudAccountInput) => {
     setBusy(CREATE);
     setNotice(null);
     try {
       try {
-        await accountsApi.createMetaCloud(input);
+        await createMetaCloudAccount(input);
       } catch (error) {
         setNotice({ tone: 'error', text: errorText(error) });
         return;
@@ -154,6 +163,7 @@ export function WaAccountsPage() {
             setGuideOpen(false);
           }}
           onOpenGuide={() => setGuideOpen(true)}
+          secureStoreAvailable={security.isPending ? undefined : (secureStoreAvailable ?? true)}
         />
       ) : null}
       <CredentialsGuide opened={guideOpen} onClose={() => setGuideOpen(false)} />
@@ -167,31 +177,33 @@ export function WaAccountsPage() {
           {notice.text}
         </Alert>
       ) : null}
-      {accounts.length === 0 ? (
-        <Paper withBorder p="xl">
-          <Stack align="center" gap="xs">
-            <IconMessageCircle size={32} aria-hidden />
-            <Text>{t('accounts.empty')}</Text>
+      <SectionBoundary resetKeys={[accounts]}>
+        {accounts.length === 0 ? (
+          <Paper withBorder p="xl">
+            <Stack align="center" gap="xs">
+              <IconMessageCircle size={32} aria-hidden />
+              <Text>{t('accounts.empty')}</Text>
+            </Stack>
+          </Paper>
+        ) : (
+          <Stack component="ul" gap="md" p={0} m={0} style={{ listStyle: 'none' }}>
+            {accounts.map((account) => (
+              <AccountCard
+                key={account.id}
+                account={account}
+                health={health.find((h) => h.accountId === account.id)}
+                busy={busy === account.id}
+                removalAsked={removalFor === account.id}
+                onConnection={(action) => connection(account, action)}
+                onDiagnostics={() => void showDiagnostics(account)}
+                onAskRemoval={() => setRemovalFor(account.id)}
+                onWithdrawRemoval={() => setRemovalFor(null)}
+                onRemove={() => remove(account)}
+              />
+            ))}
           </Stack>
-        </Paper>
-      ) : (
-        <Stack component="ul" gap="md" p={0} m={0} style={{ listStyle: 'none' }}>
-          {accounts.map((account) => (
-            <AccountCard
-              key={account.id}
-              account={account}
-              health={health.find((h) => h.accountId === account.id)}
-              busy={busy === account.id}
-              removalAsked={removalFor === account.id}
-              onConnection={(action) => connection(account, action)}
-              onDiagnostics={() => void showDiagnostics(account)}
-              onAskRemoval={() => setRemovalFor(account.id)}
-              onWithdrawRemoval={() => setRemovalFor(null)}
-              onRemove={() => remove(account)}
-            />
-          ))}
-        </Stack>
-      )}
+        )}
+      </SectionBoundary>
       {diagnostics ? <DiagnosticsPanel diagnostics={diagnostics} onClose={() => setDiagnostics(null)} /> : null}
     </Stack>
   );

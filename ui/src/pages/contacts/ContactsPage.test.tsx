@@ -1,12 +1,13 @@
 import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
-import { CONTACT_SYNC_APPLIED_EVENT } from '@/app/useContactSyncPoll';
+import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
 import { axeViolations } from '@/test/axe';
 import { commandError } from '@/test/fakeBridge';
 import { contactRecord, installContactsBackend } from './test/contactsBackend';
 import { renderContactsPage } from './test/renderContactsPage';
 import type { CustomFieldDefinition } from './types/contact';
+import { runPageSuite } from '@/test/page-suite';
 
 const alice = contactRecord();
 const bob = contactRecord({ id: 'c2', firstName: 'Bob', lastName: 'Lee', displayName: 'Bob Lee', phone: '+6598765432', tags: [] });
@@ -34,7 +35,7 @@ async function rowAction(name: string, action: string) {
 }
 
 // A ceiling for a loaded shared machine, not a timing assertion.
-vi.setConfig({ testTimeout: 20_000 });
+vi.setConfig({ testTimeout: 45_000 });
 
 describe('contacts page', () => {
   it('loads the first page of active contacts with consent and tags, and passes axe', async () => {
@@ -217,6 +218,39 @@ describe('contacts page', () => {
     expect(await screen.findByRole('alert')).toHaveTextContent('The local database could not complete the operation.');
   });
 
+  it('opens the editor on its first field and focuses the first field in error on a refused save', async () => {
+    const fake = installContactsBackend([]);
+    renderContactsPage();
+    const dialog = await openNewContact();
+    const firstName = within(dialog).getByRole('textbox', { name: 'First name' });
+    await waitFor(() => expect(firstName).toHaveFocus());
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }));
+    await waitFor(() => expect(within(dialog).getByRole('textbox', { name: 'First name' })).toHaveFocus());
+    expect(firstName).toHaveAttribute('aria-invalid', 'true');
+    expect(within(dialog).getByText('Please review the highlighted information.')).toBeInTheDocument();
+    expect(fake.callsOf('create_contact')).toEqual([]);
+  });
+
+  it('asks before discarding changes on close, and closes an untouched editor at once', async () => {
+    installContactsBackend([]);
+    renderContactsPage();
+    let dialog = await openNewContact();
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'New contact' })).not.toBeInTheDocument());
+
+    dialog = await openNewContact();
+    await fill(within(dialog).getByRole('textbox', { name: 'First name' }), 'Aisyah');
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
+    const prompt = await screen.findByRole('dialog', { name: 'Please confirm' });
+    expect(prompt).toHaveTextContent('Close the editor and discard your changes?');
+    await userEvent.click(within(prompt).getByRole('button', { name: 'Cancel' }));
+    expect(screen.getByRole('textbox', { name: 'First name' })).toHaveValue('Aisyah');
+
+    await userEvent.click(within(screen.getByRole('dialog', { name: 'New contact' })).getByRole('button', { name: 'Cancel' }));
+    await userEvent.click(within(await screen.findByRole('dialog', { name: 'Please confirm' })).getByRole('button', { name: 'Confirm' }));
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'New contact' })).not.toBeInTheDocument());
+  });
+
   it('keeps the editor free of accessibility violations', async () => {
     installContactsBackend([], [
       { id: 'f1', fieldKey: 'tier', label: 'Tier', fieldType: 'multi_select', options: ['Gold'], sortOrder: 1, isActive: true },
@@ -279,4 +313,20 @@ describe('contacts page', () => {
     });
     expect(await screen.findByRole('status')).toHaveTextContent('2 contacts exported to contacts.csv.');
   });
+});
+
+runPageSuite('contacts page', {
+  install: () => installContactsBackend([alice]),
+  installFailing: () => {
+    installContactsBackend([alice]).handlers.list_contacts = () => {
+      throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
+    };
+  },
+  open: async () => {
+    renderContactsPage();
+    await screen.findByRole('heading', { level: 1, name: 'Contacts' });
+  },
+  heading: 'Contacts',
+  loadedText: 'Alice Tan',
+  errorText: 'The local database is busy. Try again after the current operation finishes.',
 });

@@ -2,12 +2,22 @@
 // selection with bulk actions, the editor, lifecycle actions, export and the custom fields.
 import { Alert, Button, Center, Loader, Menu, Text } from '@mantine/core';
 import { IconChevronDown, IconPlus } from '@tabler/icons-react';
-import { useCallback, useEffect, useState } from 'react';
-import { useApp } from '@/app/AppProvider';
-import { CONTACT_SYNC_APPLIED_EVENT } from '@/app/useContactSyncPoll';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useEffect, useState } from 'react';
 import { PageHeader } from '@/components/PageHeader';
+import { SectionBoundary } from '@/components/section-boundary';
+import { useApp } from '@/lib/app-context';
 import { messageKeyText } from '@/lib/errorDisplay';
-import { contactsApi } from './api/contacts-api';
+import { archiveContact } from './api/archive-contact';
+import { bulkContactAction } from './api/bulk-contact-action';
+import { exportContacts } from './api/export-contacts';
+import { getContact } from './api/get-contact';
+import { listContactCustomFields } from './api/list-contact-custom-fields';
+import { listLeadSources } from './api/list-lead-sources';
+import { permanentlyDeleteContact } from './api/permanently-delete-contact';
+import { contactKeys } from './api/query-keys';
+import { restoreContact } from './api/restore-contact';
+import { trashContact } from './api/trash-contact';
 import { BulkActionBar } from './components/BulkActionBar';
 import { ContactEditor } from './components/ContactEditor';
 import { ContactFilters } from './components/ContactFilters';
@@ -17,7 +27,7 @@ import { CustomFieldManager } from './components/CustomFieldManager';
 import { useConfirm } from './hooks/useConfirm';
 import { useContactList } from './hooks/useContactList';
 import { useContactText } from './hooks/useContactText';
-import type { BulkAction, ContactRecord, CustomFieldDefinition, ExportFormat, LeadSource } from './types/contact';
+import type { BulkAction, ContactRecord, ExportFormat } from './types/contact';
 
 const confirmKeys: Partial<Record<RowAction, string>> = {
   archive: 'contacts.confirm.archive',
@@ -36,35 +46,28 @@ export function ContactsPage() {
   const currency = useApp().snapshot.preferences.currency || 'MYR';
   const list = useContactList();
   const { ask, dialog } = useConfirm();
-  const [fields, setFields] = useState<CustomFieldDefinition[]>([]);
-  const [sources, setSources] = useState<LeadSource[]>([]);
+  const client = useQueryClient();
+  // Custom fields and active lead sources load on open, after a save and on sync. Each keeps its
+  // own answer, so lead sources that fail to load do not take the custom fields with them.
+  const fieldsQuery = useQuery({ queryKey: contactKeys.fields(false), queryFn: () => listContactCustomFields(false) });
+  const sourcesQuery = useQuery({ queryKey: contactKeys.leadSources, queryFn: listLeadSources });
+  const fields = fieldsQuery.data ?? [];
+  const sources = sourcesQuery.data ?? [];
   const [failure, setFailure] = useState<string | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
   const [editing, setEditing] = useState<{ contact: ContactRecord | null } | null>(null);
   const [managingFields, setManagingFields] = useState(false);
   const { reload } = list;
 
-  // Custom fields and active lead sources load on open, after a save and on sync. Each keeps its
-  // own answer, so lead sources that fail to load do not take the custom fields with them.
-  const loadMeta = useCallback(async () => {
-    const [nextFields, nextSources] = await Promise.allSettled([contactsApi.listFields(false), contactsApi.listLeadSources()]);
-    if (nextFields.status === 'fulfilled') setFields(nextFields.value);
-    if (nextSources.status === 'fulfilled') setSources(nextSources.value);
-    if (nextFields.status === 'rejected' || nextSources.status === 'rejected') setFailure(t('errors.database'));
-  }, [t]);
+  const reloadMeta = () => {
+    void client.invalidateQueries({ queryKey: contactKeys.fields(false) });
+    void client.invalidateQueries({ queryKey: contactKeys.leadSources });
+  };
 
+  const metaFailedAt = Math.max(fieldsQuery.errorUpdatedAt, sourcesQuery.errorUpdatedAt);
   useEffect(() => {
-    void loadMeta();
-  }, [loadMeta]);
-
-  useEffect(() => {
-    const onSync = () => {
-      reload(true, true);
-      void loadMeta();
-    };
-    window.addEventListener(CONTACT_SYNC_APPLIED_EVENT, onSync);
-    return () => window.removeEventListener(CONTACT_SYNC_APPLIED_EVENT, onSync);
-  }, [reload, loadMeta]);
+    if (metaFailedAt > 0) setFailure(t('errors.database'));
+  }, [metaFailedAt, t]);
 
   const attempt = async (action: () => Promise<unknown>, done?: string) => {
     setFailure(null);
@@ -81,16 +84,16 @@ export function ContactsPage() {
 
   const onRowAction = async (action: RowAction, contact: ContactRecord) => {
     if (action === 'edit') {
-      await attempt(async () => setEditing({ contact: await contactsApi.get(contact.id) }));
+      await attempt(async () => setEditing({ contact: await getContact(contact.id) }));
       return;
     }
     const confirmKey = confirmKeys[action];
     if (confirmKey && !(await ask(tx(confirmKey, { name: contact.displayName })))) return;
     const run = {
-      archive: () => contactsApi.archive(contact.id),
-      restore: () => contactsApi.restore(contact.id),
-      trash: () => contactsApi.trash(contact.id),
-      delete: () => contactsApi.deletePermanently(contact.id),
+      archive: () => archiveContact(contact.id),
+      restore: () => restoreContact(contact.id),
+      trash: () => trashContact(contact.id),
+      delete: () => permanentlyDeleteContact(contact.id),
     }[action];
     if (await attempt(run, tx(`contacts.done.${action}`, { name: contact.displayName }))) reload(false);
   };
@@ -100,7 +103,7 @@ export function ContactsPage() {
     if (!(await ask(tx(bulkConfirmKeys[action], { count: ids.length })))) return;
     let affected = 0;
     const ok = await attempt(async () => {
-      affected = (await contactsApi.bulk(ids, action)).affected;
+      affected = (await bulkContactAction(ids, action)).affected;
     });
     if (ok) {
       setNotice(tx('contacts.bulkDone', { count: affected }));
@@ -110,8 +113,7 @@ export function ContactsPage() {
 
   const onExport = (format: ExportFormat) =>
     attempt(async () => {
-      // The back end opens the save dialog; selected rows narrow the export, else the whole query.
-      const result = await contactsApi.exportContacts(list.query, [...list.selected], format);
+      const result = await exportContacts(list.query, [...list.selected], format);
       if (!result.cancelled) setNotice(tx('contacts.exportDone', { rows: result.rows, fileName: result.fileName }));
     });
 
@@ -166,30 +168,32 @@ export function ContactsPage() {
           {list.reloadedBySync ? t('errors.database') : messageKeyText(list.error, t)}
         </Alert>
       ) : null}
-      {list.loading && !list.page ? (
-        <Center py="xl">
-          <Loader aria-label={t('common.loading')} />
-        </Center>
-      ) : rows.length === 0 && !list.error ? (
-        <Text c="dimmed" py="xl" ta="center">
-          {t('contacts.empty')}
-        </Text>
-      ) : (
-        <ContactTable
-          rows={rows}
-          view={view}
-          selected={list.selected}
-          onToggle={list.toggle}
-          onToggleAll={(on) =>
-            list.setSelected((current) => {
-              const next = new Set(current);
-              for (const row of rows) if (on) next.add(row.id); else next.delete(row.id);
-              return next;
-            })
-          }
-          onAction={(action, contact) => void onRowAction(action, contact)}
-        />
-      )}
+      <SectionBoundary resetKeys={[list.page]}>
+        {list.loading && !list.page ? (
+          <Center py="xl">
+            <Loader aria-label={t('common.loading')} />
+          </Center>
+        ) : rows.length === 0 && !list.error ? (
+          <Text c="dimmed" py="xl" ta="center">
+            {t('contacts.empty')}
+          </Text>
+        ) : (
+          <ContactTable
+            rows={rows}
+            view={view}
+            selected={list.selected}
+            onToggle={list.toggle}
+            onToggleAll={(on) =>
+              list.setSelected((current) => {
+                const next = new Set(current);
+                for (const row of rows) if (on) next.add(row.id); else next.delete(row.id);
+                return next;
+              })
+            }
+            onAction={(action, contact) => void onRowAction(action, contact)}
+          />
+        )}
+      </SectionBoundary>
       {list.page ? (
         <ContactPager
           page={list.filters.page}
@@ -206,14 +210,15 @@ export function ContactsPage() {
         sources={sources}
         currency={currency}
         onClose={() => setEditing(null)}
+        ask={ask}
         onSaved={(saved) => {
           setEditing(null);
           setNotice(tx('contacts.saved', { name: saved.displayName }));
           reload(false);
-          void loadMeta();
+          reloadMeta();
         }}
       />
-      <CustomFieldManager opened={managingFields} onClose={() => setManagingFields(false)} onChanged={() => void loadMeta()} ask={ask} />
+      <CustomFieldManager opened={managingFields} onClose={() => setManagingFields(false)} onChanged={reloadMeta} ask={ask} />
       {dialog}
     </>
   );

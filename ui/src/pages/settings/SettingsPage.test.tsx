@@ -1,11 +1,12 @@
-import { render, screen, within } from '@testing-library/react';
+import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { App } from '@/app/App';
+import { renderApp } from '@/test/render-app';
 import type { Preferences } from '@/lib/commands/types';
 import { axeViolations } from '@/test/axe';
 import { commandError, installFakeBridge } from '@/test/fakeBridge';
 import { defaultPreferences, notificationPage, securityStatus, snapshot } from '@/test/fixtures';
+import { runPageSuite } from '@/test/page-suite';
 
 /** A back end whose stored preferences the test can change behind the page's back. */
 function backEnd(initial: Partial<Preferences> = {}) {
@@ -22,7 +23,7 @@ function backEnd(initial: Partial<Preferences> = {}) {
 }
 
 async function openSettings() {
-  render(<App />);
+  renderApp();
   await userEvent.click(await screen.findByRole('button', { name: 'Settings' }));
   await screen.findByRole('heading', { level: 1, name: 'Settings' });
   return within(screen.getByRole('navigation', { name: 'Settings sections' }));
@@ -95,6 +96,28 @@ describe('settings page', () => {
     });
   });
 
+  it('keeps Save off until a preference differs from the stored one', async () => {
+    backEnd();
+    await openSettings();
+    const save = screen.getByRole('button', { name: 'Save' });
+    expect(save).toBeDisabled();
+    await userEvent.click(screen.getByRole('switch', { name: /Local notifications/ }));
+    expect(save).toBeEnabled();
+    await userEvent.click(screen.getByRole('switch', { name: /Local notifications/ }));
+    expect(save).toBeDisabled();
+  });
+
+  it('returns from a chosen theme to the system theme', async () => {
+    const { fake } = backEnd({ theme: 'dark' });
+    const list = await openSettings();
+    await userEvent.click(list.getByRole('button', { name: 'Appearance' }));
+    expect(screen.getByRole('radio', { name: /Dark/ })).toBeChecked();
+    await userEvent.click(screen.getByRole('radio', { name: /Match the system/ }));
+    await userEvent.click(screen.getByRole('button', { name: 'Save' }));
+    await screen.findByRole('status');
+    expect(fake.callsOf('save_preferences')[0]).toEqual({ preferences: defaultPreferences({ theme: 'system' }) });
+  });
+
   it('switches the interface language after saving the language section', async () => {
     backEnd();
     const list = await openSettings();
@@ -145,4 +168,24 @@ describe('settings page', () => {
     await userEvent.click(screen.getByRole('button', { name: /User Guide/ }));
     expect(await screen.findByRole('alert')).toHaveTextContent('The link could not be opened. Try again.');
   });
+});
+
+// Settings reads only the snapshot the frame already holds: its failure is a refused save.
+runPageSuite('settings page', {
+  install: () => backEnd(),
+  installFailing: () => {
+    backEnd().fake.handlers.save_preferences = () => {
+      throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
+    };
+  },
+  open: async () => {
+    await openSettings();
+  },
+  failingStep: async () => {
+    await userEvent.click(screen.getByRole('switch', { name: /Local notifications/ }));
+    await userEvent.click(screen.getByRole('button', { name: 'Save' }));
+  },
+  heading: 'Settings',
+  loadedText: 'General',
+  errorText: 'Settings could not be saved. No local preference was changed.',
 });

@@ -3,11 +3,12 @@
 import { Alert, Button, Grid, NavLink, Paper, Stack, Text, Title } from '@mantine/core';
 import { IconDeviceFloppy } from '@tabler/icons-react';
 import { useState, type ReactNode } from 'react';
-import { useApp } from '@/app/AppProvider';
+import { useApp } from '@/lib/app-context';
 import { PageHeader } from '@/components/PageHeader';
+import { SectionBoundary } from '@/components/section-boundary';
 import { useI18n } from '@/i18n/I18nProvider';
 import type { Preferences } from '@/lib/commands/types';
-import { saveEditedPreferences, type PreferenceEdits } from './api/save-preferences';
+import { saveEditedPreferences, type PreferenceEdits } from './api/save-edited-preferences';
 import { AboutSection } from './components/AboutSection';
 import { AppearanceSection } from './components/AppearanceSection';
 import { GeneralSection } from './components/GeneralSection';
@@ -25,6 +26,8 @@ export function SettingsPage() {
   const [status, setStatus] = useState<SaveStatus>('idle');
 
   const working: Preferences = { ...snapshot.preferences, ...edits };
+  // An edit put back to the stored value is no change: Save stays off until something differs.
+  const changed = (Object.keys(edits) as Array<keyof Preferences>).some((k) => edits[k] !== snapshot.preferences[k]);
   const onChange = (edit: PreferenceEdits) => {
     setEdits((current) => ({ ...current, ...edit }));
     setStatus('idle');
@@ -63,7 +66,7 @@ export function SettingsPage() {
           section.editsPreferences ? (
             <Button
               leftSection={<IconDeviceFloppy size={18} aria-hidden />}
-              disabled={status === 'saving'}
+              disabled={status === 'saving' || !changed}
               onClick={() => void save()}
             >
               {t('common.save')}
@@ -90,7 +93,7 @@ export function SettingsPage() {
         <Grid.Col span={{ base: 12, sm: 8, md: 9 }}>
           <Paper withBorder p="lg">
             <Stack gap="md">
-              {panel}
+              <SectionBoundary resetKeys={[selected]}>{panel}</SectionBoundary>
               {section.editsPreferences && status === 'saved' ? (
                 <Text role="status" c="green">
                   {t('settings.saved')}

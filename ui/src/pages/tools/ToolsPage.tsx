@@ -1,6 +1,7 @@
 // The tools page. The import, export, backup and audit panels come with their features; the job
 // queue panel always ends the page.
 import { PageHeader } from '@/components/PageHeader';
+import { SectionBoundary } from '@/components/section-boundary';
 import { useI18n } from '@/i18n/I18nProvider';
 import { JobsPanel } from './components/JobsPanel';
 
@@ -9,7 +10,9 @@ export function ToolsPage() {
   return (
     <>
       <PageHeader title={t('nav.tools')} />
-      <JobsPanel />
+      <SectionBoundary>
+        <JobsPanel />
+      </SectionBoundary>
     </>
   );
 }

@@ -9,7 +9,8 @@ import {
 } from '@tabler/icons-react';
 import { StatusPill } from '@/components/StatusPill';
 import { useI18n } from '@/i18n/I18nProvider';
-import type { AccountRecord, SendingHealthAssessment } from '../api/accounts';
+import type { SendingHealthAssessment } from '../api/list-account-sending-health';
+import type { AccountRecord } from '../types/account';
 import { capabilityKeys, connectionAction, stateLook, transportKey, type ConnectionAction } from './account-display';
 import { HealthSection } from './HealthSection';
 
@@ -78,7 +79,7 @@ export function AccountCard(props: AccountCardProps) {
             </>
           ) : null}
         </Stack>
-        {health ? <HealthSection health={health} /> : null}
+        {health ? <HealthSection health={health} neverConnected={account.lastConnectedAt === null} /> : null}
         <Group gap="xs" role="group" aria-label={t('accounts.capabilities')}>
           {capabilityKeys.map(([flag, key]) => {
             const on = account.capabilities?.[flag] === true;

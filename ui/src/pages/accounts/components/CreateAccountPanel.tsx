@@ -1,11 +1,13 @@
 // The Meta Cloud registration form. The name and ids live in the page so that closing the panel
 // keeps them; the token is never held in state: it is read from its field on submit and the field
 // is emptied after every attempt.
-import { ActionIcon, Button, Group, Paper, PasswordInput, Stack, Text, TextInput, Title } from '@mantine/core';
-import { IconHelpCircle, IconX } from '@tabler/icons-react';
-import { useRef, useState, type FormEvent } from 'react';
+import { ActionIcon, Alert, Button, Group, Paper, PasswordInput, Stack, Text, TextInput, Title } from '@mantine/core';
+import { IconHelpCircle, IconLock, IconX } from '@tabler/icons-react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { useI18n } from '@/i18n/I18nProvider';
-import type { MetaCloudAccountInput } from '../api/accounts';
+import { focusFirstError } from '@/lib/focus-first-error';
+import type { MetaCloudAccountInput } from '../api/create-meta-cloud-account';
+import { checkAccountFields, type AccountFieldErrors } from './account-form';
 import { ExternalLink } from './CredentialsGuide';
 import { metaLinks } from './meta-links';
 
@@ -24,22 +26,47 @@ export interface CreateAccountPanelProps {
   onCreate: (input: MetaCloudAccountInput) => Promise<void>;
   onClose: () => void;
   onOpenGuide: () => void;
+  /**
+   * Whether the operating system's secure store can keep the token: false says so above the form
+   * and blocks the submit, as does undefined while it is still being read; true by default.
+   */
+  secureStoreAvailable?: boolean | undefined;
 }
 
-const ID_PATTERN = '[0-9]{5,32}';
-// Repeats the length bounds: a length rule alone is not checked for text set by a script.
-const TOKEN_PATTERN = '.{20,4096}';
-
-export function CreateAccountPanel({ fields, onFieldsChange, creating, onCreate, onClose, onOpenGuide }: CreateAccountPanelProps) {
+export function CreateAccountPanel({
+  fields,
+  onFieldsChange,
+  creating,
+  onCreate,
+  onClose,
+  onOpenGuide,
+  secureStoreAvailable = true,
+}: CreateAccountPanelProps) {
   const { t } = useI18n();
   const token = useRef<HTMLInputElement>(null);
+  const form = useRef<HTMLFormElement>(null);
   const [tokenPresent, setTokenPresent] = useState(false);
-  const set = (member: keyof AccountFields) => (event: { currentTarget: HTMLInputElement }) =>
+  const [errors, setErrors] = useState<AccountFieldErrors>({});
+  const [refusals, setRefusals] = useState(0);
+  const set = (member: keyof AccountFields) => (event: { currentTarget: HTMLInputElement }) => {
     onFieldsChange({ ...fields, [member]: event.currentTarget.value });
+    setErrors(({ [member]: _fixed, ...rest }) => rest);
+  };
+  const fieldError = (member: keyof AccountFieldErrors) => (errors[member] ? t(errors[member]) : undefined);
+
+  useEffect(() => {
+    if (refusals > 0) focusFirstError(form.current);
+  }, [refusals]);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     const accessToken = token.current?.value ?? '';
+    const found = checkAccountFields(fields, accessToken);
+    setErrors(found);
+    if (Object.keys(found).length > 0) {
+      setRefusals((n) => n + 1);
+      return;
+    }
     try {
       await onCreate({ ...fields, accessToken });
     } finally {
@@ -49,7 +76,12 @@ export function CreateAccountPanel({ fields, onFieldsChange, creating, onCreate,
   };
 
   const blocked =
-    fields.displayName.trim() === '' || fields.wabaId === '' || fields.phoneNumberId === '' || !tokenPresent || creating;
+    fields.displayName.trim() === '' ||
+    fields.wabaId === '' ||
+    fields.phoneNumberId === '' ||
+    !tokenPresent ||
+    creating ||
+    secureStoreAvailable !== true;
 
   return (
     <Paper component="section" withBorder p="md" aria-labelledby="add-account-title">
@@ -72,12 +104,18 @@ export function CreateAccountPanel({ fields, onFieldsChange, creating, onCreate,
             {t('accounts.systemManagedCloudApi')}
           </Text>
         </Group>
-        <form onSubmit={(event) => void submit(event)}>
+        {secureStoreAvailable === false ? (
+          <Alert color="red" icon={<IconLock size={18} aria-hidden />} title={t('accounts.secureStoreUnavailableTitle')}>
+            {t('accounts.secureStoreUnavailable')}
+          </Alert>
+        ) : null}
+        <form ref={form} noValidate onSubmit={(event) => void submit(event)}>
           <Stack gap="sm">
             <TextInput
               label={t('accounts.displayName')}
-              required
+              withAsterisk
               maxLength={80}
+              error={fieldError('displayName')}
               value={fields.displayName}
               onChange={set('displayName')}
             />
@@ -85,10 +123,10 @@ export function CreateAccountPanel({ fields, onFieldsChange, creating, onCreate,
               <TextInput
                 key={member}
                 label={t(`accounts.${member}`)}
-                required
+                withAsterisk
                 inputMode="numeric"
-                pattern={ID_PATTERN}
                 maxLength={32}
+                error={fieldError(member)}
                 value={fields[member]}
                 onChange={set(member)}
               />
@@ -96,13 +134,15 @@ export function CreateAccountPanel({ fields, onFieldsChange, creating, onCreate,
             <PasswordInput
               ref={token}
               label={t('accounts.accessToken')}
-              required
-              minLength={20}
+              withAsterisk
               maxLength={4096}
-              pattern={TOKEN_PATTERN}
               autoComplete="off"
               spellCheck={false}
-              onChange={(event) => setTokenPresent(event.currentTarget.value !== '')}
+              error={fieldError('accessToken')}
+              onChange={(event) => {
+                setTokenPresent(event.currentTarget.value !== '');
+                setErrors(({ accessToken: _fixed, ...rest }) => rest);
+              }}
             />
             <Text size="xs" c="dimmed">
               {t('accounts.credentialStorageNote')}
@@ -114,6 +154,11 @@ export function CreateAccountPanel({ fields, onFieldsChange, creating, onCreate,
               <Button type="submit" disabled={blocked}>
                 {t(creating ? 'accounts.validatingMeta' : 'accounts.validateAndAdd')}
               </Button>
+              {Object.keys(errors).length > 0 ? (
+                <Text size="sm" c="red" role="alert">
+                  {t('accounts.fieldsNeedAttention')}
+                </Text>
+              ) : null}
             </Group>
           </Stack>
         </form>

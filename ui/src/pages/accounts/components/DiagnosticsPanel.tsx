@@ -1,7 +1,7 @@
 import { ActionIcon, Group, List, Paper, Stack, Text, Title } from '@mantine/core';
 import { IconX } from '@tabler/icons-react';
 import { useI18n } from '@/i18n/I18nProvider';
-import type { AccountDiagnostics } from '../api/accounts';
+import type { AccountDiagnostics } from '../api/messaging-account-diagnostics';
 import { adapterKey, stateLook } from './account-display';
 
 export function DiagnosticsPanel({ diagnostics, onClose }: { diagnostics: AccountDiagnostics; onClose: () => void }) {

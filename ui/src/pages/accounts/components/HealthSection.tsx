@@ -2,10 +2,17 @@ import { Group, List, Stack, Text } from '@mantine/core';
 import { IconGauge } from '@tabler/icons-react';
 import { StatusPill } from '@/components/StatusPill';
 import { useI18n } from '@/i18n/I18nProvider';
-import type { SendingHealthAssessment } from '../api/accounts';
+import type { SendingHealthAssessment } from '../api/list-account-sending-health';
 import { healthLook, reasonKey } from './account-display';
 
-export function HealthSection({ health }: { health: SendingHealthAssessment }) {
+export interface HealthSectionProps {
+  health: SendingHealthAssessment;
+  /** An account that has never connected has sent nothing to be healthy with: it is never called
+   * healthy, while warnings still show; false by default. */
+  neverConnected?: boolean;
+}
+
+export function HealthSection({ health, neverConnected = false }: HealthSectionProps) {
   const { t } = useI18n();
   const [levelKey, tone] = healthLook(health.level);
   const m = health.metrics;
@@ -22,7 +29,13 @@ export function HealthSection({ health }: { health: SendingHealthAssessment }) {
       <Group gap="xs">
         <IconGauge size={18} aria-hidden />
         <Text fw={600}>{t('accounts.healthTitle')}</Text>
-        <StatusPill tone={tone}>{t(levelKey)}</StatusPill>
+        {neverConnected && health.level === 'healthy' ? (
+          <Text size="sm" c="dimmed">
+            {t('accounts.healthNoVerdict')}
+          </Text>
+        ) : (
+          <StatusPill tone={tone}>{t(levelKey)}</StatusPill>
+        )}
       </Group>
       <Text size="sm">
         {t('accounts.healthLocalHeuristic')}: {health.localHeuristicScore}/100

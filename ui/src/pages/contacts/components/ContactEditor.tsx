@@ -1,9 +1,11 @@
 // The create and edit form: every member of the contact input, checked field by field before
 // anything is sent. A refused save shows the error's translated message and keeps the form open.
-import { Alert, Button, Checkbox, Divider, Group, Modal, Select, SimpleGrid, Stack, Textarea, TextInput, Title } from '@mantine/core';
-import { useEffect, useState, type FormEvent } from 'react';
+import { Alert, Button, Checkbox, Divider, Group, Modal, Select, SimpleGrid, Stack, Text, Textarea, TextInput, Title } from '@mantine/core';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { focusFirstError } from '@/lib/focus-first-error';
 import { messageKeyText } from '@/lib/errorDisplay';
-import { contactsApi } from '../api/contacts-api';
+import { createContact } from '../api/create-contact';
+import { updateContact } from '../api/update-contact';
 import { useContactText } from '../hooks/useContactText';
 import { consentStates, type ContactRecord, type CustomFieldDefinition, type LeadSource } from '../types/contact';
 import { consentKey } from './ContactTable';
@@ -22,23 +24,42 @@ export interface ContactEditorProps {
   currency: string;
   onClose: () => void;
   onSaved: (saved: ContactRecord) => void;
+  /** Asks the user a question; closing with changes asks before discarding them. Closes at once by default. */
+  ask?: (text: string) => Promise<boolean>;
 }
 
 type TextField = Exclude<keyof FormValues, 'displayNameCustom' | 'allowDuplicate' | 'custom' | 'consentState'>;
 
-export function ContactEditor({ opened, contact, fields, sources, currency, onClose, onSaved }: ContactEditorProps) {
+export function ContactEditor({ opened, contact, fields, sources, currency, onClose, onSaved, ask }: ContactEditorProps) {
   const { t, tx } = useContactText();
   const [values, setValues] = useState<FormValues>(() => emptyForm(currency));
   const [errors, setErrors] = useState<FormErrors>({});
   const [failure, setFailure] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
+  const [opening, setOpening] = useState<FormValues>(() => emptyForm(currency));
+  const [refusals, setRefusals] = useState(0);
+  const form = useRef<HTMLFormElement>(null);
+  const failureLine = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     if (!opened) return;
-    setValues(contact ? formFromRecord(contact, currency) : emptyForm(currency));
+    const initial = contact ? formFromRecord(contact, currency) : emptyForm(currency);
+    setValues(initial);
+    setOpening(initial);
     setErrors({});
     setFailure(null);
   }, [opened, contact, currency]);
+
+  // A refused save brings its first field in error into view, or else the failure line.
+  useEffect(() => {
+    if (refusals > 0 && !focusFirstError(form.current)) failureLine.current?.scrollIntoView({ block: 'center' });
+  }, [refusals]);
+
+  const close = async () => {
+    const dirty = JSON.stringify(values) !== JSON.stringify(opening);
+    if (dirty && ask && !(await ask(t('contacts.discardChanges')))) return;
+    onClose();
+  };
 
   const set = (change: Partial<FormValues>) => setValues((v) => ({ ...v, ...change }));
   const errorOf = (name: string) => {
@@ -60,14 +81,18 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
     const found = validateForm(values, fields);
     setErrors(found);
     setFailure(null);
-    if (Object.keys(found).length > 0) return;
+    if (Object.keys(found).length > 0) {
+      setRefusals((n) => n + 1);
+      return;
+    }
     setSaving(true);
     try {
       const input = inputFromForm(values, fields);
-      const saved = contact ? await contactsApi.update({ id: contact.id, ...input }) : await contactsApi.create(input);
+      const saved = contact ? await updateContact({ id: contact.id, ...input }) : await createContact(input);
       onSaved(saved);
     } catch (error) {
       setFailure(messageKeyText(error, t) ?? null);
+      setRefusals((n) => n + 1);
     } finally {
       setSaving(false);
     }
@@ -76,15 +101,15 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
   return (
     <Modal
       opened={opened}
-      onClose={onClose}
+      onClose={() => void close()}
       size="xl"
       closeButtonProps={{ 'aria-label': t('common.close') }}
       title={t(contact ? 'contacts.editContact' : 'contacts.newContact')}
     >
-      <form onSubmit={submit} noValidate>
+      <form ref={form} onSubmit={submit} noValidate>
         <Stack gap="sm">
           {failure ? (
-            <Alert color="red" role="alert">
+            <Alert ref={failureLine} color="red" role="alert">
               {failure}
             </Alert>
           ) : null}
@@ -92,7 +117,7 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
             {t('contacts.section.identity')}
           </Title>
           <SimpleGrid cols={{ base: 1, sm: 2 }}>
-            {text('firstName', 'contacts.firstName')}
+            {text('firstName', 'contacts.firstName', { 'data-autofocus': true })}
             {text('lastName', 'contacts.lastName')}
           </SimpleGrid>
           <Checkbox
@@ -187,7 +212,12 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
             onChange={(e) => set({ allowDuplicate: e.currentTarget.checked })}
           />
           <Group justify="flex-end">
-            <Button variant="default" onClick={onClose}>
+            {Object.keys(errors).length > 0 ? (
+              <Text size="sm" c="red" mr="auto">
+                {t('errors.validation')}
+              </Text>
+            ) : null}
+            <Button variant="default" onClick={() => void close()}>
               {t('common.cancel')}
             </Button>
             <Button type="submit" loading={saving}>

@@ -2,7 +2,11 @@
 import { Alert, Badge, Button, Group, Modal, NumberInput, Select, Stack, Table, Textarea, TextInput } from '@mantine/core';
 import { useCallback, useEffect, useState, type FormEvent } from 'react';
 import { messageKeyText } from '@/lib/errorDisplay';
-import { contactsApi } from '../api/contacts-api';
+import { deactivateContactCustomField } from '../api/deactivate-contact-custom-field';
+import { listContactCustomFields } from '../api/list-contact-custom-fields';
+import { permanentlyDeleteContactCustomField } from '../api/permanently-delete-contact-custom-field';
+import { restoreContactCustomField } from '../api/restore-contact-custom-field';
+import { saveContactCustomField } from '../api/save-contact-custom-field';
 import { useContactText } from '../hooks/useContactText';
 import { customFieldTypes, type CustomFieldDefinition, type CustomFieldType } from '../types/contact';
 
@@ -46,7 +50,7 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
 
   const load = useCallback(async () => {
     try {
-      setDefs(await contactsApi.listFields(true));
+      setDefs(await listContactCustomFields(true));
     } catch (error) {
       setFailure(messageKeyText(error, t) ?? null);
     }
@@ -84,7 +88,7 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
     setErrors(found);
     if (Object.keys(found).length > 0) return;
     const saved = await run(() =>
-      contactsApi.saveField({
+      saveContactCustomField({
         id: draft.id,
         fieldKey: draft.fieldKey,
         label: draft.label.trim(),
@@ -144,13 +148,13 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
                           variant="subtle"
                           onClick={async () => {
                             if (await ask(tx('contacts.fields.confirmDeactivate', { label: def.label })))
-                              await run(() => contactsApi.deactivateField(def.id));
+                              await run(() => deactivateContactCustomField(def.id));
                           }}
                         >
                           {t('contacts.fields.deactivate')}
                         </Button>
                       ) : (
-                        <Button size="compact-xs" variant="subtle" onClick={() => void run(() => contactsApi.restoreField(def.id))}>
+                        <Button size="compact-xs" variant="subtle" onClick={() => void run(() => restoreContactCustomField(def.id))}>
                           {t('contacts.restore')}
                         </Button>
                       )}
@@ -160,7 +164,7 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
                         color="red"
                         onClick={async () => {
                           if (await ask(tx('contacts.fields.confirmDelete', { label: def.label })))
-                            await run(() => contactsApi.deleteField(def.id));
+                            await run(() => permanentlyDeleteContactCustomField(def.id));
                         }}
                       >
                         {t('common.delete')}

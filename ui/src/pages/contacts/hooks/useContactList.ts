@@ -1,8 +1,11 @@
 // The list's query, its current page from the back end and the row selection. Only one page
 // is ever held, so the list costs the same with a hundred contacts or a hundred thousand.
 import { useDebouncedValue } from '@mantine/hooks';
+import { keepPreviousData, useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { contactsApi } from '../api/contacts-api';
+import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
+import { listContacts } from '../api/list-contacts';
+import { contactKeys } from '../api/query-keys';
 import type { ConsentState, ContactPage, ContactQuery, ContactSort, LifecycleState } from '../types/contact';
 
 /** Typing settles for this long before a search is sent; fewer queries over a large list. */
@@ -46,38 +49,38 @@ export function queryFor(f: ListFilters, search: string): ContactQuery {
 }
 
 export function useContactList() {
+  const client = useQueryClient();
   const [filters, setFilters] = useState<ListFilters>(initialFilters);
   const [deferredSearch] = useDebouncedValue(filters.search, SEARCH_DEFER_MS);
-  const [page, setPage] = useState<ContactPage | null>(null);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<unknown>(null);
   const [selected, setSelected] = useState<Set<string>>(new Set());
-  const [reloadCount, setReloadCount] = useState(0);
   const [reloadedBySync, setReloadedBySync] = useState(false);
-  const latest = useRef(0);
 
   const query = useMemo(() => queryFor(filters, deferredSearch), [filters, deferredSearch]);
+  // The list is keyed by its query, so the answer shown is always the one for the newest query;
+  // the previous page stays on screen while the next one loads.
+  const list = useQuery({ queryKey: contactKeys.list(query), queryFn: () => listContacts(query), placeholderData: keepPreviousData });
+  // A failed load keeps the last page that arrived, as the pager and rows were.
+  const lastArrived = useRef<ContactPage | null>(null);
+  if (list.data) lastArrived.current = list.data;
+  const page = lastArrived.current;
 
   useEffect(() => {
-    const ticket = ++latest.current;
-    setLoading(true);
-    contactsApi
-      .list(query)
-      .then((result) => {
-        if (ticket !== latest.current) return;
-        setPage(result);
-        setError(null);
-        // Trashing or archiving the last rows of the last page leaves it empty: show the new last page.
-        const lastPage = Math.max(1, Math.ceil(result.total / query.pageSize));
-        if (result.data.length === 0 && query.page > lastPage) setFilters((f) => ({ ...f, page: lastPage }));
-      })
-      .catch((reason: unknown) => {
-        if (ticket === latest.current) setError(reason);
-      })
-      .finally(() => {
-        if (ticket === latest.current) setLoading(false);
-      });
-  }, [query, reloadCount]);
+    if (!list.isSuccess || list.isPlaceholderData) return;
+    // Trashing or archiving the last rows of the last page leaves it empty: show the new last page.
+    const lastPage = Math.max(1, Math.ceil(list.data.total / query.pageSize));
+    if (list.data.data.length === 0 && query.page > lastPage) setFilters((f) => ({ ...f, page: lastPage }));
+  }, [list.data, list.isSuccess, list.isPlaceholderData, query.page, query.pageSize]);
+
+  // The sync's invalidation reloads the list (lib/query-client.ts); the page drops its selection
+  // and reads a failure of that reload as the database's.
+  useEffect(() => {
+    const onSync = () => {
+      setSelected(new Set());
+      setReloadedBySync(true);
+    };
+    window.addEventListener(CONTACT_SYNC_APPLIED_EVENT, onSync);
+    return () => window.removeEventListener(CONTACT_SYNC_APPLIED_EVENT, onSync);
+  }, []);
 
   /** Changes filters; any change but the page number goes back to page 1 and clears the selection. */
   const update = useCallback((change: Partial<ListFilters>) => {
@@ -86,12 +89,15 @@ export function useContactList() {
     if (!('page' in change)) setSelected(new Set());
   }, []);
 
-  /** Loads the current query again; `bySync` marks a reload the contact sync asked for. */
-  const reload = useCallback((clearSelection = true, bySync = false) => {
-    if (clearSelection) setSelected(new Set());
-    setReloadedBySync(bySync);
-    setReloadCount((n) => n + 1);
-  }, []);
+  /** Loads the list again after a change. */
+  const reload = useCallback(
+    (clearSelection = true) => {
+      if (clearSelection) setSelected(new Set());
+      setReloadedBySync(false);
+      void client.invalidateQueries({ queryKey: contactKeys.lists });
+    },
+    [client],
+  );
 
   const toggle = useCallback((id: string, on: boolean) => {
     setSelected((current) => {
@@ -102,5 +108,7 @@ export function useContactList() {
     });
   }, []);
 
+  const loading = list.isFetching;
+  const error: unknown = list.isError ? list.error : null;
   return { filters, update, query, page, loading, error, reloadedBySync, selected, setSelected, toggle, reload };
 }

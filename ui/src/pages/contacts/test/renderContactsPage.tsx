@@ -1,7 +1,8 @@
 // Renders the contacts page inside the providers the frame gives it.
 import { MantineProvider } from '@mantine/core';
 import { render } from '@testing-library/react';
-import { AppContextProvider, type AppContextValue } from '@/app/AppProvider';
+import { AppContextProvider, type AppContextValue } from '@/lib/app-context';
+import { QueryProvider } from '@/lib/query-client';
 import { I18nProvider } from '@/i18n/I18nProvider';
 import { snapshot } from '@/test/fixtures';
 import { ContactsPage } from '../ContactsPage';
@@ -20,7 +21,9 @@ export function renderContactsPage(locale = 'en') {
     <I18nProvider locale={locale}>
       <MantineProvider>
         <AppContextProvider value={app}>
-          <ContactsPage />
+          <QueryProvider>
+            <ContactsPage />
+          </QueryProvider>
         </AppContextProvider>
       </MantineProvider>
     </I18nProvider>,

@@ -1,5 +1,5 @@
 import { NativeSelect, Stack, Switch, Text, Title } from '@mantine/core';
-import { useApp } from '@/app/AppProvider';
+import { useApp } from '@/lib/app-context';
 import { useI18n } from '@/i18n/I18nProvider';
 import type { SectionProps } from './section-props';
 

@@ -2,7 +2,7 @@ import { Button, Code, Group, Paper, Progress, Stack, Text } from '@mantine/core
 import { IconPlayerPause, IconPlayerPlay, IconRotate2, IconX } from '@tabler/icons-react';
 import { StatusPill } from '@/components/StatusPill';
 import { useI18n } from '@/i18n/I18nProvider';
-import type { JobAction, JobRecord } from '../api/jobs';
+import type { JobAction, JobRecord } from '../types/job';
 import { jobActions, progressPercent, statusTone, typeLabelKey } from './job-display';
 
 const actionLooks: Record<JobAction, { key: string; icon: typeof IconX; color?: string }> = {

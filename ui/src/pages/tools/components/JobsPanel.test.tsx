@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { axeViolations } from '@/test/axe';
 import { commandError, installFakeBridge } from '@/test/fakeBridge';
 import { renderWithProviders } from '@/test/render';
-import { emptyJobPage, type JobPage, type JobRecord } from '../api/jobs';
+import { emptyJobPage, type JobPage, type JobRecord } from '../types/job';
 import { JobsPanel } from './JobsPanel';
 import { jobActions, progressPercent } from './job-display';
 

@@ -3,9 +3,12 @@
 // when `changeCount` moves; it never polls.
 import { Alert, Button, Group, NativeSelect, Stack, Text, Title } from '@mantine/core';
 import { IconRefresh } from '@tabler/icons-react';
-import { useCallback, useEffect, useState } from 'react';
+import { useQuery } from '@tanstack/react-query';
+import { useEffect, useRef, useState } from 'react';
 import { useI18n } from '@/i18n/I18nProvider';
-import { controlJob, emptyJobPage, listJobs, type JobAction, type JobPage, type JobRecord } from '../api/jobs';
+import { controlJob } from '../api/control-job';
+import { jobsQueryKey, listJobs } from '../api/list-jobs';
+import { emptyJobPage, type JobAction, type JobRecord } from '../types/job';
 import { JobRow } from './JobRow';
 import { jobStatuses } from './job-display';
 
@@ -18,37 +21,36 @@ export interface JobsPanelProps {
 
 export function JobsPanel({ changeCount = 0 }: JobsPanelProps) {
   const { t } = useI18n();
-  const [jobPage, setJobPage] = useState<JobPage>(emptyJobPage);
   const [statusFilter, setStatusFilter] = useState('all');
-  const [isLoading, setIsLoading] = useState(true);
-  const [hasError, setHasError] = useState(false);
+  const [actionFailed, setActionFailed] = useState(false);
   const [busyJobId, setBusyJobId] = useState<string | null>(null);
+  const jobs = useQuery({ queryKey: jobsQueryKey(statusFilter), queryFn: () => listJobs(statusFilter) });
+  const jobPage = jobs.data ?? emptyJobPage();
+  const isLoading = jobs.isFetching;
+  const hasError = actionFailed || jobs.isError;
 
-  const load = useCallback(async () => {
-    setIsLoading(true);
-    setHasError(false);
-    try {
-      setJobPage(await listJobs(statusFilter));
-    } catch {
-      setHasError(true);
-    } finally {
-      setIsLoading(false);
-    }
-  }, [statusFilter]);
+  const load = async () => {
+    setActionFailed(false);
+    await jobs.refetch();
+  };
 
+  // The other panels' changes load the list again; the first value is the mount's own load.
+  const seenChange = useRef(changeCount);
   useEffect(() => {
-    void load();
-  }, [load, changeCount]);
+    if (seenChange.current === changeCount) return;
+    seenChange.current = changeCount;
+    void jobs.refetch();
+  }, [changeCount, jobs]);
 
   const act = async (job: JobRecord, action: JobAction) => {
     if (action === 'cancel' && !window.confirm(t('jobs.cancelConfirm'))) return;
     setBusyJobId(job.id);
-    setHasError(false);
+    setActionFailed(false);
     try {
       await controlJob(job.id, action);
       await load();
     } catch {
-      setHasError(true);
+      setActionFailed(true);
     } finally {
       setBusyJobId(null);
     }

@@ -1,6 +1,6 @@
 // How a job reads on screen: its labels, badge tone, progress and the actions it offers.
 import type { Tone } from '@/components/StatusPill';
-import type { JobAction, JobRecord } from '../api/jobs';
+import type { JobAction, JobRecord } from '../types/job';
 
 export const jobStatuses = ['pending', 'running', 'paused', 'completed', 'failed', 'cancelled'] as const;
 

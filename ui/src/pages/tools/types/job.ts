@@ -1,5 +1,4 @@
-// The job queue as the tools page reads and controls it.
-import { commandClient } from '@/lib/commands/client';
+// The job queue's records as the tools page reads them.
 
 export type JobStatus = 'pending' | 'running' | 'paused' | 'completed' | 'failed' | 'cancelled';
 export type JobAction = 'pause' | 'resume' | 'retry' | 'cancel';
@@ -53,10 +52,3 @@ export const emptyJobPage = (): JobPage => ({
   pageSize: JOBS_PAGE_SIZE,
   summary: { active: 0, pending: 0, running: 0, paused: 0, failed: 0, completed: 0 },
 });
-
-/** The first page of jobs with the status, or every job for "all". */
-export const listJobs = (status: string) =>
-  commandClient.listJobs({ status, page: 1, pageSize: JOBS_PAGE_SIZE }) as Promise<JobPage>;
-
-export const controlJob = (jobId: string, action: JobAction) =>
-  commandClient.controlJob(jobId, action) as Promise<JobRecord>;

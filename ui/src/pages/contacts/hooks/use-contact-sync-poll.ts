@@ -1,11 +1,12 @@
-// Runs the contact sync once when the shell mounts, then polls it; pages reload on the event.
+// Runs the contact sync once when the shell mounts, then polls it. A run that changed contacts
+// raises the window event, which invalidates the cached contact queries.
 import { useEffect } from 'react';
 import { isInShell } from '@/lib/commands/bridge';
-import { commandClient } from '@/lib/commands/client';
-import type { ContactSyncResult } from '@/lib/commands/types';
+import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
+import { pollContactSync } from '../api/poll-contact-sync';
+import { runContactSync, type ContactSyncResult } from '../api/run-contact-sync';
 
 export const CONTACT_SYNC_POLL_MS = 5_000;
-export const CONTACT_SYNC_APPLIED_EVENT = 'lumapost:contact-sync-applied';
 
 const changedSomething = (r: ContactSyncResult | null | undefined) =>
   !!r && (r.applied ?? 0) + (r.archived ?? 0) + (r.deleted ?? 0) > 0;
@@ -27,8 +28,8 @@ export function useContactSyncPoll() {
           open = false;
         });
     };
-    call(() => commandClient.runContactSync(true));
-    const timer = window.setInterval(() => call(() => commandClient.pollContactSync()), CONTACT_SYNC_POLL_MS);
+    call(() => runContactSync(true));
+    const timer = window.setInterval(() => call(() => pollContactSync()), CONTACT_SYNC_POLL_MS);
     return () => {
       live = false;
       window.clearInterval(timer);

@@ -1,16 +1,17 @@
-// The automatic update check, once, a while after each snapshot is put in place.
+// The automatic update check, once, a while after each snapshot is put in place. The frame runs
+// it; the status it answers is announced as a window event, which the query cache keeps.
 import { useEffect } from 'react';
-import { commandClient } from '@/lib/commands/client';
 import type { BootstrapSnapshot } from '@/lib/commands/types';
+import { UPDATE_STATUS_EVENT } from '@/lib/window-events';
+import { checkForUpdates } from '../api/check-for-updates';
 
 export const UPDATE_CHECK_DELAY_MS = 15_000;
-export const UPDATE_STATUS_EVENT = 'lumapost:update-status';
 
 export function useUpdateCheck(snapshot: BootstrapSnapshot | null) {
   useEffect(() => {
     if (!snapshot) return;
     const timer = window.setTimeout(() => {
-      commandClient.checkForUpdates(false).then(
+      checkForUpdates(false).then(
         (status) => window.dispatchEvent(new CustomEvent(UPDATE_STATUS_EVENT, { detail: status })),
         () => undefined,
       );

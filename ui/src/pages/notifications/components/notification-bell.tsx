@@ -1,11 +1,21 @@
+// The top bar's notification bell: the unread count, and the newest campaign notifications in a
+// dropdown that marks them read and leads to the campaigns page.
 import { ActionIcon, Box, Button, Group, Indicator, Popover, Stack, Text, Tooltip, UnstyledButton } from '@mantine/core';
 import { IconAlertTriangle, IconBell, IconCircleCheck, IconCirclePlay, IconClock, type Icon } from '@tabler/icons-react';
-import { useCallback, useEffect, useState } from 'react';
-import { useApp } from '@/app/AppProvider';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useEffect, useState } from 'react';
 import { useI18n } from '@/i18n/I18nProvider';
 import { interpolate } from '@/i18n/format';
-import { commandClient } from '@/lib/commands/client';
-import type { AppNotification, AppNotificationPage } from '@/lib/commands/types';
+import { useApp } from '@/lib/app-context';
+import { clearNotifications } from '../api/clear-notifications';
+import {
+  listNotifications,
+  notificationsQueryKey,
+  type AppNotification,
+  type AppNotificationPage,
+} from '../api/list-notifications';
+import { markAllNotificationsRead } from '../api/mark-all-notifications-read';
+import { markNotificationRead } from '../api/mark-notification-read';
 
 export const NOTIFICATION_REFRESH_MS = 2_000;
 
@@ -67,30 +77,24 @@ function NotificationItem({ item, onOpen }: { item: AppNotification; onOpen: (it
 export function NotificationBell() {
   const { t } = useI18n();
   const { setRoute } = useApp();
-  const [page, setPage] = useState<AppNotificationPage>(emptyPage);
-  const [firstLoad, setFirstLoad] = useState(true);
-  const [error, setError] = useState(false);
+  const client = useQueryClient();
+  // Refreshed on a timer while the frame is shown; not guarded against overlap, the last answer wins.
+  const list = useQuery({
+    queryKey: notificationsQueryKey,
+    queryFn: () => listNotifications(1, 20),
+    refetchInterval: NOTIFICATION_REFRESH_MS,
+  });
+  const page = list.data ?? emptyPage();
+  const [actionFailed, setActionFailed] = useState(false);
   const [open, setOpen] = useState(false);
+  const error = list.isError || actionFailed;
+  const firstLoad = list.isPending;
+  const setPage = (change: (p: AppNotificationPage) => AppNotificationPage) =>
+    client.setQueryData<AppNotificationPage>(notificationsQueryKey, (p) => change(p ?? emptyPage()));
 
-  // Not guarded against overlap: the last answer to arrive wins.
-  const load = useCallback(() => {
-    commandClient
-      .listNotifications(1, 20)
-      .then(
-        (next) => {
-          setPage(next);
-          setError(false);
-        },
-        () => setError(true),
-      )
-      .finally(() => setFirstLoad(false));
-  }, []);
-
-  useEffect(() => {
-    load();
-    const timer = window.setInterval(load, NOTIFICATION_REFRESH_MS);
-    return () => window.clearInterval(timer);
-  }, [load]);
+  // A fresh answer replaces the failure of an earlier action.
+  useEffect(() => setActionFailed(false), [list.dataUpdatedAt]);
+  const load = () => void list.refetch();
 
   const toggle = () => {
     if (!open) load();
@@ -98,28 +102,28 @@ export function NotificationBell() {
   };
 
   const markAll = () =>
-    commandClient.markAllNotificationsRead().then(
+    markAllNotificationsRead().then(
       () => {
         const now = Date.now();
         setPage((p) => ({ ...p, unread: 0, data: p.data.map((n) => (n.readAt === null ? { ...n, readAt: now } : n)) }));
-        setError(false);
+        setActionFailed(false);
       },
-      () => setError(true),
+      () => setActionFailed(true),
     );
 
   const clear = () =>
-    commandClient.clearNotifications().then(
+    clearNotifications().then(
       () => {
-        setPage(emptyPage());
-        setError(false);
+        setPage(() => emptyPage());
+        setActionFailed(false);
       },
-      () => setError(true),
+      () => setActionFailed(true),
     );
 
   const openItem = async (item: AppNotification) => {
     if (item.readAt === null) {
       try {
-        await commandClient.markNotificationRead(item.id);
+        await markNotificationRead(item.id);
         const now = Date.now();
         setPage((p) => ({
           ...p,
@@ -127,7 +131,7 @@ export function NotificationBell() {
           data: p.data.map((n) => (n.id === item.id ? { ...n, readAt: now } : n)),
         }));
       } catch {
-        setError(true);
+        setActionFailed(true);
       }
     }
     setOpen(false);

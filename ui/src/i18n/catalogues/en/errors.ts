@@ -1,0 +1,21 @@
+// The errors texts in English, the fallback of the other languages.
+export const errorsEn = {
+  'errors.authenticationRequired': "The messaging account must be authenticated again.",
+  'errors.backup': "The backup or restore operation failed its safety checks.",
+  'errors.conflict': "The action conflicts with the current state.",
+  'errors.database': "The local database could not complete the operation.",
+  'errors.databaseBusy': "The local database is busy. Try again after the current operation finishes.",
+  'errors.databaseFull': "The local storage is full. Free space before retrying.",
+  'errors.databaseIntegrityFailed': "The local database failed an integrity check. Lumapost preserved it and stopped unsafe recovery.",
+  'errors.filesystem': "The local file operation failed.",
+  'errors.import': "The contact import could not be completed safely.",
+  'errors.internal': "An internal error occurred. Your local data remains unchanged.",
+  'errors.migrationFailed': "The database could not be upgraded. Your data was not deleted.",
+  'errors.network': "The messaging transport could not reach its network service.",
+  'errors.notFound': "The requested record was not found.",
+  'errors.queue': "The local job queue could not complete the operation.",
+  'errors.rateLimited': "The messaging transport is temporarily rate limited.",
+  'errors.title': "Lumapost needs attention",
+  'errors.transportUnavailable': "Messaging is unavailable until a supported transport is connected.",
+  'errors.validation': "Please review the highlighted information.",
+} as const;

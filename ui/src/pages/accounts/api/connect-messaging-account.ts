@@ -1,0 +1,3 @@
+import { send } from '@/generated/commandTable';
+
+export const connectMessagingAccount = (accountId: string) => send('connectMessagingAccount', { accountId });

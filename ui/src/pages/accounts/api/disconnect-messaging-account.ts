@@ -1,0 +1,3 @@
+import { send } from '@/generated/commandTable';
+
+export const disconnectMessagingAccount = (accountId: string) => send('disconnectMessagingAccount', { accountId });

@@ -1,0 +1,3 @@
+import { send } from '@/generated/commandTable';
+
+export const markAllNotificationsRead = () => send('markAllNotificationsRead');

@@ -1,0 +1,21 @@
+// The notifications texts in English, the fallback of the other languages.
+export const notificationsEn = {
+  'notifications.bellUnread': "Notifications, {count} unread",
+  'notifications.campaignActivity': "Campaign activity",
+  'notifications.campaignCompletedBody': "{name} finished: {successful} completed, {failed} failed.",
+  'notifications.campaignCompletedTitle': "Campaign completed",
+  'notifications.campaignFailedBody': "{name} could not finish. Open its report for details.",
+  'notifications.campaignFailedTitle': "Campaign failed",
+  'notifications.campaignReminderBody': "{name} will start sending in about one minute.",
+  'notifications.campaignReminderTitle': "Starts in 1 minute",
+  'notifications.campaignStartedBody': "{name} is now sending.",
+  'notifications.campaignStartedTitle': "Sending started",
+  'notifications.clearAll': "Clear notifications",
+  'notifications.empty': "You are all caught up",
+  'notifications.emptyDetail': "Campaign reminders and status updates will appear here.",
+  'notifications.loadError': "Notifications could not be loaded. They remain safely stored locally.",
+  'notifications.markAllRead': "Mark all as read",
+  'notifications.openCampaign': "Open campaign",
+  'notifications.title': "Notifications",
+  'notifications.unread': "Unread",
+} as const;

@@ -1,0 +1,48 @@
+// The tests every page passes, run by each page's own test file: it loads, it shows its error
+// state when its back end fails, and it has no accessibility violations once loaded.
+import { screen } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { axeViolations } from './axe';
+
+export interface PageSuite {
+  /** Installs a back end that answers every read of the page. */
+  install: () => void;
+  /** Installs a back end whose read of the page's own data fails. */
+  installFailing: () => void;
+  /** Renders the page (or the frame) and goes to the page. */
+  open: () => Promise<void>;
+  /** The heading the loaded page shows. */
+  heading: string;
+  /** A text of the loaded page, proving its data arrived. */
+  loadedText: string | RegExp;
+  /** The text of the alert the failing back end leads to; after `failingStep` when one is given. */
+  errorText: string | RegExp;
+  /** What the user does to meet the failure, for pages that read nothing on their own. */
+  failingStep?: () => Promise<void>;
+}
+
+export function runPageSuite(name: string, page: PageSuite) {
+  describe(`${name}: the shared page suite`, () => {
+    it('loads with its heading and data', async () => {
+      page.install();
+      await page.open();
+      expect(screen.getByRole('heading', { name: page.heading })).toBeInTheDocument();
+      expect((await screen.findAllByText(page.loadedText)).length).toBeGreaterThan(0);
+    });
+
+    it('shows its error state when the back end fails', async () => {
+      page.installFailing();
+      await page.open();
+      await page.failingStep?.();
+      const alerts = await screen.findAllByRole('alert');
+      expect(alerts.map((a) => a.textContent).join(' ')).toMatch(page.errorText);
+    });
+
+    it('passes axe once loaded', async () => {
+      page.install();
+      await page.open();
+      await screen.findAllByText(page.loadedText);
+      expect(await axeViolations(document.body)).toEqual([]);
+    });
+  });
+}
