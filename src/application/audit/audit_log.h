@@ -22,7 +22,7 @@ struct AuditEvent {
   std::string_view entity_id;
   std::int64_t occurred_at = 0;  // milliseconds since the epoch
   std::string_view actor_type = "local_user";
-  std::optional<std::string_view> actor_id;
+  std::optional<std::string_view> actor_id = std::nullopt;
   std::string_view summary_json = "{}";  // redacted JSON text: ids and counts, never personal data
 };
 
