@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "app/headless/headless_server.h"
 #include "application/privacy/app_lock_gate.h"
 #include "commands/argument.h"
@@ -28,7 +28,7 @@ std::unique_ptr<AppState> bench_state() {
 
 void BM_InvokeRoundTripOverHttp(benchmark::State& bench) {
   auto state = bench_state();
-  CommandRunner runner(CallContext{state.get(), nullptr, nullptr, false});
+  CommandRunner runner(CommandEnv{state.get(), nullptr, nullptr, false});
   const std::string token = "bench-token";
   HeadlessServer server(runner, token);
   auto port = server.bind(0);
@@ -56,7 +56,7 @@ BENCHMARK(BM_InvokeRoundTripOverHttp)->Iterations(10'000)->Unit(benchmark::kMicr
 
 void BM_GateAndDecodeThroughInvoke(benchmark::State& bench) {
   auto state = bench_state();
-  const CallContext context{state.get(), nullptr, nullptr, false};
+  const CommandEnv context{state.get(), nullptr, nullptr, false};
   const std::string args = R"({"query":{"status":"running","jobType":null,"page":1,"pageSize":20},"extra":[1,2,3]})";
   for (auto _ : bench) benchmark::DoNotOptimize(invoke_command(context, "list_jobs", args));
   bench.SetItemsProcessed(bench.iterations());

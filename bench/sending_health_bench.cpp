@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/sending_health/sending_health.h"
 
 namespace lumapost {

@@ -1,15 +1,21 @@
-# Every system library the program links, gathered in one interface target.
+# The system libraries, one imported target each, so that every layer links only what it uses
+# (see the layer targets in the root CMakeLists.txt).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
-pkg_check_modules(LP_PKG REQUIRED IMPORTED_TARGET
-  sqlite3 libsodium libzip xlsxwriter pugixml re2 libsecret-1 libnotify
-  gtk+-3.0 webkit2gtk-4.1 ayatana-appindicator3-0.1 freexl cpp-httplib)
+pkg_check_modules(LP_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(LP_SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(LP_PLATFORM REQUIRED IMPORTED_TARGET gio-2.0 libsecret-1 libnotify)
+pkg_check_modules(LP_WINDOW REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 ayatana-appindicator3-0.1)
+pkg_check_modules(LP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The file-format libraries of the import, export and backup modules; link them to the layer that
+# uses them when that code arrives.
+pkg_check_modules(LP_FORMATS REQUIRED IMPORTED_TARGET libzip xlsxwriter pugixml re2 freexl)
 
-add_library(lumapost_deps INTERFACE)
-target_link_libraries(lumapost_deps INTERFACE
-  PkgConfig::LP_PKG nlohmann_json::nlohmann_json CURL::libcurl OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
-# cpp-httplib (Debian builds it as a shared library, linked through pkg-config); its OpenSSL support serves the headless mode and the test peers.
-target_compile_definitions(lumapost_deps INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
+# cpp-httplib (Debian builds it as a shared library, linked through pkg-config); its OpenSSL
+# support serves the headless mode and the test peers.
+add_library(lumapost_httplib INTERFACE)
+target_link_libraries(lumapost_httplib INTERFACE PkgConfig::LP_HTTPLIB OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+target_compile_definitions(lumapost_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)

@@ -1,5 +1,5 @@
 # Embeds every schema migration (src/infrastructure/database/migrations/NNNN_name.sql) into
-# lumapost_core and generates the ordered list that the migration runner applies.
+# lumapost_infrastructure and generates the ordered list that the migration runner applies.
 file(GLOB LUMAPOST_MIGRATION_FILES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/infrastructure/database/migrations/*.sql)
 list(SORT LUMAPOST_MIGRATION_FILES)
@@ -14,7 +14,7 @@ foreach(sql_file ${LUMAPOST_MIGRATION_FILES})
   set(number ${CMAKE_MATCH_1})
   set(name ${CMAKE_MATCH_2})
   math(EXPR version "${number}")
-  lumapost_embed(TARGET lumapost_core SYMBOL migration_${number} FILE ${sql_file})
+  lumapost_embed(TARGET lumapost_infrastructure SYMBOL migration_${number} FILE ${sql_file})
   string(APPEND lp_migration_includes "#include \"embedded/migration_${number}.h\"\n")
   string(APPEND lp_migration_entries "      {${version}, \"${name}\", embedded::migration_${number}()},\n")
 endforeach()
@@ -34,4 +34,4 @@ ${lp_migration_entries}  };
 
 }  // namespace lumapost::db
 ")
-target_sources(lumapost_core PRIVATE ${lp_migration_list})
+target_sources(lumapost_infrastructure PRIVATE ${lp_migration_list})

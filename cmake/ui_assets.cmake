@@ -1,4 +1,4 @@
-# Embeds the web UI (ui/dist, built by Vite) into lumapost_core, with a table from each file's
+# Embeds the web UI (ui/dist, built by Vite) into lumapost_app, with a table from each file's
 # path to its bytes. Without a built UI a small placeholder page is embedded instead, so the
 # program always has a start page. The glob is re-checked at build time: a new or removed file
 # reconfigures, and a changed file re-assembles only its own object.
@@ -15,7 +15,7 @@ set(LP_UI_INDEX 0)
 foreach(file IN LISTS LP_UI_FILES)
   file(RELATIVE_PATH rel ${LP_UI_ROOT} ${file})
   set(symbol ui_asset_${LP_UI_INDEX})
-  lumapost_embed(TARGET lumapost_core SYMBOL ${symbol} FILE ${file})
+  lumapost_embed(TARGET lumapost_app SYMBOL ${symbol} FILE ${file})
   string(APPEND LP_UI_INCLUDES "#include \"embedded/${symbol}.h\"\n")
   string(APPEND LP_UI_ROWS "      {\"${rel}\", &lumapost::embedded::${symbol}},\n")
   math(EXPR LP_UI_INDEX "${LP_UI_INDEX} + 1")

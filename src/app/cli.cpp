@@ -38,7 +38,7 @@ int run_invoke(const CliOptions& options) {
   }
   InvokeReply reply;
   {
-    CommandRunner runner(CallContext{(*runtime)->state.get(), (*runtime)->worker.get(), nullptr, false});
+    CommandRunner runner(CommandEnv{(*runtime)->state.get(), (*runtime)->worker.get(), nullptr, false});
     std::promise<InvokeReply> answered;
     auto future = answered.get_future();
     runner.post(options.invoke_name, options.invoke_args, [&](InvokeReply r) { answered.set_value(std::move(r)); });

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/worker_control_hooks.h"
+#include "application/app_state.h"
+#include "application/background/worker_control_hooks.h"
 #include "domain/app_error.h"
 
 namespace lumapost {

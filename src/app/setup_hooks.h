@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "domain/app_error.h"
 
 namespace lumapost {

@@ -1,27 +1,34 @@
-// What a command function receives besides its argument, and what it returns.
+// CommandEnv: what the shell registered for the command channel, and what a command function
+// receives besides its argument.
 //
-// The wrapper checks the injected values of the command's table row before the function runs,
-// so a function may rely on every value its row injects being present: `state` for "state",
-// `worker` for "worker", `has_window` for "window". `app` may be null (the headless and
-// single-command runs have no shell), and a command that uses the shell must say so.
+// The caller (window, headless server, --invoke, tests) fills `state`, `worker`, `app` and
+// `has_window`; any may be null, which the dispatcher reports with the "state not managed ..."
+// texts. Before a command runs, the dispatcher checks the injected values of the command's table
+// row, so a function may rely on every value its row injects being present: `state` for "state",
+// `worker` for "worker", `has_window` for "window". It also makes `app` and `clock` never null:
+// runs without a shell get a HeadlessShellHandle (window calls do nothing, dialogs answer none,
+// exit is left to whoever runs the process), and `clock` is the state's clock or the system's.
 #pragma once
 
 #include <cstddef>
 #include <expected>
 
+#include "commands/command_error.h"
 #include "domain/app_error.h"
 
 namespace lumapost {
 
 struct AppState;
-class QueueWorkerControl;
-class ShellHandle;
+class Clock;
+class QueueWorkerControl;  // the worker's stop handle; null until the worker is registered
+class ShellHandle;         // the application handle: window, dialogs, exit
 
 struct CommandEnv {
   AppState* state = nullptr;
   QueueWorkerControl* worker = nullptr;
   ShellHandle* app = nullptr;
-  bool has_window = false;
+  bool has_window = false;  // the call came from a window that carries a web view
+  const Clock* clock = nullptr;
 };
 
 // A command function's answer: its result, or its error already converted for the channel.

@@ -69,9 +69,9 @@ class WorkQueue {
 }  // namespace
 
 struct CommandRunner::Impl {
-  explicit Impl(CallContext c) : context(c) {}
+  explicit Impl(CommandEnv c) : context(c) {}
 
-  CallContext current() {
+  CommandEnv current() {
     std::lock_guard lock(context_mutex);
     return context;
   }
@@ -81,13 +81,13 @@ struct CommandRunner::Impl {
   }
 
   std::mutex context_mutex;
-  CallContext context;
+  CommandEnv context;
   // Declared last: destroyed first, so their threads end while the context still exists.
   WorkQueue async_pool{kAsyncThreads, [this](Call& c) { run(c); }};
   WorkQueue command_thread{1, [this](Call& c) { run(c); }};
 };
 
-CommandRunner::CommandRunner(CallContext context) : impl_(std::make_unique<Impl>(context)) {}
+CommandRunner::CommandRunner(CommandEnv context) : impl_(std::make_unique<Impl>(context)) {}
 
 CommandRunner::~CommandRunner() = default;
 
@@ -101,7 +101,7 @@ void CommandRunner::post(std::string name, std::string args_json, Callback on_re
   }
 }
 
-void CommandRunner::set_context(CallContext context) {
+void CommandRunner::set_context(CommandEnv context) {
   std::lock_guard lock(impl_->context_mutex);
   impl_->context = context;
 }

@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/privacy/app_lock_gate.h"
+#include "commands/command_error.h"
 #include "commands/registry.h"
 #include "domain/clock.h"
 #include "infrastructure/json/json_reader.h"
 #include "infrastructure/json/json_writer.h"
+#include "platform/headless_shell.h"
 
 namespace lumapost {
 namespace {
@@ -30,7 +32,7 @@ const char* inject_key(Inject inject) {
 }
 
 // The first injected value that the shell did not provide, as its dispatch failure text.
-std::optional<std::string> missing_injection(const CallContext& context, const CommandSpec& spec) {
+std::optional<std::string> missing_injection(const CommandEnv& context, const CommandSpec& spec) {
   for (Inject inject : spec.injections()) {
     switch (inject) {
       case Inject::kState:
@@ -42,10 +44,17 @@ std::optional<std::string> missing_injection(const CallContext& context, const C
       case Inject::kWindow:
         if (!context.has_window) return std::string("current webview is not a WebviewWindow");
         break;
-      case Inject::kApp: break;  // taken from the caller; a run without a shell passes null
+      case Inject::kApp: break;  // a run without a shell gets the headless one
     }
   }
   return std::nullopt;
+}
+
+// Runs without a shell (headless, single command): window calls do nothing, dialogs answer none,
+// and the exit is left to whoever runs the process.
+ShellHandle& headless_shell() {
+  static HeadlessShellHandle shell{nullptr};
+  return shell;
 }
 
 }  // namespace
@@ -56,13 +65,12 @@ InvokeReply dispatch_failure(std::string_view text) {
   return {InvokeReply::Kind::kDispatchFailure, std::move(json)};
 }
 
-InvokeReply invoke_command(const CallContext& context, std::string_view name, std::string_view args_json) {
+InvokeReply invoke_command(const CommandEnv& context, std::string_view name, std::string_view args_json) {
   if (!is_exempt_from_app_lock(name)) {
     // Without the state the lock cannot be evaluated; refuse rather than let the call pass.
     if (context.state == nullptr) return dispatch_failure(state_not_managed("state", name));
-    const Clock& clock = context.state->clock ? *context.state->clock : SystemClock::instance();
-    if (app_lock_refuses(context.state->app_lock, clock)) {
-      return {InvokeReply::Kind::kCommandError, command_error_json(app_locked_error())};
+    if (app_lock_refuses(context.state->app_lock, *context.state->clock)) {
+      return {InvokeReply::Kind::kCommandError, command_error_json(command_error_from_app_error(app_locked_error()))};
     }
   }
   const CommandEntry* entry = find_command(name);
@@ -72,7 +80,9 @@ InvokeReply invoke_command(const CallContext& context, std::string_view name, st
   // Text that is not JSON is the channel's raw byte payload, which no command accepts.
   std::optional<json::Value> parsed = json::read_command_input(args_json);
   ArgumentBody body{parsed ? &*parsed : nullptr, !parsed.has_value(), args_json};
-  CommandEnv env{context.state, context.worker, context.app, context.has_window};
+  CommandEnv env = context;
+  if (env.app == nullptr) env.app = &headless_shell();
+  env.clock = env.state != nullptr ? env.state->clock.get() : &SystemClock::instance();
   return entry->binding->handler(env, *entry->spec, body);
 }
 

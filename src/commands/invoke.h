@@ -15,11 +15,9 @@
 #include <string>
 #include <string_view>
 
-namespace lumapost {
+#include "commands/command_env.h"
 
-struct AppState;
-class QueueWorkerControl;  // the worker's stop handle; null until the worker is registered
-class ShellHandle;         // the application handle: window, dialogs, exit; null in --invoke runs
+namespace lumapost {
 
 struct InvokeReply {
   enum class Kind { kResult, kCommandError, kDispatchFailure };
@@ -27,28 +25,19 @@ struct InvokeReply {
   std::string json;  // the JSON value exactly as the channel answers it
 };
 
-// What the shell registered; any member may be null, which the wrappers report with the
-// "state not managed ..." texts.
-struct CallContext {
-  AppState* state = nullptr;
-  QueueWorkerControl* worker = nullptr;
-  ShellHandle* app = nullptr;
-  bool has_window = false;  // the call came from a window that carries a web view
-};
-
 // Gate, lookup, decoding, command, reply.
-InvokeReply invoke_command(const CallContext& context, std::string_view name, std::string_view args_json);
+InvokeReply invoke_command(const CommandEnv& context, std::string_view name, std::string_view args_json);
 
 class CommandRunner {
  public:
   using Callback = std::function<void(InvokeReply)>;
-  explicit CommandRunner(CallContext context);
+  explicit CommandRunner(CommandEnv context);
   ~CommandRunner();  // finishes queued calls, then joins its threads
   CommandRunner(const CommandRunner&) = delete;
   CommandRunner& operator=(const CommandRunner&) = delete;
 
   void post(std::string name, std::string args_json, Callback on_reply);
-  void set_context(CallContext context);  // e.g. once the worker control is registered
+  void set_context(CommandEnv context);  // e.g. once the worker control is registered
 
  private:
   struct Impl;

@@ -86,15 +86,9 @@ std::string format_app_error(const AppError& error) {
   return text;
 }
 
-CommandError command_error_from_app_error(AppError error) {
-  const KindInfo& k = info(error.kind());
-  CommandError out{k.code, k.message_key, k.retryable, std::nullopt};
-  if (k.detail_safe) out.detail_safe = error.detail();
-  return out;
-}
-
 const char* error_kind_code(ErrorKind kind) { return info(kind).code; }
 const char* error_kind_message_key(ErrorKind kind) { return info(kind).message_key; }
 bool error_kind_retryable(ErrorKind kind) { return info(kind).retryable; }
+bool error_kind_detail_safe(ErrorKind kind) { return info(kind).detail_safe; }
 
 }  // namespace lumapost

@@ -1,7 +1,7 @@
 // AppError: the one error value every operation returns instead of throwing.
 //
 // A closed set of 18 kinds, each deciding its plain text (`format_app_error`) and the coded,
-// translatable reply a failed command sends (`CommandError`). Programs switch on the kind or the
+// translatable reply a failed command sends (`CommandError`, commands/command_error.h). Programs switch on the kind or the
 // code; the text is for people and is not load bearing.
 //
 // Thread-safety: plain values, safe to copy and move between threads.
@@ -110,30 +110,15 @@ inline std::unexpected<AppError> fail(AppError error) { return std::unexpected<A
 template <typename T>
 void ignore_error(const Result<T>& /*result*/, const char* /*reason*/) {}
 
-// The failure reply of a command: written as {"code","messageKey","retryable","detailSafe"}.
-struct CommandError {
-  std::string code;
-  std::string message_key;
-  bool retryable = false;
-  std::optional<std::string> detail_safe;
-
-  bool operator==(const CommandError&) const = default;
-};
-
 // The plain text of an error, e.g. "validation failed: unsupported theme".
 std::string format_app_error(const AppError& error);
-
-// The coded reply for an error. The detail is copied only for kinds whose detail is safe to show.
-CommandError command_error_from_app_error(AppError error);
-
-// The CommandError as compact JSON with its four members in order; `detailSafe` is null, never
-// omitted, when there is no detail.
-std::string command_error_json(const CommandError& error);
 
 // Static facts of a kind.
 const char* error_kind_code(ErrorKind kind);
 const char* error_kind_message_key(ErrorKind kind);
 bool error_kind_retryable(ErrorKind kind);
+// Whether the kind's detail may be shown to the user (copied into the command channel's reply).
+bool error_kind_detail_safe(ErrorKind kind);
 
 }  // namespace lumapost
 

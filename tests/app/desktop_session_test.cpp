@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/desktop_commands.h"
+#include "application/background/window_operations.h"
 #include "support/expected_matchers.h"
 #include "support/migrated_state.h"
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "commands/invoke.h"
 #include "fakes/fake_clock.h"
 
@@ -20,7 +20,7 @@ TEST(CommandRunner, RunsSynchronousCallsInOrderOnOneThreadThatIsNotTheCallers) {
   std::set<std::thread::id> threads;
   std::mutex m;
   {
-    CommandRunner runner(CallContext{&state, nullptr, nullptr, false});
+    CommandRunner runner(CommandEnv{&state, nullptr, nullptr, false});
     for (int i = 0; i < 50; ++i) {
       runner.post(i % 2 ? "list_jobs" : "database_health", "{}", [&, i](InvokeReply) {
         std::lock_guard lock(m);
@@ -38,7 +38,7 @@ TEST(CommandRunner, RunsSynchronousCallsInOrderOnOneThreadThatIsNotTheCallers) {
 TEST(CommandRunner, AsynchronousCommandsRunOffTheCommandThread) {
   AppState state;
   state.clock = std::make_shared<testing::FakeClock>();
-  CommandRunner runner(CallContext{&state, nullptr, nullptr, false});
+  CommandRunner runner(CommandEnv{&state, nullptr, nullptr, false});
   auto thread_of = [&](const char* name, const char* args) {
     std::promise<std::thread::id> id;
     auto f = id.get_future();
@@ -53,7 +53,7 @@ TEST(CommandRunner, AsynchronousCommandsRunOffTheCommandThread) {
 TEST(CommandRunner, LaterContextIsUsedForLaterCalls) {
   AppState state;
   state.clock = std::make_shared<testing::FakeClock>();
-  CommandRunner runner(CallContext{nullptr, nullptr, nullptr, false});
+  CommandRunner runner(CommandEnv{nullptr, nullptr, nullptr, false});
   auto reply_of = [&](const char* name) {
     std::promise<InvokeReply> reply;
     auto f = reply.get_future();
@@ -61,7 +61,7 @@ TEST(CommandRunner, LaterContextIsUsedForLaterCalls) {
     return f.get();
   };
   EXPECT_EQ(reply_of("database_health").kind, InvokeReply::Kind::kDispatchFailure);
-  runner.set_context(CallContext{&state, nullptr, nullptr, false});
+  runner.set_context(CommandEnv{&state, nullptr, nullptr, false});
   EXPECT_EQ(reply_of("database_health").kind, InvokeReply::Kind::kCommandError);
 }
 

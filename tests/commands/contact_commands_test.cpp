@@ -62,7 +62,7 @@ class ContactCommands : public ::testing::Test {
   }
 
   testing::TestState state_;
-  CallContext context_{state_.state.get(), nullptr, nullptr, false};
+  CommandEnv context_{state_.state.get(), nullptr, nullptr, false};
 };
 
 TEST_F(ContactCommands, CreatedContactIsListedWithItsPhoneInInternationalForm) {

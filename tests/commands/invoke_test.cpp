@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "fakes/fake_clock.h"
 
 namespace lumapost {
@@ -26,7 +26,7 @@ class Invoke : public ::testing::Test {
 
   std::shared_ptr<testing::FakeClock> clock_ = std::make_shared<testing::FakeClock>();
   AppState state_;
-  CallContext context_{&state_, nullptr, nullptr, false};
+  CommandEnv context_{&state_, nullptr, nullptr, false};
 };
 
 struct ReplyCase {

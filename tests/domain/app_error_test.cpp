@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "commands/command_error.h"
+
 namespace lumapost {
 namespace {
 

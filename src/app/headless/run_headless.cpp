@@ -38,7 +38,7 @@ int run_headless(const CliOptions& options) {
     std::fprintf(stderr, "Lumapost: start-up failed: %s\n", format_app_error(runtime.error()).c_str());
     return kExitStartFailed;
   }
-  CommandRunner runner(CallContext{(*runtime)->state.get(), (*runtime)->worker.get(), nullptr, false});
+  CommandRunner runner(CommandEnv{(*runtime)->state.get(), (*runtime)->worker.get(), nullptr, false});
   std::string token = make_session_token();
   HeadlessServer server(runner, token);
   auto port = server.bind(options.port);

@@ -11,9 +11,9 @@
 
 #include <string_view>
 
-#include "app/app_state.h"
-#include "app/shell/shell_handle.h"
-#include "app/worker_control_hooks.h"
+#include "application/app_state.h"
+#include "platform/shell.h"
+#include "application/background/worker_control_hooks.h"
 
 namespace lumapost {
 

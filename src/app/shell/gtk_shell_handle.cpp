@@ -1,6 +1,7 @@
 #include "app/shell/gtk_shell_handle.h"
 
 #include "app/shell/main_thread.h"
+#include "platform/open_url.h"
 
 namespace lumapost {
 

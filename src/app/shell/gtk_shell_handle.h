@@ -9,7 +9,7 @@
 #include <atomic>
 #include <functional>
 
-#include "app/shell/shell_handle.h"
+#include "platform/shell.h"
 
 namespace lumapost {
 

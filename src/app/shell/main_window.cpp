@@ -6,8 +6,9 @@
 
 #include "app/shell/command_bridge.h"
 #include "app/shell/shell_config.h"
-#include "app/shell/shell_handle.h"
 #include "app/shell/shell_schemes.h"
+#include "platform/open_url.h"
+#include "platform/shell.h"
 
 namespace lumapost {
 namespace {

@@ -42,7 +42,7 @@ void on_startup(GApplication*, gpointer data) {
   }
   run.runtime = std::move(*runtime);
   run.runner = std::make_unique<CommandRunner>(
-      CallContext{run.runtime->state.get(), run.runtime->worker.get(), run.shell.get(), /*has_window=*/true});
+      CommandEnv{run.runtime->state.get(), run.runtime->worker.get(), run.shell.get(), /*has_window=*/true});
   GtkWindow* window =
       create_main_window(run.app, run.runner.get(), managed_attachment_dir(run.runtime->roaming_dir));
   run.shell->set_main_window(window);

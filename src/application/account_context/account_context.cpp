@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "domain/ids.h"
 #include "infrastructure/meta_cloud/meta_text.h"
 

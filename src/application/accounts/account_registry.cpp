@@ -1,6 +1,6 @@
 #include "application/accounts/account_registry.h"
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "domain/ids.h"
 #include "domain/messaging/messaging_transport.h"
 #include "domain/messaging/transport_registry.h"

@@ -1,5 +1,5 @@
 // The one state-writing path, the live-row lookup of the transitions, and the start-up reset.
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
 #include "application/accounts/internal/state_write.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
 #include "domain/messaging/messaging_transport.h"

@@ -1,6 +1,6 @@
 // Registration of a Meta Cloud account: validate, insert 'connecting', store the secret, check
 // it with Graph, and either commit 'connected' or leave nothing behind.
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
 #include "application/accounts/internal/state_write.h"

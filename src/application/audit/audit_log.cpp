@@ -32,6 +32,8 @@ Status record_collection_audit(db::Connection& db, const Clock& clock, std::stri
                                        .entity_type = entity_type,
                                        .entity_id = entity_id,
                                        .occurred_at = occurred_at,
+                                       .actor_type = "local_user",
+                                       .actor_id = std::nullopt,
                                        .summary_json = summary_json});
 }
 

@@ -1,6 +1,6 @@
 #include "application/background/desktop_events.h"
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "domain/ids.h"
 
 namespace lumapost {

@@ -1,6 +1,6 @@
 #include "application/background/job_claim.h"
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "domain/ids.h"
 #include "infrastructure/database/sqlite.h"
 

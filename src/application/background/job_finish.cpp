@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/background/job_handler_registry.h"
 #include "application/background/retry_backoff.h"
 #include "application/jobs/backup_passphrase.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/background/job_handler_registry.h"
 #include "application/background/worker_tick.h"
 #include "application/jobs/job_mirror.h"

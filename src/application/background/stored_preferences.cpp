@@ -1,6 +1,6 @@
 #include "application/background/stored_preferences.h"
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/preferences/preferences_service.h"
 
 namespace lumapost {

@@ -1,6 +1,6 @@
 #include "application/background/worker_tick.h"
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/background/job_claim.h"
 #include "application/background/job_finish.h"
 #include "application/background/job_handler_registry.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/jobs/internal_job_record_columns.h"
 #include "application/jobs/job_paging.h"
 #include "infrastructure/database/sqlite.h"

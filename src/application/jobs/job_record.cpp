@@ -1,6 +1,6 @@
 #include "application/jobs/job_record.h"
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/jobs/internal_job_record_columns.h"
 #include "infrastructure/database/sqlite.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/jobs/backup_passphrase.h"
 #include "application/jobs/job_mirror.h"
 #include "application/jobs/job_vocabulary.h"

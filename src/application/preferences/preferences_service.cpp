@@ -1,6 +1,6 @@
 #include "application/preferences/preferences_service.h"
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/preferences/preferences_json.h"
 #include "infrastructure/database/sqlite.h"
 
@@ -69,7 +69,7 @@ Result<Preferences> save_preferences_record(AppState& state, Preferences prefere
   }
 
   const std::string document = preferences_json(preferences);
-  const std::int64_t now_ms = state.clock ? state.clock->now_ms() : SystemClock::instance().now_ms();
+  const std::int64_t now_ms = state.clock->now_ms();
   Status written;
   {
     auto db = state.db->lock();

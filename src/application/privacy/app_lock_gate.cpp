@@ -3,7 +3,7 @@
 #include <limits>
 #include <mutex>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "domain/clock.h"
 
 namespace lumapost {
@@ -46,8 +46,6 @@ bool app_lock_refuses(AppLockState& lock, const Clock& clock) {
   return lock.runtime.enabled && lock.runtime.locked;
 }
 
-CommandError app_locked_error() {
-  return command_error_from_app_error(AppError::authentication_required("app is locked"));
-}
+AppError app_locked_error() { return AppError::authentication_required("app is locked"); }
 
 }  // namespace lumapost

@@ -32,6 +32,6 @@ void apply_idle_lock(AppLockRuntime& runtime, std::int64_t now_ms);
 bool app_lock_refuses(AppLockState& lock, const Clock& clock);
 
 // The refusal: AUTHENTICATION_REQUIRED, retryable, detail "app is locked".
-CommandError app_locked_error();
+AppError app_locked_error();
 
 }  // namespace lumapost

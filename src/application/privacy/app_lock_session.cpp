@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/privacy/app_lock_gate.h"
 #include "domain/ids.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "domain/ids.h"
 
 namespace lumapost {

@@ -1,6 +1,6 @@
 #include "application/recovery/recovery_steps.h"
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/accounts/account_lifecycle.h"
 #include "application/jobs/job_recovery.h"
 

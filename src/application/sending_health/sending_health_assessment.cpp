@@ -1,5 +1,5 @@
 // Reading one account's sending-health inputs: all queries in one hold of the database lock.
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/sending_health/sending_health.h"
 #include "application/sending_health/internal/health_queries.h"
 #include "infrastructure/meta_cloud/meta_text.h"

@@ -1,7 +1,7 @@
 // Acting on an assessment: pausing the account's scheduled and running campaigns and their jobs.
 #include <nlohmann/json.hpp>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/sending_health/sending_health.h"
 #include "domain/ids.h"
 

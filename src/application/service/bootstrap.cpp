@@ -1,6 +1,6 @@
 #include "application/service/bootstrap.h"
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/accounts/account_registry.h"
 #include "application/preferences/preferences_service.h"
 #include "application/recovery/recovery.h"

@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/shell/shell_handle.h"
+#include "application/app_state.h"
 #include "application/collections/membership.h"
 #include "application/contacts/contact_export.h"
 #include "application/contacts/contact_listing.h"
@@ -18,13 +17,10 @@
 #include "commands/records/contact_records.h"
 #include "commands/results/collection_results.h"
 #include "commands/results/contact_results.h"
+#include "platform/shell.h"
 
 namespace lumapost {
 namespace {
-
-const Clock& clock_of(const CommandEnv& env) {
-  return env.state->clock ? *env.state->clock : SystemClock::instance();
-}
 
 CommandResult<JsonNull> to_null_result(Status status) {
   if (!status) return std::unexpected(command_error_from_app_error(std::move(status).error()));
@@ -42,32 +38,32 @@ CommandResult<contacts::ContactRecord> get_contact(const CommandEnv& env, const 
 }
 
 CommandResult<contacts::ContactRecord> create_contact(const CommandEnv& env, const CreateContactInput& input) {
-  return to_command_result(contacts::create_contact(*env.state->db->lock(), input.value, clock_of(env)));
+  return to_command_result(contacts::create_contact(*env.state->db->lock(), input.value, *env.clock));
 }
 
 CommandResult<contacts::ContactRecord> update_contact(const CommandEnv& env, const UpdateContactInput& input) {
-  return to_command_result(contacts::update_contact(*env.state->db->lock(), input.value, clock_of(env)));
+  return to_command_result(contacts::update_contact(*env.state->db->lock(), input.value, *env.clock));
 }
 
 CommandResult<contacts::ContactRecord> archive_contact(const CommandEnv& env, const ContactActionInput& input) {
-  return to_command_result(contacts::archive_contact(*env.state->db->lock(), input.value, clock_of(env)));
+  return to_command_result(contacts::archive_contact(*env.state->db->lock(), input.value, *env.clock));
 }
 
 CommandResult<contacts::ContactRecord> restore_contact(const CommandEnv& env, const ContactActionInput& input) {
-  return to_command_result(contacts::restore_contact(*env.state->db->lock(), input.value, clock_of(env)));
+  return to_command_result(contacts::restore_contact(*env.state->db->lock(), input.value, *env.clock));
 }
 
 CommandResult<contacts::ContactRecord> trash_contact(const CommandEnv& env, const ContactActionInput& input) {
-  return to_command_result(contacts::trash_contact(*env.state->db->lock(), input.value, clock_of(env)));
+  return to_command_result(contacts::trash_contact(*env.state->db->lock(), input.value, *env.clock));
 }
 
 CommandResult<JsonNull> permanently_delete_contact(const CommandEnv& env, const ContactActionInput& input) {
-  return to_null_result(contacts::permanently_delete_contact(*env.state->db->lock(), input.value, clock_of(env)));
+  return to_null_result(contacts::permanently_delete_contact(*env.state->db->lock(), input.value, *env.clock));
 }
 
 CommandResult<BulkContactActionResult> bulk_contact_action(const CommandEnv& env,
                                                            const BulkContactActionInput& input) {
-  auto done = contacts::bulk_contact_action(*env.state->db->lock(), input.value, clock_of(env));
+  auto done = contacts::bulk_contact_action(*env.state->db->lock(), input.value, *env.clock);
   if (!done) return std::unexpected(command_error_from_app_error(std::move(done).error()));
   return to_result(*done);
 }
@@ -79,28 +75,22 @@ CommandResult<std::vector<contacts::CustomFieldDefinition>> list_contact_custom_
 
 CommandResult<contacts::CustomFieldDefinition> save_contact_custom_field(
     const CommandEnv& env, const SaveCustomFieldDefinitionInput& input) {
-  return to_command_result(contacts::save_contact_custom_field(*env.state->db->lock(), input.value, clock_of(env)));
+  return to_command_result(contacts::save_contact_custom_field(*env.state->db->lock(), input.value, *env.clock));
 }
 
 CommandResult<JsonNull> deactivate_contact_custom_field(const CommandEnv& env, const ContactActionInput& input) {
   return to_null_result(
-      contacts::deactivate_contact_custom_field(*env.state->db->lock(), input.value, clock_of(env)));
+      contacts::deactivate_contact_custom_field(*env.state->db->lock(), input.value, *env.clock));
 }
 
 CommandResult<JsonNull> restore_contact_custom_field(const CommandEnv& env, const ContactActionInput& input) {
-  return to_null_result(contacts::restore_contact_custom_field(*env.state->db->lock(), input.value, clock_of(env)));
+  return to_null_result(contacts::restore_contact_custom_field(*env.state->db->lock(), input.value, *env.clock));
 }
 
 CommandResult<JsonNull> permanently_delete_contact_custom_field(const CommandEnv& env,
                                                                 const ContactActionInput& input) {
   return to_null_result(
-      contacts::permanently_delete_contact_custom_field(*env.state->db->lock(), input.value, clock_of(env)));
-}
-
-// Runs without a shell (--invoke, headless) ask the headless handle, whose dialogs answer none.
-ShellHandle& shell_of(const CommandEnv& env) {
-  static HeadlessShellHandle headless{nullptr};
-  return env.app != nullptr ? *env.app : headless;
+      contacts::permanently_delete_contact_custom_field(*env.state->db->lock(), input.value, *env.clock));
 }
 
 FileDialogOptions export_dialog(const std::string& format) {
@@ -117,7 +107,7 @@ CommandResult<FileSaveResult> export_contacts(const CommandEnv& env, const Expor
     return std::unexpected(command_error_from_app_error(std::move(filter).error()));
   }
   std::optional<std::filesystem::path> chosen;
-  if (auto path = shell_of(env).save_file_dialog(export_dialog(input.value.format))) chosen = *path;
+  if (auto path = env.app->save_file_dialog(export_dialog(input.value.format))) chosen = *path;
   auto saved = contacts::export_contacts(*env.state->db, input.value, chosen);
   if (!saved) return std::unexpected(command_error_from_app_error(std::move(saved).error()));
   return to_result(std::move(*saved));

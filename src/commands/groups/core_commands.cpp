@@ -1,5 +1,5 @@
 // Commands of start-up snapshot, main window and exit, preferences, database health.
-#include "app/shell/desktop_commands.h"
+#include "application/background/window_operations.h"
 #include "application/background/queue_worker.h"
 #include "application/preferences/preferences_json.h"
 #include "application/preferences/preferences_service.h"
@@ -12,13 +12,6 @@
 
 namespace lumapost {
 namespace {
-
-// Runs without a shell (headless, single command) pass no application handle: there the window
-// calls do nothing and the exit is left to whoever runs the process.
-ShellHandle& shell_of(const CommandEnv& env) {
-  static HeadlessShellHandle no_shell{nullptr};
-  return env.app != nullptr ? *env.app : no_shell;
-}
 
 // REQUIRES: the row injects the worker, so the wrapper has checked it is present.
 WorkerControlHooks worker_hooks(const CommandEnv& env) {
@@ -40,19 +33,19 @@ CommandResult<DatabaseHealth> database_health(const CommandEnv& env) {
 
 CommandResult<BackgroundStatus> show_main_window(const CommandEnv& env) {
   return with_state(env, [&](AppState& state) {
-    return lumapost::show_main_window(shell_of(env), state, worker_hooks(env));
+    return lumapost::show_main_window(*env.app, state, worker_hooks(env));
   });
 }
 
 CommandResult<BackgroundStatus> hide_main_window(const CommandEnv& env) {
   return with_state(env, [&](AppState& state) {
-    return lumapost::hide_main_window(shell_of(env), state, worker_hooks(env));
+    return lumapost::hide_main_window(*env.app, state, worker_hooks(env));
   });
 }
 
 CommandResult<BackgroundStatus> get_background_status(const CommandEnv& env) {
   return with_state(env, [&](AppState& state) {
-    return lumapost::get_background_status(shell_of(env), state, worker_hooks(env));
+    return lumapost::get_background_status(*env.app, state, worker_hooks(env));
   });
 }
 
@@ -62,7 +55,7 @@ CommandResult<ExitRequestResult> request_app_exit(const CommandEnv& env) {
 
 CommandResult<JsonNull> confirm_app_exit(const CommandEnv& env) {
   return with_state(env, [&](AppState& state) -> Result<JsonNull> {
-    LP_TRY_STATUS(lumapost::confirm_app_exit(shell_of(env), state, worker_hooks(env)));
+    LP_TRY_STATUS(lumapost::confirm_app_exit(*env.app, state, worker_hooks(env)));
     return JsonNull{};
   });
 }
@@ -71,7 +64,7 @@ CommandResult<JsonNull> confirm_app_exit(const CommandEnv& env) {
 CommandResult<Preferences> save_preferences(const CommandEnv& env, Preferences preferences) {
   auto saved =
       with_state(env, [&](AppState& state) { return save_preferences_record(state, std::move(preferences)); });
-  if (saved) shell_of(env).refresh_tray();
+  if (saved) env.app->refresh_tray();
   return saved;
 }
 

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "commands/command_env.h"
 
 namespace lumapost {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
 #include "fakes/fake_clock.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 
 namespace lumapost::testing {
 

@@ -46,7 +46,8 @@ TEST(AuditLog, KeepsAnActorIdWhenGiven) {
                                             .entity_id = "j1",
                                             .occurred_at = 5,
                                             .actor_type = "system",
-                                            .actor_id = "worker-1"}),
+                                            .actor_id = "worker-1",
+                                            .summary_json = "{}"}),
               IsOk());
   auto row = db->prepare("SELECT actor_type, actor_id, summary_json_redacted FROM audit_events WHERE entity_id = 'j1'");
   ASSERT_TRUE(row.has_value());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/desktop_commands.h"
+#include "application/background/window_operations.h"
 #include "application/background/desktop_events.h"
 #include "application/background/tray_texts.h"
 #include "commands/results/core_results.h"

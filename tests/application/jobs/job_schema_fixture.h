@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "fakes/fake_clock.h"
 #include "fakes/memory_secure_store.h"
 #include "infrastructure/database/database.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost::testing {

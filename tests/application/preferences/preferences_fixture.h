@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "fakes/fake_clock.h"
 #include "fakes/recording_desktop.h"
 #include "infrastructure/database/database.h"

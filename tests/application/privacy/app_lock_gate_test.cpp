@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "commands/invoke.h"
 #include "fakes/fake_clock.h"
 
@@ -31,7 +31,7 @@ class AppLockGate : public ::testing::Test {
     r.last_activity_ms = clock_->now_ms() - idle_ms;
   }
   InvokeReply call(std::string_view name, std::string_view args = "{}") {
-    return invoke_command(CallContext{&state_, nullptr, nullptr, false}, name, args);
+    return invoke_command(CommandEnv{&state_, nullptr, nullptr, false}, name, args);
   }
   bool locked() const { return state_.app_lock.runtime.locked; }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "application/app_state.h"
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
 #include "application/sending_health/internal/health_queries.h"

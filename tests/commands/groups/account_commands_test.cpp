@@ -40,7 +40,7 @@ class AccountCommands : public AccountsTest {
     return ok("create_messaging_account", {{"input", {{"displayName", "Line"}, {"transportType", "scripted"}}}})["id"];
   }
 
-  CallContext context_{&state_, nullptr, nullptr, false};
+  CommandEnv context_{&state_, nullptr, nullptr, false};
 };
 
 TEST_F(AccountCommands, MetaRegistrationAnswersTheConnectedAccount) {

@@ -18,7 +18,7 @@ using Kind = InvokeReply::Kind;
 class CollectionCommands : public ::testing::Test {
  protected:
   InvokeReply call(std::string_view name, std::string_view args) {
-    return invoke_command(CallContext{t_.state.get(), nullptr, nullptr, true}, name, args);
+    return invoke_command(CommandEnv{t_.state.get(), nullptr, nullptr, true}, name, args);
   }
   InvokeReply send(std::string_view name, const nlohmann::ordered_json& args) { return call(name, args.dump()); }
   // The result of a call that must succeed, with its keys in the order written.

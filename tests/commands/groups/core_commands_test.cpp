@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "app/shell/shell_handle.h"
+#include "platform/shell.h"
 #include "application/background/queue_worker.h"
 #include "application/recovery/recovery.h"
 #include "commands/invoke.h"
@@ -39,7 +39,7 @@ class WindowShell final : public ShellHandle {
 class CoreCommands : public ::testing::Test {
  protected:
   InvokeReply call(std::string_view name, std::string_view args = "{}") {
-    return invoke_command(CallContext{t_.state.get(), &worker_, &shell_, true}, name, args);
+    return invoke_command(CommandEnv{t_.state.get(), &worker_, &shell_, true}, name, args);
   }
   testing::MigratedState t_;
   WindowShell shell_;
@@ -103,13 +103,13 @@ TEST_F(CoreCommands, HideThenShowReportTheWindowAndAudit) {
 
 TEST_F(CoreCommands, WindowCommandsWithoutAWindowAreRefused) {
   InvokeReply reply =
-      invoke_command(CallContext{t_.state.get(), &worker_, nullptr, false}, "get_background_status", "{}");
+      invoke_command(CommandEnv{t_.state.get(), &worker_, nullptr, false}, "get_background_status", "{}");
   EXPECT_EQ(reply.kind, Kind::kDispatchFailure);
   EXPECT_EQ(reply.json, R"("current webview is not a WebviewWindow")");
 }
 
 TEST_F(CoreCommands, ShowWithoutAShellStillAnswersTheStatus) {
-  InvokeReply reply = invoke_command(CallContext{t_.state.get(), &worker_, nullptr, false}, "show_main_window", "{}");
+  InvokeReply reply = invoke_command(CommandEnv{t_.state.get(), &worker_, nullptr, false}, "show_main_window", "{}");
   EXPECT_EQ(reply.kind, Kind::kResult) << reply.json;
 }
 

@@ -15,7 +15,7 @@ using Kind = InvokeReply::Kind;
 class JobsCommands : public ::testing::Test {
  protected:
   InvokeReply call(std::string_view name, std::string_view args) {
-    return invoke_command(CallContext{t_.state.get(), nullptr, nullptr, false}, name, args);
+    return invoke_command(CommandEnv{t_.state.get(), nullptr, nullptr, false}, name, args);
   }
   testing::MigratedState t_;
 };

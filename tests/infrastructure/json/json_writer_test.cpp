@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "commands/command_error.h"
 #include "commands/results/page.h"
 #include "commands/results/small_results.h"
 #include "domain/app_error.h"

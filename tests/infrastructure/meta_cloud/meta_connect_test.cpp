@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commands/command_error.h"
 #include "meta_fixture.h"
 
 namespace lumapost::testing {

@@ -1,13 +1,13 @@
 // ShellHandle: what commands may ask of the running shell: the main window, the tray's texts, the
 // native file dialogs, opening a URL in the user's browser, and exit. The desktop shell implements it over
-// GTK; runs without a window use HeadlessShellHandle.
+// GTK (app/shell/gtk_shell_handle.h); runs without a window use HeadlessShellHandle
+// (platform/headless_shell.h). No GTK here: the interface is what the layers below the shell see.
 //
 // Thread-safety: every member may be called from any thread. The GTK implementation runs the
 // work on the main thread and waits for it; dialogs block the caller until the user answers.
 #pragma once
 
 #include <expected>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,36 +55,5 @@ class ShellHandle {
   // Ends the event loop; the process then exits with `code`.
   virtual void request_exit(int code) = 0;
 };
-
-// For runs without a window: window and tray calls do nothing, dialogs answer none, exit calls `on_exit`.
-class HeadlessShellHandle final : public ShellHandle {
- public:
-  explicit HeadlessShellHandle(std::function<void(int)> on_exit) : on_exit_(std::move(on_exit)) {}
-  bool has_window() const override { return false; }
-  void show_main_window() override {}
-  void hide_main_window() override {}
-  void minimize_main_window() override {}
-  void reveal_main_window() override {}
-  bool main_window_visible() const override { return false; }  // there is no window
-  bool main_window_minimized() const override { return false; }
-  void refresh_tray() override {}  // there is no tray
-  // Answers none; test builds answer LUMAPOST_TEST_SAVE_PATH when it is set and not empty.
-  std::optional<std::string> save_file_dialog(const FileDialogOptions& options) override;
-  std::optional<std::string> open_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
-  std::optional<std::string> pick_folder_dialog(const FileDialogOptions&) override { return std::nullopt; }
-  std::expected<void, std::string> open_url(const std::string& url) override;
-  void request_exit(int code) override {
-    if (on_exit_) on_exit_(code);
-  }
-
- private:
-  std::function<void(int)> on_exit_;
-};
-
-// Whether `url` may be handed to the desktop's default handler: http, https and mailto only.
-bool is_external_url(const std::string& url);
-
-// Hands `url` to the desktop's default handler (both implementations use it).
-std::expected<void, std::string> launch_default_for_uri(const std::string& url);
 
 }  // namespace lumapost

@@ -30,8 +30,9 @@ struct AppState {
   std::shared_ptr<SecureStore> secure_store;
   std::unique_ptr<Database> db;
   AppLockState app_lock;
-  // Where "now" comes from; tests inject a fake clock.
-  std::shared_ptr<const Clock> clock;
+  // Where "now" comes from; never null: the system clock (not owned) unless start-up or a test
+  // injects another.
+  std::shared_ptr<const Clock> clock{std::shared_ptr<const Clock>{}, &SystemClock::instance()};
 };
 
 }  // namespace lumapost

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "app/shell/shell_handle.h"
+#include "platform/headless_shell.h"
 
 namespace lumapost {
 

@@ -1,4 +1,4 @@
-#include "app/shell/desktop_commands.h"
+#include "application/background/window_operations.h"
 
 #include "application/background/desktop_events.h"
 

@@ -12,9 +12,9 @@
 // Thread-safety: callable from command threads; the shell's window calls run on the main thread.
 #pragma once
 
-#include "app/app_state.h"
-#include "app/shell/shell_handle.h"
-#include "app/worker_control_hooks.h"
+#include "application/app_state.h"
+#include "platform/shell.h"
+#include "application/background/worker_control_hooks.h"
 #include "application/background/background_status.h"
 
 namespace lumapost {

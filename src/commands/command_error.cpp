@@ -1,9 +1,15 @@
-// command_error_json is declared beside CommandError so that callers need no JSON header; it is
-// written here so that every JSON text of the program comes from one writer.
-#include "domain/app_error.h"
+#include "commands/command_error.h"
+
 #include "infrastructure/json/json_writer.h"
 
 namespace lumapost {
+
+CommandError command_error_from_app_error(AppError error) {
+  const ErrorKind kind = error.kind();
+  CommandError out{error_kind_code(kind), error_kind_message_key(kind), error_kind_retryable(kind), std::nullopt};
+  if (error_kind_detail_safe(kind)) out.detail_safe = error.detail();
+  return out;
+}
 
 std::string command_error_json(const CommandError& error) {
   json::JsonWriter w;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/shell/shell_handle.h"
+#include "platform/headless_shell.h"
+#include "platform/open_url.h"
 
 namespace lumapost {
 

@@ -1,0 +1,39 @@
+// HeadlessShellHandle: the shell of runs without a window (headless HTTP, --invoke, tests, and the
+// commands' fallback when the caller has no shell).
+//
+// Thread-safety: stateless apart from `on_exit`, which runs on the caller's thread.
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "platform/shell.h"
+
+namespace lumapost {
+
+// For runs without a window: window and tray calls do nothing, dialogs answer none, exit calls `on_exit`.
+class HeadlessShellHandle final : public ShellHandle {
+ public:
+  explicit HeadlessShellHandle(std::function<void(int)> on_exit) : on_exit_(std::move(on_exit)) {}
+  bool has_window() const override { return false; }
+  void show_main_window() override {}
+  void hide_main_window() override {}
+  void minimize_main_window() override {}
+  void reveal_main_window() override {}
+  bool main_window_visible() const override { return false; }  // there is no window
+  bool main_window_minimized() const override { return false; }
+  void refresh_tray() override {}  // there is no tray
+  // Answers none; test builds answer LUMAPOST_TEST_SAVE_PATH when it is set and not empty.
+  std::optional<std::string> save_file_dialog(const FileDialogOptions& options) override;
+  std::optional<std::string> open_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
+  std::optional<std::string> pick_folder_dialog(const FileDialogOptions&) override { return std::nullopt; }
+  std::expected<void, std::string> open_url(const std::string& url) override;
+  void request_exit(int code) override {
+    if (on_exit_) on_exit_(code);
+  }
+
+ private:
+  std::function<void(int)> on_exit_;
+};
+
+}  // namespace lumapost
