@@ -5,6 +5,7 @@
 #include <string>
 
 #include "application/app_state.h"
+#include "application/collections/membership.h"
 #include "application/contacts/contact_export.h"
 #include "application/contacts/contact_listing.h"
 #include "application/contacts/contact_query.h"
@@ -12,8 +13,9 @@
 #include "application/contacts/custom_fields.h"
 #include "application/contacts/lifecycle.h"
 #include "commands/groups/command_groups.h"
+#include "commands/records/collection_records.h"
 #include "commands/records/contact_records.h"
-#include "commands/records/untabled_records.h"
+#include "commands/results/collection_results.h"
 #include "commands/results/contact_results.h"
 #include "platform/shell.h"
 
@@ -111,6 +113,13 @@ CommandResult<FileSaveResult> export_contacts(const CommandEnv& env, const Expor
   return to_result(std::move(*saved));
 }
 
+// The members of a tag, for the tags page; membership itself is the collections module's.
+CommandResult<collections::CollectionPage<collections::CollectionContact>> list_tag_contacts(
+    const CommandEnv& env, const CollectionContactsQuery& query) {
+  return to_command_result(collections::list_collection_contacts(*env.state->db->lock(),
+                                                                 collections::CollectionKind::kTag, query.value));
+}
+
 constexpr CommandBinding kBindings[] = {
     bind<&export_contacts>("export_contacts"),
     bind<&list_contacts>("list_contacts"),
@@ -127,7 +136,7 @@ constexpr CommandBinding kBindings[] = {
     bind<&deactivate_contact_custom_field>("deactivate_contact_custom_field"),
     bind<&restore_contact_custom_field>("restore_contact_custom_field"),
     bind<&permanently_delete_contact_custom_field>("permanently_delete_contact_custom_field"),
-    unbuilt<CollectionContactsQuery>("list_tag_contacts"),
+    bind<&list_tag_contacts>("list_tag_contacts"),
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "application/contacts/records.h"
+#include "commands/records/named_record.h"
 #include "infrastructure/json/decode.h"
 
 namespace lumapost::contacts {
@@ -30,13 +31,6 @@ const json::RecordTable<ExportContactsInput>& record_table(std::type_identity<Ex
 
 namespace lumapost {
 
-// A module's record under the name the command table gives it; decodes exactly as `R`.
-template <typename R, json::RecordName Name>
-struct NamedRecord {
-  static constexpr std::string_view kRecordName = Name.view();
-  R value;
-};
-
 using ContactQuery = NamedRecord<contacts::ContactQuery, "ContactQuery">;
 using CreateContactInput = NamedRecord<contacts::CreateContactInput, "CreateContactInput">;
 using UpdateContactInput = NamedRecord<contacts::UpdateContactInput, "UpdateContactInput">;
@@ -47,14 +41,3 @@ using SaveCustomFieldDefinitionInput =
 using ExportContactsInput = NamedRecord<contacts::ExportContactsInput, "ExportContactsInput">;
 
 }  // namespace lumapost
-
-namespace lumapost::json {
-
-template <typename R, RecordName Name>
-struct Decode<NamedRecord<R, Name>> {
-  static DecodeStatus run(const Value& v, NamedRecord<R, Name>& out, bool secret) {
-    return decode_value(v, out.value, secret);
-  }
-};
-
-}  // namespace lumapost::json

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "domain/app_error.h"
 #include "infrastructure/database/sqlite.h"
@@ -30,12 +32,19 @@ class Database {
 
    private:
     friend class Database;
-    Locked(std::mutex& m, db::Connection* c) : lock_(m), connection_(c) {}
+    Locked(std::unique_lock<std::mutex> lock, db::Connection* c) : lock_(std::move(lock)), connection_(c) {}
     std::unique_lock<std::mutex> lock_;
     db::Connection* connection_;
   };
 
-  Locked lock() { return Locked(mutex_, connection_.get()); }
+  Locked lock() { return Locked(std::unique_lock(mutex_), connection_.get()); }
+  // The lock if it is free at once, else none; never waits. REQUIRES: the calling thread does not
+  // hold it already (the mutex is not re-entrant).
+  std::optional<Locked> try_lock() {
+    std::unique_lock held(mutex_, std::try_to_lock);
+    if (!held.owns_lock()) return std::nullopt;
+    return Locked(std::move(held), connection_.get());
+  }
 
  private:
   std::mutex mutex_;

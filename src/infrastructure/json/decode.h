@@ -16,7 +16,8 @@
 //   declared order, fails with "missing field `x`". A std::optional field may be absent or null.
 // - An array (unless the table is object-only): the elements are the fields in declared order,
 //   exactly as many as fields ("invalid length N, expected struct X with K elements" when short,
-//   "invalid length N, expected fewer elements in array" when long).
+//   "invalid length N, expected fewer elements in array" when long). A table may let the array
+//   end early (`min_array_elements`): the fields left off keep their defaults.
 // - Anything else: "invalid type: ..., expected struct X".
 // - Numbers: std::int64_t, std::int32_t, std::uint32_t, std::uint64_t, std::uint8_t take integers
 //   in their range ("invalid value: integer `-1`, expected u32"); a floating number is the wrong
@@ -217,6 +218,8 @@ struct RecordTable {
   std::string_view name;
   std::span<const FieldSpec<R>> fields;
   bool object_only = false;  // the array form is refused
+  // The array form may end after this many elements; the fields left off keep their defaults.
+  std::size_t min_array_elements = std::numeric_limits<std::size_t>::max();
 };
 
 namespace internal {
@@ -289,7 +292,10 @@ DecodeStatus decode_record(const Value& v, R& out, const RecordTable<R>& table, 
   }
   if (v.is_array() && !table.object_only) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (i >= v.size()) return invalid_length(i, struct_with_elements(table.name, fields.size()));
+      if (i >= v.size()) {
+        if (i >= table.min_array_elements) break;
+        return invalid_length(i, struct_with_elements(table.name, fields.size()));
+      }
       if (auto st = fields[i].decode(v[i], out, secret || fields[i].secret); !st) return st;
     }
     if (v.size() > fields.size()) return invalid_length(v.size(), "fewer elements in array");
