@@ -8,10 +8,7 @@
 #include <memory>
 #include <string>
 
-<<<<<<< HEAD
 #include "application/app_state.h"
-=======
->>>>>>> house-tests
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
 #include "fakes/fake_graph_server.h"

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-<<<<<<< HEAD
 #include "application/app_state.h"
-=======
->>>>>>> house-tests
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
 #include "application/sending_health/internal/health_queries.h"

@@ -65,13 +65,8 @@ class ContactCommands : public ::testing::Test {
     return {{"input", {{"contactId", id}, {"confirmed", confirmed}}}};
   }
 
-<<<<<<< HEAD:tests/commands/contact_commands_test.cpp
-  testing::TestState state_;
-  CommandEnv context_{state_.state.get(), nullptr, nullptr, false};
-=======
   testing::TestApp state_;
-  CallContext context_{state_.state.get(), nullptr, nullptr, false};
->>>>>>> house-tests:tests/commands/groups/contact_commands_test.cpp
+  CommandEnv context_{state_.state.get(), nullptr, nullptr, false};
 };
 
 TEST_F(ContactCommands, CreatedContactIsListedWithItsPhoneInInternationalForm) {
