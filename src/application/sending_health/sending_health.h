@@ -28,6 +28,11 @@ SendingHealthAssessment build_sending_health_assessment(std::string_view account
                                                         SendingHealthSettings settings, SendingHealthMetrics metrics,
                                                         bool authentication_expired);
 
+// An account that has never connected has sent nothing, so no verdict may read "healthy": adds
+// the first reason "never_connected" and lifts "healthy" to "attention". The action and the
+// score stay, so enforcement is unaffected.
+void note_never_connected(SendingHealthAssessment& assessment);
+
 // Assesses one live account of workspace 'local'; writes nothing.
 // Validation "account id is invalid" (blank or over 128 characters); NotFound.
 [[nodiscard]] Result<SendingHealthAssessment> assess_account_sending_health(AppState& state,

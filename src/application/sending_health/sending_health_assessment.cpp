@@ -11,7 +11,7 @@ constexpr std::int64_t kHourMs = 3'600'000;
 constexpr std::int64_t kListLimit = 20;
 
 constexpr std::string_view kAccountSql =
-    "SELECT connection_state, last_error_code FROM messaging_accounts "
+    "SELECT connection_state, last_error_code, last_connected_at FROM messaging_accounts "
     "WHERE id = ? AND workspace_id = 'local' AND archived_at IS NULL";
 
 constexpr std::string_view kSettingsSql =
@@ -37,6 +37,7 @@ constexpr std::string_view kLiveIdsSql =
 struct AccountInputs {
   std::string connection_state;
   std::optional<std::string> last_error_code;
+  std::optional<std::int64_t> last_connected_at;
   SendingHealthSettings settings;
   SendingHealthMetrics metrics;
 };
@@ -59,6 +60,7 @@ Result<AccountInputs> read_inputs(db::Connection& c, std::string_view id, std::i
     if (!row) return fail(AppError::not_found());
     in.connection_state = s.column_text(0);
     in.last_error_code = s.column_optional_text(1);
+    in.last_connected_at = s.column_optional_int64(2);
   }
   {
     LP_TRY(auto s, c.prepare(kSettingsSql));
@@ -113,7 +115,9 @@ Result<SendingHealthAssessment> assess_account_sending_health(AppState& state, s
   }
   const bool expired = in.connection_state == "expired" || in.connection_state == "awaiting_authentication" ||
                        in.last_error_code == "AUTHENTICATION_REQUIRED";
-  return build_sending_health_assessment(account_id, now, std::move(in.settings), std::move(in.metrics), expired);
+  auto out = build_sending_health_assessment(account_id, now, std::move(in.settings), std::move(in.metrics), expired);
+  if (!in.last_connected_at) note_never_connected(out);
+  return out;
 }
 
 Result<std::vector<SendingHealthAssessment>> list_account_sending_health_assessments(AppState& state) {

@@ -82,4 +82,9 @@ SendingHealthAssessment build_sending_health_assessment(std::string_view account
   return out;
 }
 
+void note_never_connected(SendingHealthAssessment& assessment) {
+  assessment.reasons.insert(assessment.reasons.begin(), "never_connected");
+  if (assessment.level == "healthy") assessment.level = "attention";
+}
+
 }  // namespace lumapost

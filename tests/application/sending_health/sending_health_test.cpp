@@ -16,8 +16,8 @@ class SendingHealth : public TestAppFixture {
   std::string account(const std::string& id, const std::string& connection_state = "connected",
                       const std::string& code = "NULL") {
     exec("INSERT INTO messaging_accounts (id, workspace_id, display_name, transport_type, connection_state, "
-         "last_error_code, created_at, updated_at) VALUES ('" + id + "', 'local', 'n', 'scripted', '" +
-         connection_state + "', " + code + ", 1, 1);"
+         "last_error_code, last_connected_at, created_at, updated_at) VALUES ('" + id +
+         "', 'local', 'n', 'scripted', '" + connection_state + "', " + code + ", 1, 1, 1);"
          "INSERT INTO account_sending_health_settings (account_id, updated_at) VALUES ('" + id + "', 1);");
     return id;
   }
@@ -112,6 +112,35 @@ TEST_F(SendingHealth, AuthenticationExpiryFromStateOrCode) {
   auto net = assess_account_sending_health(state_, "net");
   ASSERT_THAT(net, IsOk());
   EXPECT_EQ(net->level, "healthy");
+}
+
+// Regression: an account that had never connected read "healthy" beside its error.
+TEST_F(SendingHealth, ANeverConnectedAccountIsNeverHealthy) {
+  struct Case {
+    const char* id;
+    const char* state;
+    const char* level;
+    std::vector<std::string> reasons;
+    const char* action;
+  };
+  const Case cases[] = {
+      {"fresh", "not_configured", "attention", {"never_connected"}, "none"},
+      {"ghost", "error", "attention", {"never_connected"}, "none"},
+      {"waiting", "awaiting_authentication", "blocked", {"never_connected", "authentication_expired"}, "pause"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    account(c.id, c.state);
+    exec(std::string("UPDATE messaging_accounts SET last_connected_at = NULL WHERE id = '") + c.id + "'");
+    auto a = assess_account_sending_health(state_, c.id);
+    ASSERT_THAT(a, IsOk());
+    EXPECT_EQ(a->level, c.level);
+    EXPECT_EQ(a->reasons, c.reasons);
+    EXPECT_EQ(a->effective_action, c.action);
+  }
+  // A never-connected account has nothing to pause: the verdict alone changes.
+  ASSERT_THAT(enforce_account_sending_health(state_, "fresh"), IsOk());
+  EXPECT_EQ(count("SELECT count(*) FROM audit_events"), 0);
 }
 
 TEST_F(SendingHealth, EnforcementPausesRunningCampaignsOnce) {

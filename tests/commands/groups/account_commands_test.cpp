@@ -75,6 +75,17 @@ TEST_F(AccountCommands, GraphAuthenticationFailureLeavesNoAccountAndNoSecret) {
   EXPECT_EQ(ok("list_messaging_accounts", ordered_json::object()), ordered_json::array());
 }
 
+TEST_F(AccountCommands, AnUnreachableSecureStoreIsNamedAndNothingIsWritten) {
+  graph_lists(kPhoneId);
+  store_->set_failing(true);
+  const InvokeReply reply = call("create_meta_cloud_account", meta_args().dump());
+  EXPECT_EQ(reply.kind, Kind::kCommandError);
+  EXPECT_EQ(reply.json,
+            error_json("TRANSPORT_UNAVAILABLE", "errors.transportUnavailable", true, "SECURE_STORE_UNAVAILABLE"));
+  EXPECT_EQ(ok("list_messaging_accounts", ordered_json::object()), ordered_json::array());
+  EXPECT_EQ(count("SELECT count(*) FROM audit_events"), 0);
+}
+
 TEST_F(AccountCommands, RegistrationConflictsAndTheLimit) {
   graph_lists(kPhoneId);
   ok("create_meta_cloud_account", meta_args());
@@ -179,6 +190,7 @@ TEST_F(AccountCommands, AccountContextAnswersTheSavedContext) {
   EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE event_type = 'account_context.changed'"), 2);
 }
 
+// The account has never connected, so its verdict is not "healthy".
 TEST_F(AccountCommands, SendingHealthListIgnoresItsArguments) {
   const std::string id = scripted_via_command();
   const InvokeReply bare = call("list_account_sending_health", "{}");
@@ -186,7 +198,7 @@ TEST_F(AccountCommands, SendingHealthListIgnoresItsArguments) {
   EXPECT_EQ(call("list_account_sending_health", R"({"input":{"x":1},"query":7})").json, bare.json);
   EXPECT_EQ(bare.json,
             R"([{"accountId":")" + id + R"(","assessedAt":)" + std::to_string(clock_->now_ms()) +
-            R"(,"level":"healthy","localHeuristicScore":100,"effectiveAction":"none","reasons":[],)"
+            R"(,"level":"attention","localHeuristicScore":100,"effectiveAction":"none","reasons":["never_connected"],)"
             R"("metrics":{"attempts":0,"failures":0,"ambiguous":0,"failureRatePercent":0.0,"replies":0,)"
             R"("optOuts":0,"unknownConsent":0,"queuePending":0,"queueRunning":0,"queuePaused":0},)"
             R"("settings":{"windowHours":24,"minimumAttempts":10,"warningFailureRatePercent":10,)"
