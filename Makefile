@@ -32,6 +32,7 @@ bench: deps ui
 	@cmake -S . -B $(BENCH) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DLUMAPOST_BUILD_TESTS=OFF -DLUMAPOST_BUILD_BENCH=ON -DLUMAPOST_TEST_HOOKS=ON >/dev/null
 	@cmake --build $(BENCH) -j $(JOBS)
 	@for b in $(BENCH)/bench/*_bench; do [ -x "$$b" ] && { echo "== $$(basename $$b)"; "$$b"; }; done; true
+	@echo "== ui launch and search (browser)"; cd ui && LUMAPOST_BUILD=$(abspath $(BENCH)) node browser-tests/launch.bench.mjs || true
 
 clean:
 	rm -rf build

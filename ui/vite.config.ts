@@ -2,8 +2,9 @@ import { configDefaults, defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath, URL } from 'node:url';
 
-// The shell embeds dist/ and serves it under fixed names, and the window's content security
-// policy forbids inline scripts: no hashes in file names, one entry chunk, no inlined modules.
+// The shell embeds dist/, and the window's content security policy forbids inline scripts: one
+// entry chunk, no inlined modules. Every file under assets/ is named after a hash of its content,
+// so the servers may let browsers keep it for a year (a changed file gets a new name).
 export default defineConfig({
   plugins: [react()],
   base: '/',
@@ -16,10 +17,10 @@ export default defineConfig({
     chunkSizeWarningLimit: 4096,
     rollupOptions: {
       output: {
-        entryFileNames: 'assets/index.js',
-        chunkFileNames: 'assets/[name].js',
+        entryFileNames: 'assets/index-[hash].js',
+        chunkFileNames: 'assets/[name]-[hash].js',
         assetFileNames: (info) =>
-          info.names?.some((n) => n.endsWith('.css')) ? 'assets/index.css' : 'assets/[name][extname]',
+          info.names?.some((n) => n.endsWith('.css')) ? 'assets/index-[hash].css' : 'assets/[name]-[hash][extname]',
       },
     },
   },

@@ -18,4 +18,9 @@ struct UiAsset {
 // "index.html". None when no such file is embedded.
 std::optional<UiAsset> ui_asset(std::string_view path);
 
+// The Cache-Control value for the UI file at `path` (same path forms as `ui_asset`). The build
+// names every file under assets/ after a hash of its content, so those never change and are kept
+// for a year; everything else (index.html above all) is checked again on each load.
+const char* ui_asset_cache_control(std::string_view path);
+
 }  // namespace lumapost

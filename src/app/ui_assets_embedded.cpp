@@ -33,4 +33,9 @@ std::optional<UiAsset> ui_asset(std::string_view path) {
   return std::nullopt;
 }
 
+const char* ui_asset_cache_control(std::string_view path) {
+  while (path.starts_with('/')) path.remove_prefix(1);
+  return path.starts_with("assets/") ? "public, max-age=31536000, immutable" : "no-cache";
+}
+
 }  // namespace lumapost

@@ -6,6 +6,7 @@
 
 #include "app/headless/headless_server.h"
 #include "app/headless/session_token.h"
+#include "app/ui_assets.h"
 #include "app/lumapost_process.h"
 
 namespace lumapost {
@@ -142,6 +143,17 @@ TEST_F(HeadlessServerProcess, ServesTheUiWithoutTokenOnTheLoopbackAddress) {
   auto missing = client.Get("/no/such/file.js");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
+}
+
+// Regression: every launch spent about a second compressing the main script again.
+TEST_F(HeadlessServerProcess, SendsTheEmbeddedBytesAsStoredWithTheirCacheRule) {
+  httplib::Client client("127.0.0.1", port_);
+  auto page = client.Get("/", {{"Accept-Encoding", "br, gzip, deflate"}});
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_FALSE(page->has_header("Content-Encoding"));
+  EXPECT_EQ(page->body, ui_asset("/")->bytes);
+  EXPECT_EQ(page->get_header_value("Cache-Control"), "no-cache");
 }
 
 TEST_F(HeadlessServerProcess, ASecondProcessOnTheSameDataFolderIsRefused) {

@@ -16,5 +16,18 @@ TEST(UiAssets, StartPageAndItsFilesAreEmbeddedWithTheirTypes) {
   EXPECT_FALSE(ui_asset("../CMakeLists.txt").has_value());
 }
 
+TEST(UiAssets, OnlyHashedFilesUnderAssetsAreCachedForLong) {
+  struct Case {
+    const char* path;
+    const char* cache_control;
+  };
+  for (const Case c : {Case{"/assets/index-3f9a1c.js", "public, max-age=31536000, immutable"},
+                       Case{"assets/ContactsPage-b2.css", "public, max-age=31536000, immutable"},
+                       Case{"/", "no-cache"}, Case{"/index.html", "no-cache"}, Case{"/favicon.svg", "no-cache"},
+                       Case{"/assetsx/a.js", "no-cache"}}) {
+    EXPECT_STREQ(ui_asset_cache_control(c.path), c.cache_control) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace lumapost

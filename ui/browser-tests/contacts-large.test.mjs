@@ -2,7 +2,7 @@
 // first page shows, paging moves on, and search answers while the user types.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { sql } from './database.mjs';
+import { seedContactsSql, sql } from './database.mjs';
 import { openPage, startApp, text } from './harness.mjs';
 
 const COUNT = 100_000;
@@ -14,24 +14,7 @@ const code = (i) => [17576, 676, 26, 1].map((d) => String.fromCharCode(97 + (Mat
 const nameOf = (i) => `${FIRST_NAMES[i % 10]} Tan${code(i)}`;
 
 // The same rows as nameOf, built by SQLite in one transaction; the search triggers index them.
-const SEED = `
-BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${COUNT - 1}),
-named(i, first, last) AS (
-  SELECT i, json_extract('${JSON.stringify(FIRST_NAMES)}', '$[' || (i % 10) || ']'),
-         'Tan' || char(97 + (i / 17576) % 26, 97 + (i / 676) % 26, 97 + (i / 26) % 26, 97 + i % 26)
-  FROM n)
-INSERT INTO contacts (id, workspace_id, first_name, last_name, display_name, country_code, source_id, created_at, updated_at)
-SELECT printf('00000000-0000-7000-8000-%012d', i), 'local', first, last, first || ' ' || last, '60', 'source-manual',
-       1700000000000 + i, 1700000000000 + i
-FROM named;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${COUNT - 1})
-INSERT INTO contact_identifiers (id, contact_id, account_id, identifier_type, raw_value, normalized_value, country_code,
-                                 is_primary, created_at)
-SELECT printf('00000000-0000-7000-9000-%012d', i), printf('00000000-0000-7000-8000-%012d', i), NULL, 'phone',
-       printf('+6012%07d', i), printf('+6012%07d', i), '60', 1, 1700000000000 + i
-FROM n;
-COMMIT;
+const SEED = `${seedContactsSql(COUNT, FIRST_NAMES)}
 SELECT count(*) FROM contacts;
 `;
 

@@ -29,3 +29,28 @@ export function sql(server, script) {
     child.stdin.end(script);
   });
 }
+
+/**
+ * A script writing `count` contacts in one transaction, for lists too long to make one command at
+ * a time. Contact i is `firstNames[i % 10]` "Tan" + i in four base-26 letters, with the phone +6012
+ * and i in seven digits; the search triggers index them. Names are the tests' own literals.
+ */
+export const seedContactsSql = (count, firstNames) => `
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${count - 1}),
+named(i, first, last) AS (
+  SELECT i, json_extract('${JSON.stringify(firstNames)}', '$[' || (i % 10) || ']'),
+         'Tan' || char(97 + (i / 17576) % 26, 97 + (i / 676) % 26, 97 + (i / 26) % 26, 97 + i % 26)
+  FROM n)
+INSERT INTO contacts (id, workspace_id, first_name, last_name, display_name, country_code, source_id, created_at, updated_at)
+SELECT printf('00000000-0000-7000-8000-%012d', i), 'local', first, last, first || ' ' || last, '60', 'source-manual',
+       1700000000000 + i, 1700000000000 + i
+FROM named;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${count - 1})
+INSERT INTO contact_identifiers (id, contact_id, account_id, identifier_type, raw_value, normalized_value, country_code,
+                                 is_primary, created_at)
+SELECT printf('00000000-0000-7000-9000-%012d', i), printf('00000000-0000-7000-8000-%012d', i), NULL, 'phone',
+       printf('+6012%07d', i), printf('+6012%07d', i), '60', 1, 1700000000000 + i
+FROM n;
+COMMIT;
+`;

@@ -133,8 +133,14 @@ struct HeadlessServer::Impl {
     res.set_header("Content-Security-Policy", std::string(shell_config::kContentSecurityPolicy) + kNoFraming);
     res.set_header("X-Frame-Options", "DENY");
     res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(std::string(found->bytes), std::string(found->mime_type));
+    res.set_header("Cache-Control", ui_asset_cache_control(req.path));
+    // Sent as embedded: compressing per request cost about a second per launch for the main
+    // script and gains nothing on the loopback. A sized provider is never compressed by the library.
+    const std::string_view bytes = found->bytes;
+    res.set_content_provider(bytes.size(), std::string(found->mime_type),
+                             [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               return sink.write(bytes.data() + offset, length);
+                             });
   }
 
   std::string body_too_large() const {

@@ -13,14 +13,14 @@ namespace {
 
 // Takes a reference to `stream`; `length` -1 when unknown.
 void respond(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length, int status, const char* mime,
-             bool with_policy) {
+             bool with_policy, const char* cache_control = "no-store") {
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // The page sees the header list, not the response's content type, once headers are set.
   soup_message_headers_append(headers, "Content-Type", mime);
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  soup_message_headers_append(headers, "Cache-Control", cache_control);
   if (with_policy) soup_message_headers_append(headers, "Content-Security-Policy", shell_config::kContentSecurityPolicy);
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_response_set_content_type(response, mime);
@@ -29,10 +29,10 @@ void respond(WebKitURISchemeRequest* request, GInputStream* stream, gint64 lengt
 }
 
 void respond_bytes(WebKitURISchemeRequest* request, std::string_view bytes, int status, const char* mime,
-                   bool with_policy) {
+                   bool with_policy, const char* cache_control = "no-store") {
   // The bytes are the program's embedded data or a literal: never freed.
   GInputStream* stream = g_memory_input_stream_new_from_data(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
-  respond(request, stream, static_cast<gint64>(bytes.size()), status, mime, with_policy);
+  respond(request, stream, static_cast<gint64>(bytes.size()), status, mime, with_policy, cache_control);
   g_object_unref(stream);
 }
 
@@ -60,7 +60,10 @@ void serve_ui(WebKitURISchemeRequest* request, gpointer) {
     return;
   }
   const std::string mime(asset->mime_type);
-  respond_bytes(request, asset->bytes, 200, mime.c_str(), true);
+  // A client-side route answered with the start page is cached as the start page.
+  const bool start_page = asset->bytes.data() == ui_asset("index.html")->bytes.data();
+  respond_bytes(request, asset->bytes, 200, mime.c_str(), true,
+                start_page ? ui_asset_cache_control("index.html") : ui_asset_cache_control(path));
 }
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {

@@ -37,7 +37,8 @@ inline constexpr std::string_view kCodeSecureStoreUnavailable = "SECURE_STORE_UN
 inline constexpr std::string_view kMetaGraphApiVersion = "v24.0";
 
 // Registers a Meta account, stores its secret and validates it with Graph, ending 'connected'.
-// A failure before the account is connected leaves no account and no secret (unless the secret
+// A secure store that cannot be reached fails it first, with TransportUnavailable
+// "SECURE_STORE_UNAVAILABLE" and nothing written. A failure before the account is connected leaves no account and no secret (unless the secret
 // cannot be deleted: the account then stays in 'error' with SECURE_STORE_UNAVAILABLE). Once the
 // connected state is committed the account is returned, whatever the sending-health enforcement
 // that follows answers.
@@ -48,7 +49,9 @@ inline constexpr std::string_view kMetaGraphApiVersion = "v24.0";
 [[nodiscard]] Result<MessagingAccount> reconnect_account(AppState& state, std::string_view account_id);
 [[nodiscard]] Result<MessagingAccount> disconnect_account(AppState& state, std::string_view account_id);
 // Disconnects (when connected), deletes the secret, then archives. Validation without
-// confirmation; a transport failure leaves the account unchanged.
+// confirmation; a failed disconnect leaves the account unchanged. A secret that cannot be
+// deleted (the store is unreachable) does not keep the account: it is archived all the same and
+// its 'removed' event carries SECURE_STORE_UNAVAILABLE, the trace of a secret that may remain.
 [[nodiscard]] Status remove_account(AppState& state, std::string_view account_id, bool confirmed);
 
 // Live accounts left 'connecting' or 'reconnecting' become 'disconnected' with INTERRUPTED.

@@ -118,7 +118,9 @@ Status remove_account(AppState& state, std::string_view account_id, bool confirm
     (void)answer;  // the account is archived below, so its last answer is not recorded
   }
   LP_TRY(const auto transport, transport_of_kind(state, row.transport_type));
-  LP_TRY_STATUS(transport->delete_credentials(account_id));
+  // An unreachable store must not trap the account: the user could never clear it otherwise.
+  std::optional<std::string_view> left_secret;
+  if (!transport->delete_credentials(account_id)) left_secret = kCodeSecureStoreUnavailable;
   const std::int64_t now = state.clock->now_ms();
   auto db = state.db->lock();
   LP_TRY(auto tx, db::Transaction::begin(*db));
@@ -126,7 +128,7 @@ Status remove_account(AppState& state, std::string_view account_id, bool confirm
   archive.bind(1, now).bind(2, now).bind(3, account_id);
   LP_TRY_STATUS(archive.run());
   if (db->changes() == 0) return fail(AppError::not_found());
-  LP_TRY_STATUS(insert_account_connection_event(*db, account_id, "removed", std::nullopt, now));
+  LP_TRY_STATUS(insert_account_connection_event(*db, account_id, "removed", left_secret, now));
   LP_TRY_STATUS(insert_account_audit_event(*db, "messaging_account.removed", account_id, now));
   return tx.commit();
 }

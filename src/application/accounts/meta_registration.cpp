@@ -54,6 +54,17 @@ Status insert_connecting_account(db::Connection& c, const std::string& id, const
   return tx.commit();
 }
 
+// Reads the new account's (absent) entry once, so a store that cannot be reached fails the
+// registration before anything is written, instead of leaving an account whose secret can be
+// neither saved nor deleted.
+Status check_secure_store_reachable(MessagingTransport& transport, std::string_view id) {
+  const auto status = transport.credential_status(id);
+  if (status.detail_code == kCodeSecureStoreUnavailable) {
+    return fail(AppError::transport_unavailable(std::string(kCodeSecureStoreUnavailable)));
+  }
+  return {};
+}
+
 // The connected state, its event and the registration's audit row commit together, so a
 // registration is either wholly recorded or still 'connecting' (and reset at the next start).
 Status commit_connected(AppState& state, const std::string& id, const ConnectionOutcome& outcome) {
@@ -102,6 +113,7 @@ Result<MessagingAccount> register_meta_cloud_account(AppState& state, const Crea
   const std::string id = new_uuid_v7(*state.clock);
   const std::int64_t now = state.clock->now_ms();
   const auto capabilities = transport->capabilities(id);
+  LP_TRY_STATUS(check_secure_store_reachable(*transport, id));
   {
     auto db = state.db->lock();
     LP_TRY_STATUS(insert_connecting_account(*db, id, name, input, capabilities, now));

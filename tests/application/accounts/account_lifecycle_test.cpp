@@ -132,12 +132,43 @@ TEST_F(AccountLifecycle, RemovalDisconnectsDeletesTheSecretAndArchives) {
   EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE event_type = 'messaging_account.removed'"), 1);
 }
 
-TEST_F(AccountLifecycle, RemovalStopsOnATransportFailureWithNothingWritten) {
-  const auto id = scripted_account("disconnected");
-  scripted_->delete_result = fail(AppError::transport_unavailable("store"));
-  EXPECT_THAT(remove_account(state_, id, true), IsError(ErrorKind::kTransportUnavailable, "store"));
-  EXPECT_EQ(scripted_->calls, (std::vector<std::string>{"delete_credentials"}));
+TEST_F(AccountLifecycle, RemovalStopsOnAFailedDisconnectWithNothingWritten) {
+  const auto id = scripted_account("connected");
+  scripted_->next = fail(AppError::network("gone"));
+  EXPECT_THAT(remove_account(state_, id, true), IsError(ErrorKind::kNetwork, "gone"));
+  EXPECT_EQ(scripted_->calls, (std::vector<std::string>{"disconnect"}));
   EXPECT_THAT(find_messaging_account(state_, id), IsOk());
+}
+
+// Regression: an account whose secret could not be deleted (the store unreachable) could never
+// be removed. It is archived now, its 'removed' event naming the secret that may remain.
+TEST_F(AccountLifecycle, RemovalArchivesAnAccountWhoseSecretCannotBeDeleted) {
+  struct Case {
+    const char* name;
+    const char* state;
+  };
+  for (const Case c : {Case{"left in error by a failed roll-back", "error"}, Case{"connected", "connected"}}) {
+    SCOPED_TRACE(c.name);
+    const auto id = scripted_account(c.state);
+    scripted_->delete_result = fail(AppError::internal("the operating system secure store is unavailable"));
+    ASSERT_THAT(remove_account(state_, id, true), IsOk());
+    EXPECT_THAT(find_messaging_account(state_, id), IsErrorKind(ErrorKind::kNotFound));
+    EXPECT_EQ(text("SELECT state || '/' || error_code FROM account_connection_events WHERE account_id = '" + id +
+                   "' ORDER BY occurred_at DESC, id DESC"),
+              "removed/SECURE_STORE_UNAVAILABLE");
+    EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE event_type = 'messaging_account.removed' AND "
+                    "entity_id = '" + id + "'"),
+              1);
+  }
+}
+
+TEST_F(AccountLifecycle, RemovalOfAMetaAccountSucceedsWhileTheStoreIsUnreachable) {
+  graph_lists(kPhoneId);
+  auto account = register_meta_cloud_account(state_, meta_input());
+  ASSERT_THAT(account, IsOk());
+  store_->set_failing(true);
+  ASSERT_THAT(remove_account(state_, account->id, true), IsOk());
+  EXPECT_THAT(find_messaging_account(state_, account->id), IsErrorKind(ErrorKind::kNotFound));
 }
 
 TEST_F(AccountLifecycle, GenericRegistrationAndDiagnostics) {

@@ -117,6 +117,22 @@ INSTANTIATE_TEST_SUITE_P(
                          "the Meta access token has an invalid shape"}),
     CaseName());
 
+// Regression: with no reachable store the account was committed, its secret could be neither
+// saved nor deleted, and an account in 'error' was left that removal could not clear.
+TEST_F(MetaRegistration, AnUnreachableSecureStoreFailsBeforeAnythingIsWritten) {
+  graph_lists(kPhoneId);
+  store_->set_failing(true);
+  EXPECT_THAT(register_meta_cloud_account(state_, meta_input()),
+              IsError(ErrorKind::kTransportUnavailable, "SECURE_STORE_UNAVAILABLE"));
+  EXPECT_EQ(server_.request_count(), 0u);
+  EXPECT_EQ(count("SELECT count(*) FROM messaging_accounts"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM meta_cloud_accounts"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM account_connection_events"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM audit_events"), 0);
+  store_->set_failing(false);
+  EXPECT_THAT(register_meta_cloud_account(state_, meta_input()), IsOk());
+}
+
 TEST_F(MetaRegistration, ASecretThatCannotBeDeletedKeepsTheAccountInError) {
   state_.transports["meta_cloud"] = scripted_;
   scripted_->next = fail(AppError::network("Meta could not be reached"));

@@ -75,6 +75,17 @@ TEST_F(AccountCommands, GraphAuthenticationFailureLeavesNoAccountAndNoSecret) {
   EXPECT_EQ(ok("list_messaging_accounts", ordered_json::object()), ordered_json::array());
 }
 
+TEST_F(AccountCommands, AnUnreachableSecureStoreIsNamedAndNothingIsWritten) {
+  graph_lists(kPhoneId);
+  store_->set_failing(true);
+  const InvokeReply reply = call("create_meta_cloud_account", meta_args().dump());
+  EXPECT_EQ(reply.kind, Kind::kCommandError);
+  EXPECT_EQ(reply.json,
+            error_json("TRANSPORT_UNAVAILABLE", "errors.transportUnavailable", true, "SECURE_STORE_UNAVAILABLE"));
+  EXPECT_EQ(ok("list_messaging_accounts", ordered_json::object()), ordered_json::array());
+  EXPECT_EQ(count("SELECT count(*) FROM audit_events"), 0);
+}
+
 TEST_F(AccountCommands, RegistrationConflictsAndTheLimit) {
   graph_lists(kPhoneId);
   ok("create_meta_cloud_account", meta_args());
