@@ -22,15 +22,15 @@ inline std::string repeat(std::string_view piece, int times) {
   return out;
 }
 
-struct AuditRow {
+struct CollectionAuditRow {
   std::string event_type;
   std::string entity_type;
   std::string entity_id;
   std::string summary;
   std::int64_t occurred_at = 0;
 
-  bool operator==(const AuditRow&) const = default;
-  friend std::ostream& operator<<(std::ostream& os, const AuditRow& r) {
+  bool operator==(const CollectionAuditRow&) const = default;
+  friend std::ostream& operator<<(std::ostream& os, const CollectionAuditRow& r) {
     return os << r.event_type << " " << r.entity_type << " " << r.entity_id << " " << r.summary << " @"
               << r.occurred_at;
   }
@@ -63,8 +63,8 @@ class CollectionsDbTest : public ::testing::Test {
     return query->column_int64(0);
   }
 
-  std::vector<AuditRow> audit_rows() {
-    std::vector<AuditRow> out;
+  std::vector<CollectionAuditRow> audit_rows() {
+    std::vector<CollectionAuditRow> out;
     auto query = db_->prepare(
         "SELECT event_type, entity_type, entity_id, summary_json_redacted, occurred_at FROM audit_events "
         "ORDER BY rowid");

@@ -10,7 +10,7 @@
 namespace lumapost::collections {
 namespace {
 
-using ::lumapost::testing::AuditRow;
+using ::lumapost::testing::CollectionAuditRow;
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsErrorKind;
 using ::lumapost::testing::IsOk;
@@ -67,7 +67,7 @@ TEST_F(LeadSources, CreateRenameAndArchiveEachAuditOnceAndRunTheSyncPassWithTheL
   EXPECT_EQ(*renamed, (LeadSource{created->id, "Walk in", std::nullopt, false, false}));
   EXPECT_EQ(number("SELECT created_at FROM lead_sources WHERE id = '" + created->id + "'"), created_at);
 
-  EXPECT_EQ(audit_rows(), (std::vector<AuditRow>{{"lead_source.saved", "lead_source", created->id, "{}", created_at},
+  EXPECT_EQ(audit_rows(), (std::vector<CollectionAuditRow>{{"lead_source.saved", "lead_source", created->id, "{}", created_at},
                                                  {"lead_source.archived", "lead_source", created->id, "{}", archived_at},
                                                  {"lead_source.saved", "lead_source", created->id, "{}", renamed_at}}));
   EXPECT_EQ(column("SELECT event_category FROM audit_events GROUP BY event_category"),

@@ -11,7 +11,7 @@
 namespace lumapost::collections {
 namespace {
 
-using ::lumapost::testing::AuditRow;
+using ::lumapost::testing::CollectionAuditRow;
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsErrorKind;
 using ::lumapost::testing::IsOk;
@@ -51,7 +51,7 @@ TEST_F(Tags, SaveTrimsNameAndColourKeepsColourCaseAndStoresABlankCategoryAsNone)
   ASSERT_THAT(saved, IsOk());
   EXPECT_EQ(*saved, (Tag{saved->id, "Wholesale", "#1A2b3C", std::nullopt, 0, now}));
   EXPECT_EQ(column("SELECT coalesce(category, '<null>') FROM tags"), std::vector<std::string>{"<null>"});
-  EXPECT_EQ(audit_rows(), (std::vector<AuditRow>{{"tag.saved", "tag", saved->id, "{}", now}}));
+  EXPECT_EQ(audit_rows(), (std::vector<CollectionAuditRow>{{"tag.saved", "tag", saved->id, "{}", now}}));
 
   const auto with_category =
       save_tag_record(*db_, {.id = {}, .name = "Retail", .color = "#ABCDEF", .category = " Channel "}, clock_);
@@ -237,7 +237,7 @@ TEST_F(Tags, DeleteNeedsConfirmationAndRemovesMembershipsButNotContacts) {
   EXPECT_EQ(number("SELECT count(*) FROM tags"), 0);
   EXPECT_EQ(number("SELECT count(*) FROM contact_tags"), 0);
   EXPECT_EQ(column("SELECT id FROM contacts"), std::vector<std::string>{"c1"});
-  EXPECT_EQ(audit_rows().back(), (AuditRow{"tag.deleted", "tag", tag.id, "{}", now}));
+  EXPECT_EQ(audit_rows().back(), (CollectionAuditRow{"tag.deleted", "tag", tag.id, "{}", now}));
   EXPECT_THAT(load_tag_with_usage(*db_, tag.id), IsErrorKind(ErrorKind::kNotFound));
 }
 

@@ -12,7 +12,7 @@
 namespace lumapost::timeline {
 namespace {
 
-using ::lumapost::testing::AuditRow;
+using ::lumapost::testing::NoteAuditRow;
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsErrorKind;
 using ::lumapost::testing::IsOk;
@@ -88,7 +88,7 @@ TEST_F(Notes, EachChangeMovesUpdatedAtAndWritesOneAuditRowKeyedToTheContact) {
   EXPECT_EQ(restored->created_at, t0);
 
   const std::string summary = note_summary(created.id);
-  EXPECT_EQ(audit_rows(), (std::vector<AuditRow>{
+  EXPECT_EQ(audit_rows(), (std::vector<NoteAuditRow>{
                               {"note.created", "contact", "contact-1", t0, summary},
                               {"note.updated", "contact", "contact-1", t1, summary},
                               {"note.unpinned", "contact", "contact-1", t2, summary},
@@ -220,7 +220,7 @@ TEST_F(Notes, NotesOfOlderVersionsAreChangedAsStoredAndAuditedAgainstTheirOwnEnt
   const auto edited = update_note_record(*db_, {"old", "call", "Chased"}, clock_);
   ASSERT_THAT(edited, IsOk());
   EXPECT_EQ(edited->note_type, "call");
-  for (const AuditRow& row : audit_rows()) {
+  for (const NoteAuditRow& row : audit_rows()) {
     SCOPED_TRACE(row.event_type);
     EXPECT_EQ(row.entity_type, "conversation");
     EXPECT_EQ(row.entity_id, "conversation-9");

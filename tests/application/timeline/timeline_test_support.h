@@ -14,14 +14,14 @@
 
 namespace lumapost::testing {
 
-struct AuditRow {
+struct NoteAuditRow {
   std::string event_type;
   std::string entity_type;
   std::string entity_id;
   std::int64_t occurred_at = 0;
   std::string summary;
 
-  bool operator==(const AuditRow&) const = default;
+  bool operator==(const NoteAuditRow&) const = default;
 };
 
 // One row of each of the seven sources for `contact` (already seeded, as is account-1), the ids
@@ -73,8 +73,8 @@ class TimelineDbTest : public ::testing::Test {
     return query->column_int64(0);
   }
 
-  std::vector<AuditRow> audit_rows() {
-    std::vector<AuditRow> rows;
+  std::vector<NoteAuditRow> audit_rows() {
+    std::vector<NoteAuditRow> rows;
     auto query = db_->prepare(
         "SELECT event_type, entity_type, entity_id, occurred_at, summary_json_redacted FROM audit_events ORDER BY "
         "rowid");

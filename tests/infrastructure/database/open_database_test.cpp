@@ -56,10 +56,10 @@ TEST_F(OpenDatabaseTest, FirstStartCreatesFolderMigratesAndWritesEveryDefaultRow
   auto c = (*opened)->lock();
 
   const auto migrations = rows(*c, "SELECT version || ':' || name FROM schema_migrations ORDER BY version");
-  ASSERT_EQ(migrations.size(), 43u);
+  ASSERT_EQ(migrations.size(), 44u);
   EXPECT_EQ(migrations.front(), "1:initial");
   EXPECT_EQ(migrations[41], "42:campaign_notifications");
-  EXPECT_EQ(migrations.back(), "44:contact_sync_hardening");
+  EXPECT_EQ(migrations.back(), "45:contact_search_indexes");
   EXPECT_EQ(one(*c, "SELECT count(*) FROM schema_migrations WHERE version = 43"), "0");
 
   const std::string t = "1767225600000";
@@ -164,7 +164,7 @@ TEST_F(OpenDatabaseTest, ForeignKeyViolationFailsTheStartupCheckButHealthAnswers
   Database database(std::move(*raw));
   auto health = database_health(database);
   ASSERT_THAT(health, IsOk());
-  EXPECT_EQ(*health, (DatabaseHealth{"attention_required", 44, "ok", 1}));
+  EXPECT_EQ(*health, (DatabaseHealth{"attention_required", 45, "ok", 1}));
 }
 
 TEST_F(OpenDatabaseTest, AFileThatIsNotADatabaseIsReportedCorrupt) {
