@@ -11,7 +11,7 @@
 #include "application/privacy/app_lock_gate.h"
 #include "commands/argument.h"
 #include "commands/invoke.h"
-#include "commands/records/job_records.h"
+#include "commands/jobs/jobs_json.h"
 #include "infrastructure/json/json_reader.h"
 
 namespace lumapost {

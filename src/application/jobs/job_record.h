@@ -67,7 +67,6 @@ struct JobSummary {
 };
 
 struct JobQuery {
-  static constexpr std::string_view kRecordName = "JobQuery";  // the command layer's record name
   std::optional<std::string> status;    // null or "all": every status
   std::optional<std::string> job_type;  // trimmed; null or blank: every type
   std::int64_t page = 1;                // >= 1
