@@ -1,5 +1,5 @@
 // Records of the messaging account registry: what the account operations take and answer.
-// Plain values, safe to copy and move between threads. The JSON forms (commands/results/account_results.h) write
+// Plain values, safe to copy and move between threads. The JSON forms (commands/accounts/accounts_json.h) write
 // the members with the camelCase names noted beside them, in declaration order, and write an
 // absent optional value as null.
 #pragma once

@@ -9,7 +9,7 @@
 //   JobSummary {active, pending, running, paused, failed, completed}   (cancelled counts nowhere)
 //   JobQuery   {status: string|null, jobType: string|null, page: int64, pageSize: int64}
 //   JobPage    {data: [JobRecord], total, page, pageSize, summary: JobSummary}
-// Written by the job-queue result writers (commands/results/job_results.h).
+// Written by the job-queue result writers (commands/jobs/jobs_json.h).
 //
 // Thread-safety: plain values. The reads taking `AppState&` lock the database themselves; those
 // taking a `db::Connection&` run under the caller's lock.
