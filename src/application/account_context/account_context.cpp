@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "application/app_state.h"
+#include "application/audit/audit_log.h"
 #include "domain/ids.h"
 #include "infrastructure/meta_cloud/meta_text.h"
 
@@ -21,10 +22,6 @@ constexpr std::string_view kUpsertSql =
     "VALUES ('local', ?, ?, ?) ON CONFLICT (workspace_id) DO UPDATE SET "
     "active_account_id = excluded.active_account_id, inbox_scope = excluded.inbox_scope, "
     "updated_at = excluded.updated_at";
-constexpr std::string_view kAuditSql =
-    "INSERT INTO audit_events (id, workspace_id, event_type, entity_type, entity_id, actor_type, actor_id, "
-    "occurred_at, summary_json_redacted) VALUES (?, 'local', 'account_context.changed', 'workspace', 'local', "
-    "'local_user', NULL, ?, ?)";
 
 struct StoredContext {
   std::optional<std::string> active_account_id;
@@ -109,9 +106,13 @@ Result<AccountContext> save_workspace_account_context(AppState& state, const Sav
   const std::int64_t now = state.clock->now_ms();
   LP_TRY(auto tx, db::Transaction::begin(*db));
   LP_TRY_STATUS(upsert_context(*db, saved, now));
-  LP_TRY(auto audit, db->prepare(kAuditSql));
-  audit.bind(1, new_uuid_v7()).bind(2, now).bind(3, nlohmann::ordered_json{{"accountScope", saved.account_scope}}.dump());
-  LP_TRY_STATUS(audit.run());
+  const std::string summary = nlohmann::ordered_json{{"accountScope", saved.account_scope}}.dump();
+  LP_TRY_STATUS(record_audit_event(*db, *state.clock,
+                                   AuditEvent{.event_type = "account_context.changed",
+                                              .entity_type = "workspace",
+                                              .entity_id = "local",
+                                              .occurred_at = now,
+                                              .summary_json = summary}));
   LP_TRY_STATUS(tx.commit());
   return saved;
 }

@@ -1,6 +1,7 @@
 #include "application/accounts/account_registry.h"
 
 #include "application/app_state.h"
+#include "application/audit/audit_log.h"
 #include "domain/ids.h"
 #include "domain/messaging/messaging_transport.h"
 #include "domain/messaging/transport_registry.h"
@@ -41,10 +42,6 @@ constexpr std::string_view kUpsertCapabilitiesSql =
 
 constexpr std::string_view kInsertEventSql =
     "INSERT INTO account_connection_events (id, account_id, state, error_code, occurred_at) VALUES (?, ?, ?, ?, ?)";
-
-constexpr std::string_view kInsertAuditSql =
-    "INSERT INTO audit_events (id, workspace_id, event_type, entity_type, entity_id, actor_type, actor_id, "
-    "occurred_at, summary_json_redacted) VALUES (?, 'local', ?, 'messaging_account', ?, 'local_user', NULL, ?, '{}')";
 
 constexpr std::string_view kInsertHealthSettingsSql =
     "INSERT INTO account_sending_health_settings (account_id, updated_at) VALUES (?, ?)";
@@ -163,7 +160,7 @@ Result<MessagingAccount> register_messaging_account(AppState& state, const Creat
     LP_TRY_STATUS(upsert_account_capabilities(*db, id, capabilities, now));
     LP_TRY_STATUS(insert_default_sending_health_settings(*db, id, now));
     LP_TRY_STATUS(insert_account_connection_event(*db, id, "not_configured", std::nullopt, now));
-    LP_TRY_STATUS(insert_account_audit_event(*db, "messaging_account.created", id, now));
+    LP_TRY_STATUS(insert_account_audit_event(*db, *state.clock, "messaging_account.created", id, now));
     LP_TRY_STATUS(tx.commit());
   }
   return find_messaging_account(state, id);
@@ -201,11 +198,12 @@ Status insert_account_connection_event(db::Connection& c, std::string_view accou
   return s.run();
 }
 
-Status insert_account_audit_event(db::Connection& c, std::string_view event_type, std::string_view account_id,
-                                  std::int64_t now) {
-  LP_TRY(auto s, c.prepare(kInsertAuditSql));
-  s.bind(1, new_uuid_v7()).bind(2, event_type).bind(3, account_id).bind(4, now);
-  return s.run();
+Status insert_account_audit_event(db::Connection& c, const Clock& clock, std::string_view event_type,
+                                  std::string_view account_id, std::int64_t now) {
+  return record_audit_event(
+      c, clock,
+      AuditEvent{
+          .event_type = event_type, .entity_type = "messaging_account", .entity_id = account_id, .occurred_at = now});
 }
 
 Status insert_default_sending_health_settings(db::Connection& c, std::string_view account_id, std::int64_t now) {

@@ -18,6 +18,7 @@
 
 #include "application/accounts/account_records.h"
 #include "domain/app_error.h"
+#include "domain/clock.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost {
@@ -62,7 +63,7 @@ inline constexpr std::string_view kAccountLimitText = "the local account limit h
                                                      std::string_view state, std::optional<std::string_view> error_code,
                                                      std::int64_t now);
 // An audit row of category 'transport' for the account, actor 'local_user', summary '{}'.
-[[nodiscard]] Status insert_account_audit_event(db::Connection& c, std::string_view event_type,
+[[nodiscard]] Status insert_account_audit_event(db::Connection& c, const Clock& clock, std::string_view event_type,
                                                 std::string_view account_id, std::int64_t now);
 [[nodiscard]] Status insert_default_sending_health_settings(db::Connection& c, std::string_view account_id,
                                                             std::int64_t now);

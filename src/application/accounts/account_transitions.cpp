@@ -129,7 +129,7 @@ Status remove_account(AppState& state, std::string_view account_id, bool confirm
   LP_TRY_STATUS(archive.run());
   if (db->changes() == 0) return fail(AppError::not_found());
   LP_TRY_STATUS(insert_account_connection_event(*db, account_id, "removed", left_secret, now));
-  LP_TRY_STATUS(insert_account_audit_event(*db, "messaging_account.removed", account_id, now));
+  LP_TRY_STATUS(insert_account_audit_event(*db, *state.clock, "messaging_account.removed", account_id, now));
   return tx.commit();
 }
 

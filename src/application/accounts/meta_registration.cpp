@@ -74,7 +74,7 @@ Status commit_connected(AppState& state, const std::string& id, const Connection
   auto db = state.db->lock();
   LP_TRY(auto tx, db::Transaction::begin(*db));
   LP_TRY_STATUS(accounts_internal::write_connection_state(*db, id, kStateConnected, std::nullopt, identity, now));
-  LP_TRY_STATUS(insert_account_audit_event(*db, "messaging_account.meta_cloud_connected", id, now));
+  LP_TRY_STATUS(insert_account_audit_event(*db, *state.clock, "messaging_account.meta_cloud_connected", id, now));
   return tx.commit();
 }
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "domain/ids.h"
+#include "application/audit/audit_log.h"
 
 namespace lumapost::contacts {
 namespace {
@@ -20,13 +20,9 @@ InstalledPass& installed_pass() {
 
 }  // namespace
 
-Status record_contact_audit(db::Connection& db, std::string_view event_type, std::string_view entity_type,
-                            std::string_view entity_id, std::int64_t occurred_at) {
-  LP_TRY(auto insert, db.prepare("INSERT INTO audit_events(id,workspace_id,event_type,entity_type,entity_id,"
-                                 "actor_type,occurred_at,summary_json_redacted) "
-                                 "VALUES(?1,'local',?2,?3,?4,'local_user',?5,'{}')"));
-  insert.bind(1, new_uuid_v7()).bind(2, event_type).bind(3, entity_type).bind(4, entity_id).bind(5, occurred_at);
-  return insert.run();
+Status record_contact_audit(db::Connection& db, const Clock& clock, std::string_view event_type,
+                            std::string_view entity_type, std::string_view entity_id, std::int64_t occurred_at) {
+  return record_collection_audit(db, clock, event_type, entity_type, entity_id, occurred_at, "{}");
 }
 
 void after_contacts_changed(Database& database) noexcept {

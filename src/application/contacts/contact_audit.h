@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "domain/app_error.h"
+#include "domain/clock.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost {
@@ -22,8 +23,9 @@ namespace lumapost::contacts {
 // "contact.trashed", "contact.permanently_deleted", "contact.bulk_<action>" (entity "contact");
 // "contact_custom_field.saved", ".deactivated", ".restored", ".deleted" (entity
 // "contact_custom_field").
-[[nodiscard]] Status record_contact_audit(db::Connection& db, std::string_view event_type, std::string_view entity_type,
-                                          std::string_view entity_id, std::int64_t occurred_at);
+[[nodiscard]] Status record_contact_audit(db::Connection& db, const Clock& clock, std::string_view event_type,
+                                          std::string_view entity_type, std::string_view entity_id,
+                                          std::int64_t occurred_at);
 
 // The automatic contact-sync pass after a committed change of contacts or lead sources. The pass
 // takes the database lock itself, so the caller must have released it. Its errors never reach the

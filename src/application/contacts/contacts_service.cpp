@@ -106,7 +106,7 @@ Status write_contact(db::Connection& db, const std::string& id, const CreateCont
   LP_TRY_STATUS(write.run());
   LP_TRY_STATUS(store_phone(db, id, fields, now));
   LP_TRY_STATUS(store_custom_values(db, id, input.custom_fields, now));
-  return record_contact_audit(db, before ? "contact.updated" : "contact.created", "contact", id, now);
+  return record_contact_audit(db, clock, before ? "contact.updated" : "contact.created", "contact", id, now);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ Status set_active(db::Connection& db, const ContactActionInput& input, bool acti
   LP_TRY(auto update, db.prepare("UPDATE contact_custom_field_definitions SET is_active = ?2 WHERE id = ?1"));
   update.bind(1, input.contact_id).bind(2, active);
   LP_TRY_STATUS(update.run());
-  LP_TRY_STATUS(record_contact_audit(db, event, "contact_custom_field", input.contact_id, clock.now_ms()));
+  LP_TRY_STATUS(record_contact_audit(db, clock, event, "contact_custom_field", input.contact_id, clock.now_ms()));
   return tx.commit();
 }
 
@@ -138,7 +138,8 @@ Result<CustomFieldDefinition> save_contact_custom_field(db::Connection& db, cons
   upsert.bind(1, id).bind(2, input.field_key).bind(3, label).bind(4, input.field_type).bind(5, options);
   upsert.bind(6, input.sort_order);
   LP_TRY_STATUS(upsert.run());
-  LP_TRY_STATUS(record_contact_audit(db, "contact_custom_field.saved", "contact_custom_field", id, clock.now_ms()));
+  LP_TRY_STATUS(
+      record_contact_audit(db, clock, "contact_custom_field.saved", "contact_custom_field", id, clock.now_ms()));
   LP_TRY(auto saved, get_custom_field_definition(db, id));
   LP_TRY_STATUS(tx.commit());
   return saved;
@@ -161,8 +162,8 @@ Status permanently_delete_contact_custom_field(db::Connection& db, const Contact
   LP_TRY(auto remove, db.prepare("DELETE FROM contact_custom_field_definitions WHERE id = ?1"));
   remove.bind(1, definition.id);
   LP_TRY_STATUS(remove.run());
-  LP_TRY_STATUS(
-      record_contact_audit(db, "contact_custom_field.deleted", "contact_custom_field", definition.id, clock.now_ms()));
+  LP_TRY_STATUS(record_contact_audit(db, clock, "contact_custom_field.deleted", "contact_custom_field", definition.id,
+                                     clock.now_ms()));
   return tx.commit();
 }
 

@@ -52,7 +52,7 @@ Result<bool> move_contact(db::Connection& db, const std::string& id, Target targ
   LP_TRY(auto update, db.prepare(kMoves[static_cast<std::size_t>(target)]));
   update.bind(1, id).bind(2, now);
   LP_TRY_STATUS(update.run());
-  LP_TRY_STATUS(record_contact_audit(db, event, "contact", id, now));
+  LP_TRY_STATUS(record_contact_audit(db, clock, event, "contact", id, now));
   return true;
 }
 
@@ -95,7 +95,7 @@ Result<bool> delete_contact(db::Connection& db, const std::string& id, const cha
   LP_TRY(auto remove, db.prepare("DELETE FROM contacts WHERE id = ?1"));
   remove.bind(1, id);
   LP_TRY_STATUS(remove.run());
-  LP_TRY_STATUS(record_contact_audit(db, event, "contact", id, clock.now_ms()));
+  LP_TRY_STATUS(record_contact_audit(db, clock, event, "contact", id, clock.now_ms()));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "application/jobs/job_control.h"
 
 #include "application/app_state.h"
+#include "application/audit/audit_log.h"
 #include "application/jobs/backup_passphrase.h"
 #include "application/jobs/job_mirror.h"
 #include "application/jobs/job_vocabulary.h"
@@ -30,10 +31,6 @@ constexpr char kRetrySql[] =
     "started_at = NULL, completed_at = NULL, lease_owner = NULL, lease_until = NULL, pause_requested = 0, "
     "cancel_requested = 0, last_error_code = NULL, last_error_detail_safe = NULL, last_error_retryable = NULL, "
     "updated_at = ?1 WHERE id = ?2";
-
-constexpr char kAuditSql[] =
-    "INSERT INTO audit_events (id, workspace_id, event_type, entity_type, entity_id, actor_type, occurred_at, "
-    "summary_json_redacted) VALUES (?, 'local', ?, 'job', ?, 'local_user', ?, '{}')";
 
 bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos; }
 
@@ -84,12 +81,10 @@ Result<ControlledJob> apply_action(db::Connection& connection, const std::string
   if (action == JobAction::kCancel && !running) {
     LP_TRY_STATUS(mirror_job_status_into_portability_record(connection, job_id, job.job_type));
   }
-  LP_TRY(auto audit, connection.prepare(kAuditSql));
-  LP_TRY_STATUS(audit.bind(1, new_uuid_v7(clock))
-                    .bind(2, std::string("job.") + job_action_text(action))
-                    .bind(3, job_id)
-                    .bind(4, now)
-                    .run());
+  const std::string event_type = std::string("job.") + job_action_text(action);
+  LP_TRY_STATUS(record_audit_event(
+      connection, clock,
+      AuditEvent{.event_type = event_type, .entity_type = "job", .entity_id = job_id, .occurred_at = now}));
   LP_TRY_STATUS(tx.commit());
   return job;
 }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "application/app_state.h"
+#include "application/audit/audit_log.h"
 #include "application/privacy/app_lock_gate.h"
 #include "domain/ids.h"
 
@@ -71,7 +72,8 @@ Result<SecurityStatus> lock_app_now(AppState& state) {
   }
   {
     auto db = state.db->lock();
-    LP_TRY_STATUS(record_privacy_audit(*db, "security.app_lock.locked", "privacy_settings", "local", now, "{}"));
+    LP_TRY_STATUS(
+        record_privacy_audit(*db, *state.clock, "security.app_lock.locked", "privacy_settings", "local", now, "{}"));
   }
   return load_security_status(state);
 }
@@ -89,20 +91,22 @@ Result<SecurityStatus> touch_app_lock_session(AppState& state) {
   return load_security_status(state);
 }
 
-Status record_privacy_audit(db::Connection& connection, std::string_view event_type, std::string_view entity_type,
-                            std::string_view entity_id, std::int64_t occurred_at, std::string_view summary_json) {
-  LP_TRY(db::Statement insert,
-         connection.prepare("INSERT INTO audit_events(id,workspace_id,event_type,entity_type,entity_id,actor_type,"
-                            "actor_id,occurred_at,summary_json_redacted) VALUES(?1,'local',?2,?3,?4,'local_user',"
-                            "(SELECT active_profile_id FROM workspace_profile_context WHERE workspace_id='local'),"
-                            "?5,?6)"));
-  return insert.bind(1, new_uuid_v7())
-      .bind(2, event_type)
-      .bind(3, entity_type)
-      .bind(4, entity_id)
-      .bind(5, occurred_at)
-      .bind(6, summary_json)
-      .run();
+// The actor is the active local profile, when one is chosen.
+Status record_privacy_audit(db::Connection& connection, const Clock& clock, std::string_view event_type,
+                            std::string_view entity_type, std::string_view entity_id, std::int64_t occurred_at,
+                            std::string_view summary_json) {
+  static constexpr char kActiveProfile[] =
+      "SELECT active_profile_id FROM workspace_profile_context WHERE workspace_id = 'local'";
+  LP_TRY(db::Statement profile, connection.prepare(kActiveProfile));
+  LP_TRY(const bool has_context, profile.step());
+  const std::optional<std::string> actor = has_context ? profile.column_optional_text(0) : std::nullopt;
+  return record_audit_event(connection, clock,
+                            AuditEvent{.event_type = event_type,
+                                       .entity_type = entity_type,
+                                       .entity_id = entity_id,
+                                       .occurred_at = occurred_at,
+                                       .actor_id = actor ? std::optional<std::string_view>(*actor) : std::nullopt,
+                                       .summary_json = summary_json});
 }
 
 }  // namespace lumapost

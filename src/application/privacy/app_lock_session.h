@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "domain/app_error.h"
+#include "domain/clock.h"
 
 namespace lumapost {
 
@@ -46,7 +47,7 @@ SecurityStatus load_security_status(AppState& state);
 
 // One audit row of the privacy subsystem; `summary_json` is a compact JSON object.
 // REQUIRES: the database mutex held.
-[[nodiscard]] Status record_privacy_audit(db::Connection& connection, std::string_view event_type,
+[[nodiscard]] Status record_privacy_audit(db::Connection& connection, const Clock& clock, std::string_view event_type,
                                           std::string_view entity_type, std::string_view entity_id,
                                           std::int64_t occurred_at, std::string_view summary_json);
 

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "application/app_state.h"
+#include "application/audit/audit_log.h"
 #include "application/sending_health/sending_health.h"
 #include "domain/ids.h"
 
@@ -27,13 +28,8 @@ constexpr std::string_view kCampaignEventSql =
     "INSERT INTO campaign_events (id, campaign_id, event_type, summary_json, occurred_at) "
     "VALUES (?, ?, 'campaign.sending_health_paused', ?, ?)";
 
-constexpr std::string_view kAuditSql =
-    "INSERT INTO audit_events (id, workspace_id, event_type, entity_type, entity_id, actor_type, actor_id, "
-    "occurred_at, summary_json_redacted) VALUES (?, 'local', 'sending_health.campaigns_paused', "
-    "'messaging_account', ?, 'system', NULL, ?, '{}')";
-
-Status pause_account_campaigns(db::Connection& c, std::string_view account_id, std::string_view action,
-                               std::int64_t now) {
+Status pause_account_campaigns(db::Connection& c, const Clock& clock, std::string_view account_id,
+                               std::string_view action, std::int64_t now) {
   LP_TRY(auto tx, db::Transaction::begin(c));
   std::vector<std::string> ids;
   {
@@ -58,9 +54,12 @@ Status pause_account_campaigns(db::Connection& c, std::string_view account_id, s
     event.bind(1, new_uuid_v7()).bind(2, id).bind(3, summary).bind(4, now);
     LP_TRY_STATUS(event.run());
   }
-  LP_TRY(auto audit, c.prepare(kAuditSql));
-  audit.bind(1, new_uuid_v7()).bind(2, account_id).bind(3, now);
-  LP_TRY_STATUS(audit.run());
+  LP_TRY_STATUS(record_audit_event(c, clock,
+                                   AuditEvent{.event_type = "sending_health.campaigns_paused",
+                                              .entity_type = "messaging_account",
+                                              .entity_id = account_id,
+                                              .occurred_at = now,
+                                              .actor_type = "system"}));
   return tx.commit();
 }
 
@@ -72,7 +71,7 @@ Result<SendingHealthAssessment> enforce_account_sending_health(AppState& state, 
   if (action != kHealthActionPause && action != kHealthActionPrevent) return assessment;
   const std::int64_t now = state.clock->now_ms();
   auto db = state.db->lock();
-  LP_TRY_STATUS(pause_account_campaigns(*db, account_id, action, now));
+  LP_TRY_STATUS(pause_account_campaigns(*db, *state.clock, account_id, action, now));
   return assessment;
 }
 
