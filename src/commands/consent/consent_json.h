@@ -1,69 +1,45 @@
-// Argument records of the consent and suppression commands.
+// Argument records of the consent and suppression commands: the field tables of the consent
+// module's own inputs, in the module's namespace so decoding finds them by argument lookup.
+//
+// Texts decode exactly as sent (the operations check them); optional members may be absent or
+// null. Each input may be sent as an array of all its members in order, except that the dashboard
+// query may stop after `pageSize` (`includeRemoved` then stays false); `includeRemoved` itself
+// may be absent but never null.
+//
+// Writing the results: `ConsentRecord`, `SuppressionEntry`, `ConsentSettings`, `ConsentSummary`
+// and `ConsentDashboard`, each with every key present in the order the module declares them.
+//
+// Thread-safety: the tables are immutable; decoding and writing are stateless.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
+#include <type_traits>
 
-#include "commands/common/record_table.h"
+#include "application/consent/records.h"
+#include "commands/common/result_writer.h"
+#include "infrastructure/json/decode.h"
+
+namespace lumapost::consent {
+
+const json::RecordTable<RecordConsentInput>& record_table(std::type_identity<RecordConsentInput>);
+const json::RecordTable<SuppressDestinationInput>& record_table(std::type_identity<SuppressDestinationInput>);
+const json::RecordTable<ReverseSuppressionInput>& record_table(std::type_identity<ReverseSuppressionInput>);
+const json::RecordTable<SaveConsentSettingsInput>& record_table(std::type_identity<SaveConsentSettingsInput>);
+const json::RecordTable<ConsentDashboardQuery>& record_table(std::type_identity<ConsentDashboardQuery>);
+
+void write_json(json::JsonWriter& w, const ConsentRecord& r);
+void write_json(json::JsonWriter& w, const SuppressionEntry& e);
+void write_json(json::JsonWriter& w, const ConsentSettings& s);
+void write_json(json::JsonWriter& w, const ConsentSummary& s);
+void write_json(json::JsonWriter& w, const ConsentDashboard& d);
+
+}  // namespace lumapost::consent
 
 namespace lumapost {
 
-// `record_consent`.
-struct RecordConsentInput {
-  std::string account_id;
-  std::optional<std::string> contact_id;
-  std::string destination;
-  std::string state;
-  std::string source;
-  std::optional<std::string> notes;
-  std::optional<std::string> provenance;
-};
-LP_RECORD_TABLE(RecordConsentInput, false, field<&RecordConsentInput::account_id>("accountId"),
-                field<&RecordConsentInput::contact_id>("contactId"),
-                field<&RecordConsentInput::destination>("destination"), field<&RecordConsentInput::state>("state"),
-                field<&RecordConsentInput::source>("source"), field<&RecordConsentInput::notes>("notes"),
-                field<&RecordConsentInput::provenance>("provenance"))
-
-// `suppress_destination`.
-struct SuppressDestinationInput {
-  std::string account_id;
-  std::optional<std::string> contact_id;
-  std::string destination;
-  std::string reason;
-  std::string source;
-};
-LP_RECORD_TABLE(SuppressDestinationInput, false, field<&SuppressDestinationInput::account_id>("accountId"),
-                field<&SuppressDestinationInput::contact_id>("contactId"),
-                field<&SuppressDestinationInput::destination>("destination"),
-                field<&SuppressDestinationInput::reason>("reason"),
-                field<&SuppressDestinationInput::source>("source"))
-
-// `reverse_suppression`.
-struct ReverseSuppressionInput {
-  std::string suppression_id;
-  std::string note;
-  bool confirmed = false;
-};
-LP_RECORD_TABLE(ReverseSuppressionInput, false,
-                field<&ReverseSuppressionInput::suppression_id>("suppressionId"),
-                field<&ReverseSuppressionInput::note>("note"), field<&ReverseSuppressionInput::confirmed>("confirmed"))
-
-// `save_consent_settings`.
-struct SaveConsentSettingsInput {
-  std::string unknown_consent_policy;
-};
-LP_RECORD_TABLE(SaveConsentSettingsInput, false,
-                field<&SaveConsentSettingsInput::unknown_consent_policy>("unknownConsentPolicy"))
-
-// `get_consent_dashboard`: page numbers are unsigned 32-bit, as the dashboard writes them.
-struct ConsentDashboardQuery {
-  std::uint32_t page = 0;
-  std::uint32_t page_size = 0;
-  std::optional<bool> include_removed;
-};
-LP_RECORD_TABLE(ConsentDashboardQuery, false, field<&ConsentDashboardQuery::page>("page"),
-                field<&ConsentDashboardQuery::page_size>("pageSize"),
-                field<&ConsentDashboardQuery::include_removed>("includeRemoved"))
+using consent::ConsentDashboardQuery;
+using consent::RecordConsentInput;
+using consent::ReverseSuppressionInput;
+using consent::SaveConsentSettingsInput;
+using consent::SuppressDestinationInput;
 
 }  // namespace lumapost

@@ -2,12 +2,19 @@
 // An unbuilt row answers "not implemented" until its module binds its command function with bind<>.
 #include <string>
 
+#include "application/consent/dashboard.h"
 #include "commands/common/command_groups.h"
-#include "commands/consent/consent_json.h"
+#include "commands/common/state_access.h"
 #include "commands/common/untabled_records.h"
+#include "commands/consent/consent_json.h"
 
 namespace lumapost {
 namespace {
+
+// The consent page's read: the operation locks the database for its reads itself.
+Result<consent::ConsentDashboard> get_consent_dashboard(const CommandEnv& env, const ConsentDashboardQuery& query) {
+  return with_state(env, [&](AppState& state) { return consent::load_consent_dashboard(*state.db, query); });
+}
 
 const CommandBinding kBindings[] = {
     unbuilt<AuditQuery>("list_audit_events"),
@@ -17,7 +24,7 @@ const CommandBinding kBindings[] = {
     unbuilt("clear_notifications"),
     unbuilt<AnalyticsQuery>("get_dashboard_analytics"),
     unbuilt<ExportAuditInput>("export_audit_events"),
-    unbuilt<ConsentDashboardQuery>("get_consent_dashboard"),
+    bind<&get_consent_dashboard>("get_consent_dashboard"),
 };
 
 }  // namespace
