@@ -2,21 +2,25 @@
 // snapshot exclusion reasons, recipient error codes and campaign event types, with the message
 // keys under which the user interface shows them. Plain constants; thread-safe.
 //
-// Campaign lifecycle (the `status` column of `campaigns`):
+// Campaign lifecycle (the `status` column of `campaigns`), with who makes each move:
 //
-//   draft --finalize--> scheduled --due/worker--> running --run ends--> completed | failed
-//     ^                     |  ^                    |  ^                    |
-//     |                     |  +---- recurs --------+--|--------------------+
-//     |                     v                       v  |
-//     +-- clone (new)     paused <--guard/pause--- running  (resume/restart -> running)
-//                           any active --cancel--> cancelled
+//   draft ------ finalize, due later ------> scheduled
+//   draft ------ finalize, due now --------> running      (finalize under a health pause: paused)
+//   scheduled -- the runner at job start --> running
+//   running ---- guard, health or pause ---> paused  ---- resume ---> running
+//   running ---- run ends -----------------> completed | failed, or scheduled when it recurs
+//   running ---- job fails finally --------> failed
+//   any active - cancel -------------------> cancelled
+//   completed, failed or cancelled -- restart (next run number) --> running
+//   (new) ------ draft save or clone ------> draft
 //
 // Recipient lifecycle (the `status` column of `campaign_recipients`):
 //
-//   (new) -> pending -> sending -> acknowledged | ambiguous | failed
-//            pending -> excluded            sending -> pending (retryable failure)
-//            sending -> ambiguous (left 'sending' by an interrupted run)
-//            any -> pending (next run of a recurring campaign, restart)
+//   (new) ---> pending ---> sending ---> acknowledged | ambiguous | failed
+//              pending ---> excluded           (send-time safety check)
+//              sending ---> pending            (authentication, unavailable transport, rate limit)
+//              sending ---> ambiguous          (left 'sending' by an interrupted run)
+//              any -------> pending            (next run of a recurring campaign, restart)
 #pragma once
 
 #include <string>
@@ -32,9 +36,8 @@ inline constexpr std::string_view kStatusPaused = "paused";
 inline constexpr std::string_view kStatusCompleted = "completed";
 inline constexpr std::string_view kStatusFailed = "failed";
 inline constexpr std::string_view kStatusCancelled = "cancelled";
-inline constexpr std::string_view kCampaignStatuses[] = {kStatusDraft,     kStatusScheduled, kStatusRunning,
-                                                         kStatusPaused,    kStatusCompleted, kStatusFailed,
-                                                         kStatusCancelled};
+inline constexpr std::string_view kCampaignStatuses[] = {
+    kStatusDraft, kStatusScheduled, kStatusRunning, kStatusPaused, kStatusCompleted, kStatusFailed, kStatusCancelled};
 
 // Recipient statuses. The English label of 'ambiguous' is "Unconfirmed".
 inline constexpr std::string_view kRecipientPending = "pending";
@@ -43,8 +46,9 @@ inline constexpr std::string_view kRecipientAcknowledged = "acknowledged";
 inline constexpr std::string_view kRecipientAmbiguous = "ambiguous";
 inline constexpr std::string_view kRecipientFailed = "failed";
 inline constexpr std::string_view kRecipientExcluded = "excluded";
-inline constexpr std::string_view kRecipientStatuses[] = {kRecipientPending,   kRecipientSending, kRecipientAcknowledged,
-                                                          kRecipientAmbiguous, kRecipientFailed,  kRecipientExcluded};
+inline constexpr std::string_view kRecipientStatuses[] = {kRecipientPending,      kRecipientSending,
+                                                          kRecipientAcknowledged, kRecipientAmbiguous,
+                                                          kRecipientFailed,       kRecipientExcluded};
 
 // Attempt outcomes (`campaign_attempts.outcome`). 'started' stays when the process ends mid-send.
 inline constexpr std::string_view kAttemptStarted = "started";
@@ -60,15 +64,15 @@ inline constexpr std::string_view kExclusionSuppressed = "suppressed";
 inline constexpr std::string_view kExclusionOptedOut = "opted_out";
 inline constexpr std::string_view kExclusionUnknownConsent = "unknown_consent";
 inline constexpr std::string_view kExclusionMissingValue = "missing_value";
-inline constexpr std::string_view kExclusionReasons[] = {kExclusionInvalid,    kExclusionDuplicate,
-                                                         kExclusionSuppressed, kExclusionOptedOut,
+inline constexpr std::string_view kExclusionReasons[] = {kExclusionInvalid,        kExclusionDuplicate,
+                                                         kExclusionSuppressed,     kExclusionOptedOut,
                                                          kExclusionUnknownConsent, kExclusionMissingValue};
 
 // Recipient error codes (`campaign_recipients.last_error_code`). The send-time safety check
 // writes the exclusion reasons 'suppressed', 'opted_out' and 'unknown_consent' as codes too; the
 // runner also writes the transport's permanent detail codes.
-inline constexpr std::string_view kErrorTransportAmbiguous = "TRANSPORT_AMBIGUOUS";      // ambiguous
-inline constexpr std::string_view kErrorInterruptedAmbiguous = "INTERRUPTED_AMBIGUOUS";  // ambiguous
+inline constexpr std::string_view kErrorTransportAmbiguous = "TRANSPORT_AMBIGUOUS";          // ambiguous
+inline constexpr std::string_view kErrorInterruptedAmbiguous = "INTERRUPTED_AMBIGUOUS";      // ambiguous
 inline constexpr std::string_view kErrorAuthenticationRequired = "AUTHENTICATION_REQUIRED";  // pending
 inline constexpr std::string_view kErrorTransportUnavailable = "TRANSPORT_UNAVAILABLE";      // pending
 inline constexpr std::string_view kErrorRateLimited = "RATE_LIMITED";                        // pending

@@ -41,7 +41,6 @@ inline constexpr std::string_view kProgressMessageKey = "jobs.progress.campaign"
 [[nodiscard]] Result<std::string> read_campaign_send_payload(std::string_view payload_json);
 
 // `campaign_attempts.idempotency_key`: "campaign:<recipient id>:<attempt number>".
-[[nodiscard]] std::string campaign_attempt_idempotency_key(std::string_view recipient_id,
-                                                           std::int64_t attempt_number);
+[[nodiscard]] std::string campaign_attempt_idempotency_key(std::string_view recipient_id, std::int64_t attempt_number);
 
 }  // namespace lumapost::campaigns

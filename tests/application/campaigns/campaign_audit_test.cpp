@@ -26,10 +26,11 @@ class CampaignAuditTest : public testing::TestAppFixture {
   }
 
   std::string audit_row() {
-    return text("SELECT group_concat(workspace_id || '|' || event_type || '|' || entity_type || '|' || entity_id || "
-                "'|' || actor_type || '|' || coalesce(actor_id, 'no actor') || '|' || occurred_at || '|' || "
-                "summary_json_redacted || '|' || event_category || '|' || length(id), ';') FROM audit_events "
-                "WHERE entity_id = 'k1'");
+    return text(
+        "SELECT group_concat(workspace_id || '|' || event_type || '|' || entity_type || '|' || entity_id || "
+        "'|' || actor_type || '|' || coalesce(actor_id, 'no actor') || '|' || occurred_at || '|' || "
+        "summary_json_redacted || '|' || event_category || '|' || length(id), ';') FROM audit_events "
+        "WHERE entity_id = 'k1'");
   }
 };
 

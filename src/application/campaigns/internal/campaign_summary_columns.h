@@ -9,23 +9,23 @@
 // 7 acknowledged, 8 failed or ambiguous, 9 snapshot exclusions, 10 variant_mode, 11 variants,
 // 12 job_id, 13 created_at, 14 updated_at, 15 account_id, 16 account name, 17 last error code,
 // 18-21 recurrence enabled, interval, unit, month day, 22 next_restart_at, 23 current_run_number.
-#define LP_CAMPAIGN_SUMMARY_COLUMNS                                                                       \
-  "c.id, c.name, c.status, c.message_body, "                                                              \
-  "(SELECT s.source_type FROM campaign_recipient_sources s WHERE s.campaign_id = c.id "                   \
-  "ORDER BY s.created_at DESC, s.id DESC LIMIT 1), "                                                      \
-  "c.scheduled_at, "                                                                                      \
-  "(SELECT count(*) FROM campaign_recipients r WHERE r.campaign_id = c.id), "                             \
+#define LP_CAMPAIGN_SUMMARY_COLUMNS                                                                         \
+  "c.id, c.name, c.status, c.message_body, "                                                                \
+  "(SELECT s.source_type FROM campaign_recipient_sources s WHERE s.campaign_id = c.id "                     \
+  "ORDER BY s.created_at DESC, s.id DESC LIMIT 1), "                                                        \
+  "c.scheduled_at, "                                                                                        \
+  "(SELECT count(*) FROM campaign_recipients r WHERE r.campaign_id = c.id), "                               \
   "(SELECT count(*) FROM campaign_recipients r WHERE r.campaign_id = c.id AND r.status = 'acknowledged'), " \
-  "(SELECT count(*) FROM campaign_recipients r WHERE r.campaign_id = c.id "                               \
-  "AND r.status IN ('failed', 'ambiguous')), "                                                            \
-  "(SELECT count(*) FROM campaign_snapshot_exclusions e WHERE e.campaign_id = c.id), "                    \
-  "c.variant_mode, "                                                                                      \
-  "(SELECT count(*) FROM campaign_variants v WHERE v.campaign_id = c.id), "                               \
-  "c.job_id, c.created_at, c.updated_at, c.account_id, a.display_name, "                                  \
-  "(SELECT r.last_error_code FROM campaign_recipients r WHERE r.campaign_id = c.id "                      \
-  "AND r.last_error_code IS NOT NULL "                                                                    \
-  "ORDER BY coalesce(r.final_checked_at, r.snapshot_at) DESC, r.id DESC LIMIT 1), "                       \
-  "c.recurrence_enabled, c.recurrence_interval, c.recurrence_unit, c.recurrence_month_day, "              \
+  "(SELECT count(*) FROM campaign_recipients r WHERE r.campaign_id = c.id "                                 \
+  "AND r.status IN ('failed', 'ambiguous')), "                                                              \
+  "(SELECT count(*) FROM campaign_snapshot_exclusions e WHERE e.campaign_id = c.id), "                      \
+  "c.variant_mode, "                                                                                        \
+  "(SELECT count(*) FROM campaign_variants v WHERE v.campaign_id = c.id), "                                 \
+  "c.job_id, c.created_at, c.updated_at, c.account_id, a.display_name, "                                    \
+  "(SELECT r.last_error_code FROM campaign_recipients r WHERE r.campaign_id = c.id "                        \
+  "AND r.last_error_code IS NOT NULL "                                                                      \
+  "ORDER BY coalesce(r.final_checked_at, r.snapshot_at) DESC, r.id DESC LIMIT 1), "                         \
+  "c.recurrence_enabled, c.recurrence_interval, c.recurrence_unit, c.recurrence_month_day, "                \
   "c.next_restart_at, c.current_run_number"
 
 #define LP_CAMPAIGN_SUMMARY_FROM "FROM campaigns c JOIN messaging_accounts a ON a.id = c.account_id"
