@@ -67,6 +67,24 @@ TEST_F(SchemaRulesTest, ChecksAndTriggersRefuseWhatTheSchemaForbids) {
        "campaign recipient snapshots are immutable"},
       {"UPDATE campaign_recipients SET status = 'sent', attempt_count = 1 WHERE id = 'r1'", "ok"},
       {"DELETE FROM contacts WHERE id = 'c1'", "campaign recipient snapshots are immutable"},
+      {"UPDATE campaign_recipients SET variant_id = NULL WHERE id = 'r1'", "campaign recipient snapshots are immutable"},
+      {"UPDATE campaign_recipients SET rendered_body = 'Hi' WHERE id = 'r1'",
+       "campaign recipient snapshots are immutable"},
+      {"UPDATE campaign_recipients SET status = 'failed' WHERE id = 'r1'", "ok"},
+      {"INSERT INTO campaign_recipients (id, campaign_id, destination_normalized, consent_snapshot, status) VALUES "
+       "('r2', 'k1', '+60123456789', 'unknown', 'pending')",
+       "UNIQUE constraint failed: campaign_recipients.campaign_id, campaign_recipients.destination_normalized"},
+      {"INSERT INTO campaigns (id, workspace_id, account_id, name, status, created_at, updated_at) VALUES ('k3', "
+       "'local', 'a1', 'Other', 'draft', 1, 1); INSERT INTO campaign_recipients (id, campaign_id, "
+       "destination_normalized, consent_snapshot, status) VALUES ('r3', 'k3', '+60123456789', 'unknown', 'pending')",
+       "ok"},
+      {"INSERT INTO campaign_snapshot_exclusions (id, campaign_id, reason, created_at) VALUES ('x1', 'k1', "
+       "'variant_unassigned', 1)",
+       "CHECK constraint failed: reason IN ('invalid', 'duplicate', 'suppressed', 'opted_out', 'unknown_consent', "
+       "'missing_value')"},
+      {"INSERT INTO campaign_attempts (id, recipient_id, idempotency_key, attempt_number, outcome, attempted_at) VALUES "
+       "('t1', 'r1', 'campaign:r1:1', 1, 'started', 1), ('t2', 'r1', 'campaign:r1:1', 2, 'started', 2)",
+       "UNIQUE constraint failed: campaign_attempts.idempotency_key"},
       {"INSERT INTO campaigns (id, workspace_id, account_id, name, status, created_at, updated_at, delivery_mode, "
        "meta_template_name) VALUES ('k2', 'local', 'a1', 'T', 'draft', 1, 1, 'meta_template', 'promo')",
        "invalid campaign delivery configuration"},
@@ -118,6 +136,29 @@ TEST_F(SchemaRulesTest, AuditCategoryIsDerivedByTheFirstMatchingRule) {
                 " ('e3', 'local', 'SENDING_HEALTH.paused', 'messaging_account', 'x', 'u', 1, 'business')");
   EXPECT_EQ(one(*c, "SELECT group_concat(event_category) FROM (SELECT * FROM audit_events ORDER BY id)"),
             "campaign,business,sending_setting");
+}
+
+// A campaign's delete reaches every engine row through the cascades, also when a recipient holds
+// a variant: the variant's own cascade must not run into the snapshot trigger.
+TEST_F(SchemaRulesTest, DeletingACampaignRemovesItsEngineRows) {
+  auto c = database_->lock();
+  testing::exec(*c,
+                "INSERT INTO campaign_variants (id, campaign_id, name, body, created_at) VALUES ('v1', 'k1', 'A', 'a', 1);"
+                "INSERT INTO campaign_recipients (id, campaign_id, destination_normalized, consent_snapshot, status, "
+                "variant_id) VALUES ('r2', 'k1', '+60111111111', 'unknown', 'acknowledged', 'v1');"
+                "INSERT INTO campaign_attempts (id, recipient_id, idempotency_key, attempt_number, outcome, "
+                "attempted_at) VALUES ('t1', 'r2', 'campaign:r2:1', 1, 'acknowledged', 1);"
+                "INSERT INTO campaign_snapshot_exclusions (id, campaign_id, reason, created_at) VALUES ('x1', 'k1', "
+                "'invalid', 1);"
+                "INSERT INTO campaign_events (id, campaign_id, event_type, occurred_at) VALUES ('ev1', 'k1', "
+                "'campaign.pause', 1);"
+                "INSERT INTO campaign_run_reports (id, campaign_id, run_number, status, completed_at) VALUES ('rr1', "
+                "'k1', 1, 'completed', 1)");
+  ASSERT_THAT(c->execute("DELETE FROM campaigns WHERE id = 'k1'"), IsOk());
+  EXPECT_EQ(one(*c, "SELECT (SELECT count(*) FROM campaign_recipients) || (SELECT count(*) FROM campaign_attempts) || "
+                    "(SELECT count(*) FROM campaign_snapshot_exclusions) || (SELECT count(*) FROM campaign_events) || "
+                    "(SELECT count(*) FROM campaign_run_reports) || (SELECT count(*) FROM campaign_variants)"),
+            "000000");
 }
 
 TEST_F(SchemaRulesTest, SearchEntriesFollowTheContactsLifecycle) {
