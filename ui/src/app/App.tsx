@@ -10,6 +10,7 @@ import { watchModalDialogs } from './modalFocus';
 import { LockScreen } from './screens/LockScreen';
 import { ErrorScreen, LoadingScreen, StartingScreen } from './screens/StatusScreens';
 import { AppShellLayout } from './shell/AppShellLayout';
+import { LeaveDialog } from './shell/LeaveDialog';
 import { useEffectiveTheme } from './theme';
 
 // Animations stop for people who ask their system for less motion.
@@ -33,6 +34,7 @@ export function App() {
       <AppContextProvider value={frame.app}>
         <QueryProvider>
           <AppShellLayout theme={theme} />
+          <LeaveDialog leave={frame.leave} />
         </QueryProvider>
       </AppContextProvider>
     );
