@@ -1,5 +1,5 @@
 // The frame: decides from the lock status and the snapshot what the window shows.
-import { createTheme, MantineProvider } from '@mantine/core';
+import { createTheme, MantineProvider, type CSSVariablesResolver } from '@mantine/core';
 import { Notifications } from '@mantine/notifications';
 import { useEffect } from 'react';
 import { I18nProvider } from '@/i18n/I18nProvider';
@@ -15,6 +15,14 @@ import { useEffectiveTheme } from './theme';
 
 // Animations stop for people who ask their system for less motion.
 const mantineTheme = createTheme({ respectReducedMotion: true });
+
+// Mantine's dimmed grey reads below 4.5:1 on the body in both schemes (3.3:1 light, 4.0:1 dark);
+// secondary text takes a grey one step stronger so that it stays legible.
+const cssVariablesResolver: CSSVariablesResolver = (theme) => ({
+  variables: {},
+  light: { '--mantine-color-dimmed': theme.colors.gray[7] },
+  dark: { '--mantine-color-dimmed': theme.colors.dark[1] },
+});
 
 export function App() {
   const frame = useFrameState();
@@ -42,7 +50,7 @@ export function App() {
 
   return (
     <I18nProvider locale={locale} dateFormat={preferences?.dateFormat ?? 'system'}>
-      <MantineProvider theme={mantineTheme} forceColorScheme={theme}>
+      <MantineProvider theme={mantineTheme} cssVariablesResolver={cssVariablesResolver} forceColorScheme={theme}>
         <Notifications />
         {body}
       </MantineProvider>
