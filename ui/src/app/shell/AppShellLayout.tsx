@@ -114,7 +114,10 @@ export function AppShellLayout({ theme }: { theme: EffectiveTheme }) {
         data-narrow={narrow || undefined}
       >
         <SectionBoundary resetKeys={[route]}>
-          <Suspense fallback={<Text role="status">{t('common.loading')}</Text>}>
+          {/* One boundary per route: a boundary kept across routes holds the last page hidden, with
+              its state, while the next page's code loads, and coming straight back would revive
+              edits the user discarded. */}
+          <Suspense key={route} fallback={<Text role="status">{t('common.loading')}</Text>}>
             <Page />
           </Suspense>
         </SectionBoundary>
