@@ -25,10 +25,10 @@ export function ContactPager({ page, pageSize, total, onPage, onPageSize, busy =
       <Text size="sm" aria-live="polite">
         {`${formatNumber(from)}–${formatNumber(to)} ${t('contacts.of')} ${formatNumber(total)}`}
       </Text>
-      <Group gap="xs">
+      <Group gap="xs" wrap="nowrap">
         <Select
           aria-label={t('contacts.pageSize')}
-          w={90}
+          w={80}
           allowDeselect={false}
           disabled={busy}
           value={String(pageSize)}
