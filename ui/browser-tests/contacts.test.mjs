@@ -114,11 +114,11 @@ test('a bulk trash of two selected rows asks once and then empties the selection
     await page.getByRole('checkbox', { name: (await en('contacts.selectRow')).replace('{name}', name), exact: true }).check();
   }
   const bar = page.getByRole('region', { name: await en('contacts.bulk.region') });
-  await bar.getByText((await en('contacts.selectedCount')).replace('{count}', '2')).waitFor();
+  await bar.getByText((await en('contacts.selectedCount.other')).replace('{count}', '2')).waitFor();
   await bar.getByRole('button', { name: await en('contacts.bulk.trash'), exact: true }).click();
 
   const confirm = page.getByRole('dialog', { name: await en('contacts.confirmTitle') });
-  await confirm.getByText((await en('contacts.confirm.bulkTrash')).replace('{count}', '2')).waitFor();
+  await confirm.getByText((await en('contacts.confirm.bulkTrash.other')).replace('{count}', '2')).waitFor();
   await confirm.getByRole('button', { name: await en('contacts.confirm'), exact: true }).click();
   await page.getByText(await en('contacts.empty')).waitFor();
   await confirm.waitFor({ state: 'detached' });

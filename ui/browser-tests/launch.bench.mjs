@@ -74,7 +74,7 @@ async function main() {
     try {
       const page = browser.context.pages()[0] ?? (await browser.context.newPage());
       await timeToFirstRow(page, server.url);
-      await page.getByLabel(await text('en', 'contacts.pageSize'), { exact: true }).click();
+      await page.getByRole('combobox', { name: await text('en', 'contacts.pageSize'), exact: true }).click();
       await page.getByRole('option', { name: '100', exact: true }).click();
       await page.locator(FIRST_ROW).nth(99).waitFor();
       await page.evaluate(watchKeys);

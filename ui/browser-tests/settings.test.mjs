@@ -30,3 +30,26 @@ test('saving from the general section keeps a consent policy changed elsewhere',
   const stored = (await app.invoke('bootstrap_app')).preferences;
   assert.deepEqual(stored, { ...before, unknownConsentPolicy: 'block', dateFormat: 'ymd' });
 });
+
+test('leaving with unsaved edits asks first: Stay keeps them, leaving drops them', async () => {
+  const { page } = app;
+  const en = (key) => text('en', key);
+  const dateFormat = page.getByRole('combobox', { name: await en('settings.dateFormat') });
+  await dateFormat.selectOption('dmy');
+
+  await openPage(page, 'nav.contacts');
+  const question = page.getByRole('dialog', { name: await en('app.leave.title') });
+  await question.getByText(await en('settings.leaveWarning')).waitFor();
+  await question.getByRole('button', { name: await en('app.leave.stay'), exact: true }).click();
+  await question.waitFor({ state: 'detached' });
+  assert.equal(await dateFormat.inputValue(), 'dmy');
+  await page.getByRole('main', { name: await en('nav.settings') }).waitFor();
+
+  await openPage(page, 'nav.contacts');
+  await question.getByRole('button', { name: await en('app.leave.discard'), exact: true }).click();
+  // Straight back, before the contacts page has even loaded: the discarded edit stays discarded.
+  await page.getByRole('main', { name: await en('nav.contacts') }).waitFor();
+  await openPage(page, 'nav.settings');
+  await page.getByRole('main', { name: await en('nav.settings') }).waitFor();
+  assert.equal(await dateFormat.inputValue(), 'ymd');
+});

@@ -1,5 +1,5 @@
 // The frame: decides from the lock status and the snapshot what the window shows.
-import { createTheme, MantineProvider } from '@mantine/core';
+import { createTheme, darken, MantineProvider, type CSSVariablesResolver } from '@mantine/core';
 import { Notifications } from '@mantine/notifications';
 import { useEffect } from 'react';
 import { I18nProvider } from '@/i18n/I18nProvider';
@@ -10,10 +10,30 @@ import { watchModalDialogs } from './modalFocus';
 import { LockScreen } from './screens/LockScreen';
 import { ErrorScreen, LoadingScreen, StartingScreen } from './screens/StatusScreens';
 import { AppShellLayout } from './shell/AppShellLayout';
+import { LeaveDialog } from './shell/LeaveDialog';
 import { useEffectiveTheme } from './theme';
 
-// Animations stop for people who ask their system for less motion.
-const mantineTheme = createTheme({ respectReducedMotion: true });
+// Animations stop for people who ask their system for less motion. White on the default blue.6
+// reads 3.5:1; blue.8 keeps filled buttons and the current navigation item above 4.5:1.
+const mantineTheme = createTheme({ respectReducedMotion: true, primaryShade: { light: 8, dark: 8 } });
+
+// Mantine's dimmed grey reads below 4.5:1 on the body in both schemes (3.3:1 light, 4.0:1 dark);
+// secondary text takes a grey one step stronger. In the light scheme coloured text (pills, the
+// current navigation item under the pointer, green and red lines) reads as low as 2.5:1 on its
+// tint; its darkest shade, darkened by 30 %, keeps every colour above 4.5:1 on shades 0 to 2.
+const cssVariablesResolver: CSSVariablesResolver = (theme) => {
+  const strongText: Record<string, string> = {};
+  for (const [name, shades] of Object.entries(theme.colors)) {
+    if (name === 'dark') continue;
+    strongText[`--mantine-color-${name}-light-color`] = darken(shades[9], 0.3);
+    strongText[`--mantine-color-${name}-text`] = darken(shades[9], 0.3);
+  }
+  return {
+    variables: {},
+    light: { '--mantine-color-dimmed': theme.colors.gray[7], ...strongText },
+    dark: { '--mantine-color-dimmed': theme.colors.dark[1] },
+  };
+};
 
 export function App() {
   const frame = useFrameState();
@@ -33,6 +53,7 @@ export function App() {
       <AppContextProvider value={frame.app}>
         <QueryProvider>
           <AppShellLayout theme={theme} />
+          <LeaveDialog leave={frame.leave} />
         </QueryProvider>
       </AppContextProvider>
     );
@@ -40,7 +61,7 @@ export function App() {
 
   return (
     <I18nProvider locale={locale} dateFormat={preferences?.dateFormat ?? 'system'}>
-      <MantineProvider theme={mantineTheme} forceColorScheme={theme}>
+      <MantineProvider theme={mantineTheme} cssVariablesResolver={cssVariablesResolver} forceColorScheme={theme}>
         <Notifications />
         {body}
       </MantineProvider>

@@ -24,13 +24,18 @@ export interface FrameState {
   start: () => Promise<void>;
   unlock: (pin: string) => Promise<void>;
   app: AppContextValue | null;
+  /** The question asked before leaving a page with unsaved work, while it waits for an answer. */
+  leave: { text: string; answer: (leave: boolean) => void } | null;
 }
 
 export function useFrameState(): FrameState {
   const [status, setStatus] = useState<SecurityStatus | null>(null);
   const [snapshot, setSnapshot] = useState<BootstrapSnapshot | null>(null);
   const [fatalError, setFatalError] = useState<AppClientError | null>(null);
-  const [route, setRoute] = useState<RouteName>('dashboard');
+  const [route, showRoute] = useState<RouteName>('dashboard');
+  const routeNow = useRef<RouteName>('dashboard');
+  const leaveWarning = useRef<string | null>(null);
+  const [pendingLeave, setPendingLeave] = useState<{ text: string; route: RouteName } | null>(null);
   const loadInFlight = useRef(false);
 
   const fail = (error: unknown) => setFatalError(toAppClientError(error));
@@ -100,13 +105,47 @@ export function useFrameState(): FrameState {
     setSnapshot(await bootstrapApp());
   }, []);
 
+  const setRoute = useCallback((next: RouteName) => {
+    if (next === routeNow.current) return;
+    if (leaveWarning.current) {
+      setPendingLeave({ text: leaveWarning.current, route: next });
+      return;
+    }
+    routeNow.current = next;
+    showRoute(next);
+  }, []);
+
+  const setLeaveWarning = useCallback((text: string | null) => {
+    leaveWarning.current = text;
+  }, []);
+
+  const answerLeave = useCallback(
+    (leave: boolean) => {
+      if (leave && pendingLeave) {
+        // The page that set the warning unmounts with its edits; it no longer stands in the way.
+        leaveWarning.current = null;
+        routeNow.current = pendingLeave.route;
+        showRoute(pendingLeave.route);
+      }
+      setPendingLeave(null);
+    },
+    [pendingLeave],
+  );
+
   const keeping = status !== null && status.appLockEnabled && !status.isLocked && snapshot !== null;
   useSessionKeeping(keeping ? snapshot : null, onStatus, refresh);
   useUpdateCheck(snapshot);
 
   const app = useMemo<AppContextValue | null>(
-    () => (snapshot ? { snapshot, route, setRoute, savePreferences, saveAccountContext, refresh, lockApp } : null),
-    [snapshot, route, savePreferences, saveAccountContext, refresh, lockApp],
+    () =>
+      snapshot
+        ? { snapshot, route, setRoute, setLeaveWarning, savePreferences, saveAccountContext, refresh, lockApp }
+        : null,
+    [snapshot, route, setRoute, setLeaveWarning, savePreferences, saveAccountContext, refresh, lockApp],
+  );
+  const leave = useMemo(
+    () => (pendingLeave ? { text: pendingLeave.text, answer: answerLeave } : null),
+    [pendingLeave, answerLeave],
   );
 
   const view: FrameView = fatalError
@@ -119,7 +158,7 @@ export function useFrameState(): FrameState {
           ? 'ready'
           : 'starting';
 
-  return { view, status, fatalError, start, unlock, app };
+  return { view, status, fatalError, start, unlock, app, leave };
 }
 
 /** Runs the start sequence once, when the window loads. */

@@ -17,9 +17,12 @@ export interface StatusPillProps {
   tone?: Tone;
 }
 
+const fullWidth = { root: { overflow: 'visible', flexShrink: 0 }, label: { overflow: 'visible' } } as const;
+
 export function StatusPill({ children, tone = 'neutral' }: StatusPillProps) {
   return (
-    <Badge variant="light" color={colours[tone]} data-tone={tone} radius="xl" tt="none">
+    // A status is read whole: the pill keeps its full width instead of ending in an ellipsis.
+    <Badge variant="light" color={colours[tone]} data-tone={tone} radius="xl" tt="none" styles={fullWidth}>
       {children}
     </Badge>
   );

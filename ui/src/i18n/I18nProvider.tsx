@@ -1,11 +1,13 @@
 import { createContext, useContext, useEffect, useMemo, type ReactNode } from 'react';
-import { makeDateFormatter, makeNumberFormatter } from './format';
+import { makeDateFormatter, makeNumberFormatter, makePluralKey } from './format';
 import { translate } from './messageCatalogues';
 
 export interface I18nContextValue {
   locale: string;
   /** The text of a key; undefined when no catalogue holds it. Placeholders are not filled. */
   t: (key: string) => string | undefined;
+  /** The text of the form of `base` for `count` (`base.one`, `base.other`, …); placeholders not filled. */
+  plural: (base: string, count: number) => string | undefined;
   formatNumber: (value: number) => string;
   /** A point in time, in milliseconds since the Unix epoch, in the locale and date format. */
   formatDate: (epochMs: number) => string;
@@ -22,15 +24,17 @@ export interface I18nProviderProps {
 }
 
 export function I18nProvider({ locale, dateFormat = 'system', children }: I18nProviderProps) {
-  const value = useMemo<I18nContextValue>(
-    () => ({
+  const value = useMemo<I18nContextValue>(() => {
+    const t = (key: string) => translate(locale, key);
+    const pluralKey = makePluralKey(locale, (key) => t(key) !== undefined);
+    return {
       locale,
-      t: (key) => translate(locale, key),
+      t,
+      plural: (base, count) => t(pluralKey(base, count)),
       formatNumber: makeNumberFormatter(locale),
       formatDate: makeDateFormatter(locale, dateFormat),
-    }),
-    [locale, dateFormat],
-  );
+    };
+  }, [locale, dateFormat]);
 
   useEffect(() => {
     document.documentElement.lang = locale;

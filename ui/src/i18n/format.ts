@@ -11,6 +11,18 @@ export function interpolate(text: string, values: Record<string, string | number
 // Intl needs a locale it knows; an unknown code formats as English, like the catalogue lookup.
 const intlLocale = (locale: string) => (locale in messageCatalogues ? locale : 'en');
 
+/**
+ * Picks the catalogue key of `base` for `count` by the locale's plural rules: `base.one`,
+ * `base.few`, …, falling back to `base.other`, the one form every locale has.
+ */
+export function makePluralKey(locale: string, has: (key: string) => boolean): (base: string, count: number) => string {
+  const rules = new Intl.PluralRules(intlLocale(locale));
+  return (base, count) => {
+    const key = `${base}.${rules.select(count)}`;
+    return has(key) ? key : `${base}.other`;
+  };
+}
+
 export function makeNumberFormatter(locale: string): (value: number) => string {
   const format = new Intl.NumberFormat(intlLocale(locale));
   return (value) => format.format(value);

@@ -7,7 +7,10 @@ import type { BootstrapSnapshot, Preferences } from '@/lib/commands/types';
 export interface AppContextValue {
   snapshot: BootstrapSnapshot;
   route: RouteName;
+  /** Shows another route; while a leave warning is set, the frame first asks whether to leave. */
   setRoute: (route: RouteName) => void;
+  /** Sets (or, with null, clears) the question asked before the route changes: unsaved work. */
+  setLeaveWarning: (text: string | null) => void;
   savePreferences: (preferences: Preferences) => Promise<void>;
   saveAccountContext: (input: { activeAccountId: string | null; accountScope: string }) => Promise<void>;
   refresh: () => Promise<void>;

@@ -15,6 +15,8 @@ class NoResizeObserver {
 }
 window.ResizeObserver ??= NoResizeObserver as unknown as typeof ResizeObserver;
 window.HTMLElement.prototype.scrollIntoView ??= () => {};
+// jsdom's own scrollTo only reports that it is not implemented.
+window.scrollTo = () => {};
 
 afterEach(() => {
   cleanup();

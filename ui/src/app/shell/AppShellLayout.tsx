@@ -1,4 +1,4 @@
-import { ActionIcon, Group, Text, UnstyledButton } from '@mantine/core';
+import { ActionIcon, AppShell, Group, Text, UnstyledButton } from '@mantine/core';
 import { useMediaQuery } from '@mantine/hooks';
 import { IconMenu2 } from '@tabler/icons-react';
 import { Suspense, useEffect, useRef, useState } from 'react';
@@ -17,6 +17,10 @@ import classes from './Shell.module.css';
 
 /** Windows this wide or narrower get the drawer and the compact bottom navigation. */
 export const NARROW_MAX_WIDTH = 760;
+/** The frame's fixed bars, in pixels; pages keep sticky parts clear of them (--app-shell-*-offset). */
+const HEADER_HEIGHT = 56;
+const SIDEBAR_WIDTH = 248;
+const COMPACT_NAV_HEIGHT = 60;
 
 export function AppShellLayout({ theme }: { theme: EffectiveTheme }) {
   const { t } = useI18n();
@@ -64,59 +68,69 @@ export function AppShellLayout({ theme }: { theme: EffectiveTheme }) {
 
   const Page = routes[route].page;
 
+  // A fixed frame: the top bar, the sidebar and the compact navigation stay put while the page
+  // scrolls under them. On narrow windows the sidebar is a drawer of its own, not an AppShell navbar.
+  const sidebar = <Sidebar ref={closeButton} route={route} onNavigate={navigate} narrow={narrow} open={menuOpen} onClose={closeMenu} />;
   return (
-    <div className={classes.root}>
+    <AppShell
+      header={{ height: HEADER_HEIGHT }}
+      navbar={narrow ? undefined : { width: SIDEBAR_WIDTH, breakpoint: 0 }}
+      footer={narrow ? { height: COMPACT_NAV_HEIGHT } : undefined}
+      padding={narrow ? 'sm' : 'lg'}
+    >
       <a href="#main-content" className={classes.skipLink}>
         {t('accessibility.skipToContent')}
       </a>
-      <Sidebar ref={closeButton} route={route} onNavigate={navigate} narrow={narrow} open={menuOpen} onClose={closeMenu} />
+      {narrow ? sidebar : <AppShell.Navbar withBorder>{sidebar}</AppShell.Navbar>}
       {narrow && menuOpen ? (
         <button type="button" className={classes.backdrop} aria-label={t('nav.closeMenu')} onClick={closeMenu} />
       ) : null}
-      <div className={classes.main}>
-        <header className={classes.topBar}>
-          {narrow ? (
-            <ActionIcon
-              ref={menuButton}
-              variant="default"
-              size="lg"
-              aria-label={t('common.more')}
-              aria-expanded={menuOpen}
-              onClick={() => setMenuOpen(true)}
-            >
-              <IconMenu2 size={18} />
-            </ActionIcon>
-          ) : null}
-          <AccountSwitcher />
-          <Group gap="xs" ml="auto" wrap="nowrap">
-            <NotificationBell />
-            <LanguageSelect />
-            <ThemeButton effective={theme} />
-          </Group>
-        </header>
-        <main
-          id="main-content"
-          ref={content}
-          tabIndex={-1}
-          className={classes.content}
-          aria-label={t(routes[route].labelKey)}
-          data-narrow={narrow || undefined}
-        >
-          <SectionBoundary resetKeys={[route]}>
-            <Suspense fallback={<Text role="status">{t('common.loading')}</Text>}>
-              <Page />
-            </Suspense>
-          </SectionBoundary>
-        </main>
-      </div>
+      <AppShell.Header className={classes.topBar}>
+        {narrow ? (
+          <ActionIcon
+            ref={menuButton}
+            variant="default"
+            size="lg"
+            aria-label={t('common.more')}
+            aria-expanded={menuOpen}
+            onClick={() => setMenuOpen(true)}
+          >
+            <IconMenu2 size={18} />
+          </ActionIcon>
+        ) : null}
+        <AccountSwitcher />
+        <Group gap="xs" ml="auto" wrap="nowrap">
+          <NotificationBell />
+          <LanguageSelect />
+          <ThemeButton effective={theme} />
+        </Group>
+      </AppShell.Header>
+      <AppShell.Main
+        id="main-content"
+        ref={content}
+        tabIndex={-1}
+        className={classes.content}
+        aria-label={t(routes[route].labelKey)}
+        data-narrow={narrow || undefined}
+      >
+        <SectionBoundary resetKeys={[route]}>
+          {/* One boundary per route: a boundary kept across routes holds the last page hidden, with
+              its state, while the next page's code loads, and coming straight back would revive
+              edits the user discarded. */}
+          <Suspense key={route} fallback={<Text role="status">{t('common.loading')}</Text>}>
+            <Page />
+          </Suspense>
+        </SectionBoundary>
+      </AppShell.Main>
       {narrow ? (
-        <nav className={classes.compactNav} aria-label={t('nav.mobileNavigation')}>
+        <AppShell.Footer component="nav" className={classes.compactNav} aria-label={t('nav.mobileNavigation')}>
           {compactNavigation.map(({ route: target, labelKey }) => {
             const Icon = routes[target].icon;
             return (
               <UnstyledButton
                 key={target}
                 p="xs"
+                className={classes.compactItem}
                 onClick={() => navigate(target)}
                 aria-current={route === target ? 'page' : undefined}
               >
@@ -127,8 +141,8 @@ export function AppShellLayout({ theme }: { theme: EffectiveTheme }) {
               </UnstyledButton>
             );
           })}
-        </nav>
+        </AppShell.Footer>
       ) : null}
-    </div>
+    </AppShell>
   );
 }

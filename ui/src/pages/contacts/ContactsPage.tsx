@@ -1,9 +1,10 @@
 // The contacts page: one server page of the list with search, filters, sort and paging, row
 // selection with bulk actions, the editor, lifecycle actions, export and the custom fields.
-import { Alert, Button, Center, Loader, Menu, Text } from '@mantine/core';
+import { Alert, Button, Center, Group, Loader, LoadingOverlay, Menu, Text } from '@mantine/core';
+import { useMediaQuery } from '@mantine/hooks';
 import { IconChevronDown, IconPlus } from '@tabler/icons-react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { PageHeader } from '@/components/PageHeader';
 import { SectionBoundary } from '@/components/section-boundary';
 import { useApp } from '@/lib/app-context';
@@ -22,12 +23,13 @@ import { BulkActionBar } from './components/BulkActionBar';
 import { ContactEditor } from './components/ContactEditor';
 import { ContactFilters } from './components/ContactFilters';
 import { ContactPager } from './components/ContactPager';
-import { ContactTable, type RowAction } from './components/ContactTable';
+import { ContactTable, type RowAction, type TableLayout } from './components/ContactTable';
 import { CustomFieldManager } from './components/CustomFieldManager';
 import { useConfirm } from './hooks/useConfirm';
 import { useContactList } from './hooks/useContactList';
 import { useContactText } from './hooks/useContactText';
 import type { BulkAction, ContactRecord, ExportFormat } from './types/contact';
+import classes from './ContactsPage.module.css';
 
 const confirmKeys: Partial<Record<RowAction, string>> = {
   archive: 'contacts.confirm.archive',
@@ -41,8 +43,13 @@ const bulkConfirmKeys: Record<BulkAction, string> = {
   delete: 'contacts.confirm.bulkDelete',
 };
 
+/** Below this width company and tags leave the table and the filters fold behind one button. */
+const MEDIUM_MAX_WIDTH = 1100;
+/** At this width or less each contact is one line (the frame's narrow breakpoint). */
+const NARROW_MAX_WIDTH = 760;
+
 export function ContactsPage() {
-  const { t, tx } = useContactText();
+  const { t, tx, txn } = useContactText();
   const currency = useApp().snapshot.preferences.currency || 'MYR';
   const list = useContactList();
   const { ask, dialog } = useConfirm();
@@ -57,7 +64,17 @@ export function ContactsPage() {
   const [notice, setNotice] = useState<string | null>(null);
   const [editing, setEditing] = useState<{ contact: ContactRecord | null } | null>(null);
   const [managingFields, setManagingFields] = useState(false);
-  const { reload } = list;
+  const [exporting, setExporting] = useState(false);
+  const { reload, update, toggle, setSelected } = list;
+  const medium = useMediaQuery(`(max-width: ${MEDIUM_MAX_WIDTH}px)`, false, { getInitialValueInEffect: false }) ?? false;
+  const narrow = useMediaQuery(`(max-width: ${NARROW_MAX_WIDTH}px)`, false, { getInitialValueInEffect: false }) ?? false;
+  const layout: TableLayout = narrow ? 'narrow' : medium ? 'medium' : 'wide';
+
+  // When another page arrives the list starts at its top, not where the last one was left.
+  const shownPage = list.shownQuery?.page;
+  useEffect(() => {
+    if (shownPage !== undefined) window.scrollTo({ top: 0 });
+  }, [shownPage]);
 
   const reloadMeta = () => {
     void client.invalidateQueries({ queryKey: contactKeys.fields(false) });
@@ -82,7 +99,7 @@ export function ContactsPage() {
     }
   };
 
-  const onRowAction = async (action: RowAction, contact: ContactRecord) => {
+  const runRowAction = async (action: RowAction, contact: ContactRecord) => {
     if (action === 'edit') {
       await attempt(async () => setEditing({ contact: await getContact(contact.id) }));
       return;
@@ -100,25 +117,48 @@ export function ContactsPage() {
 
   const onBulk = async (action: BulkAction) => {
     const ids = [...list.selected];
-    if (!(await ask(tx(bulkConfirmKeys[action], { count: ids.length })))) return;
+    if (!(await ask(txn(bulkConfirmKeys[action], ids.length)))) return;
     let affected = 0;
     const ok = await attempt(async () => {
       affected = (await bulkContactAction(ids, action)).affected;
     });
     if (ok) {
-      setNotice(tx('contacts.bulkDone', { count: affected }));
+      setNotice(txn('contacts.bulkDone', affected));
       reload(true);
     }
   };
 
-  const onExport = (format: ExportFormat) =>
-    attempt(async () => {
-      const result = await exportContacts(list.query, [...list.selected], format);
-      if (!result.cancelled) setNotice(tx('contacts.exportDone', { rows: result.rows, fileName: result.fileName }));
-    });
+  // The back end writes the file in one call; the page says that it is working until the answer.
+  const onExport = async (format: ExportFormat) => {
+    setExporting(true);
+    try {
+      await attempt(async () => {
+        const result = await exportContacts(list.query, [...list.selected], format);
+        setNotice(
+          result.cancelled ? t('contacts.exportCancelled') : txn('contacts.exportDone', result.rows, { fileName: result.fileName }),
+        );
+      });
+    } finally {
+      setExporting(false);
+    }
+  };
 
   const rows = list.page?.data ?? [];
   const view = list.filters.lifecycleState;
+  // The memoised table keeps its props stable between renders of the page.
+  const latestRowAction = useRef(runRowAction);
+  latestRowAction.current = runRowAction;
+  const onRowAction = useCallback((action: RowAction, contact: ContactRecord) => void latestRowAction.current(action, contact), []);
+  const onToggleAll = useCallback(
+    (on: boolean) =>
+      setSelected((current) => {
+        const next = new Set(current);
+        for (const row of rows) if (on) next.add(row.id);
+        else next.delete(row.id);
+        return next;
+      }),
+    [rows, setSelected],
+  );
 
   return (
     <>
@@ -132,7 +172,7 @@ export function ContactsPage() {
             </Button>
             <Menu position="bottom-end">
               <Menu.Target>
-                <Button variant="default" rightSection={<IconChevronDown size={16} />}>
+                <Button variant="default" rightSection={<IconChevronDown size={16} />} loading={exporting}>
                   {t('contacts.export')}
                 </Button>
               </Menu.Target>
@@ -152,56 +192,71 @@ export function ContactsPage() {
           {failure}
         </Alert>
       ) : null}
-      <div role="status">{notice ? <Alert color="green" mb="sm">{notice}</Alert> : null}</div>
-      <ContactFilters filters={list.filters} sources={sources} onChange={list.update} />
-      {list.selected.size > 0 ? (
-        <BulkActionBar
-          count={list.selected.size}
-          view={view}
-          onAction={(action) => void onBulk(action)}
-          onClear={() => list.setSelected(new Set())}
-        />
-      ) : null}
+      <div role="status">
+        {exporting ? <Text mb="sm">{t('contacts.exporting')}</Text> : null}
+        {notice ? <Alert color="green" mb="sm">{notice}</Alert> : null}
+      </div>
+      <ContactFilters filters={list.filters} sources={sources} onChange={update} folded={medium} />
       {list.error ? (
         <Alert color="red" role="alert" mb="sm">
-          {/* A failed reload after a sync reads as a database failure, whatever its code. */}
-          {list.reloadedBySync ? t('errors.database') : messageKeyText(list.error, t)}
+          <Group justify="space-between" gap="sm">
+            {/* A failed reload after a sync reads as a database failure, whatever its code. */}
+            <span>{list.reloadedBySync ? t('errors.database') : messageKeyText(list.error, t)}</span>
+            <Button size="xs" variant="white" color="red" onClick={list.retry} loading={list.loading}>
+              {t('common.retry')}
+            </Button>
+          </Group>
         </Alert>
       ) : null}
-      <SectionBoundary resetKeys={[list.page]}>
-        {list.loading && !list.page ? (
-          <Center py="xl">
-            <Loader aria-label={t('common.loading')} />
-          </Center>
-        ) : rows.length === 0 && !list.error ? (
-          <Text c="dimmed" py="xl" ta="center">
-            {t('contacts.empty')}
-          </Text>
-        ) : (
-          <ContactTable
-            rows={rows}
-            view={view}
-            selected={list.selected}
-            onToggle={list.toggle}
-            onToggleAll={(on) =>
-              list.setSelected((current) => {
-                const next = new Set(current);
-                for (const row of rows) if (on) next.add(row.id); else next.delete(row.id);
-                return next;
-              })
-            }
-            onAction={(action, contact) => void onRowAction(action, contact)}
-          />
-        )}
-      </SectionBoundary>
-      {list.page ? (
-        <ContactPager
-          page={list.filters.page}
-          pageSize={list.filters.pageSize}
-          total={list.page.total}
-          onPage={(page) => list.update({ page })}
-          onPageSize={(pageSize) => list.update({ pageSize })}
+      <div className={classes.list} aria-busy={list.loading || undefined}>
+        <LoadingOverlay
+          visible={list.loading && list.page !== null}
+          zIndex={2}
+          overlayProps={{ blur: 0 }}
+          loaderProps={{ 'aria-label': t('common.loading') }}
         />
+        <SectionBoundary resetKeys={[list.page]}>
+          {list.loading && !list.page ? (
+            <Center py="xl">
+              <Loader aria-label={t('common.loading')} />
+            </Center>
+          ) : rows.length === 0 && !list.error ? (
+            <Text c="dimmed" py="xl" ta="center">
+              {t('contacts.empty')}
+            </Text>
+          ) : (
+            <ContactTable
+              rows={rows}
+              view={view}
+              layout={layout}
+              selected={list.selected}
+              onToggle={toggle}
+              onToggleAll={onToggleAll}
+              onAction={onRowAction}
+            />
+          )}
+        </SectionBoundary>
+      </div>
+      {list.page && list.shownQuery ? (
+        <div className={classes.footerBar}>
+          {list.selected.size > 0 ? (
+            <BulkActionBar
+              count={list.selected.size}
+              view={view}
+              onAction={(action) => void onBulk(action)}
+              onClear={() => setSelected(new Set())}
+            />
+          ) : null}
+          {/* The position of the page on screen, not of the one still loading. */}
+          <ContactPager
+            page={list.shownQuery.page}
+            pageSize={list.shownQuery.pageSize}
+            total={list.page.total}
+            busy={list.loading}
+            onPage={(page) => update({ page })}
+            onPageSize={(pageSize) => update({ pageSize })}
+          />
+        </div>
       ) : null}
       <ContactEditor
         opened={editing !== null}

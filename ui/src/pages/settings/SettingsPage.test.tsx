@@ -107,6 +107,35 @@ describe('settings page', () => {
     expect(save).toBeDisabled();
   });
 
+  it('asks before leaving with unsaved edits: Stay keeps them, leaving drops them, saved edits leave at once', async () => {
+    backEnd();
+    await openSettings();
+    const primary = within(screen.getByRole('navigation', { name: 'Primary navigation' }));
+    await userEvent.selectOptions(screen.getByLabelText('Date format'), 'ymd');
+
+    await userEvent.click(primary.getByRole('button', { name: 'Contacts' }));
+    const question = await screen.findByRole('dialog', { name: 'Leave this page?' });
+    expect(question).toHaveTextContent('Your settings changes are not saved.');
+    await userEvent.click(within(question).getByRole('button', { name: 'Stay' }));
+    expect(screen.getByRole('heading', { level: 1, name: 'Settings' })).toBeInTheDocument();
+    expect(screen.getByLabelText('Date format')).toHaveValue('ymd');
+
+    // Saved edits are no longer at risk: the next navigation goes without a question.
+    await userEvent.click(screen.getByRole('button', { name: 'Save' }));
+    await screen.findByRole('status');
+    await userEvent.click(primary.getByRole('button', { name: 'Dashboard' }));
+    expect(await screen.findByRole('main', { name: 'Dashboard' })).toBeInTheDocument();
+    expect(screen.queryByRole('dialog')).toBeNull();
+
+    await userEvent.click(primary.getByRole('button', { name: 'Settings' }));
+    await userEvent.click(await screen.findByRole('switch', { name: /Local notifications/ }));
+    await userEvent.click(primary.getByRole('button', { name: 'Dashboard' }));
+    await userEvent.click(await screen.findByRole('button', { name: 'Discard and leave' }));
+    expect(await screen.findByRole('main', { name: 'Dashboard' })).toBeInTheDocument();
+    await userEvent.click(primary.getByRole('button', { name: 'Settings' }));
+    expect(await screen.findByRole('switch', { name: /Local notifications/ })).not.toBeChecked();
+  });
+
   it('returns from a chosen theme to the system theme', async () => {
     const { fake } = backEnd({ theme: 'dark' });
     const list = await openSettings();

@@ -1,8 +1,8 @@
 // The settings page: a section list beside the chosen section's panel. The editing sections share
-// one set of edits that survives a change of section and is dropped when the route is left.
+// one set of edits that survives a change of section; leaving the route with edits asks first.
 import { Alert, Button, Grid, NavLink, Paper, Stack, Text, Title } from '@mantine/core';
 import { IconDeviceFloppy } from '@tabler/icons-react';
-import { useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { useApp } from '@/lib/app-context';
 import { PageHeader } from '@/components/PageHeader';
 import { SectionBoundary } from '@/components/section-boundary';
@@ -19,7 +19,7 @@ type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
 
 export function SettingsPage() {
   const { t } = useI18n();
-  const { snapshot, savePreferences } = useApp();
+  const { snapshot, savePreferences, setLeaveWarning } = useApp();
   const [selected, setSelected] = useState<SectionId>('general');
   // Only the members the user changed; the rest always read from the stored preferences.
   const [edits, setEdits] = useState<PreferenceEdits>({});
@@ -28,6 +28,19 @@ export function SettingsPage() {
   const working: Preferences = { ...snapshot.preferences, ...edits };
   // An edit put back to the stored value is no change: Save stays off until something differs.
   const changed = (Object.keys(edits) as Array<keyof Preferences>).some((k) => edits[k] !== snapshot.preferences[k]);
+  const leaveWarning = changed ? t('settings.leaveWarning') ?? null : null;
+  useEffect(() => {
+    setLeaveWarning(leaveWarning);
+    if (!leaveWarning) return;
+    // A reload or a closed browser tab would drop the edits too; the browser asks in its own words.
+    const onUnload = (event: BeforeUnloadEvent) => event.preventDefault();
+    window.addEventListener('beforeunload', onUnload);
+    return () => {
+      window.removeEventListener('beforeunload', onUnload);
+      setLeaveWarning(null);
+    };
+  }, [leaveWarning, setLeaveWarning]);
+
   const onChange = (edit: PreferenceEdits) => {
     setEdits((current) => ({ ...current, ...edit }));
     setStatus('idle');

@@ -2,6 +2,9 @@
 export const appEn = {
   'accessibility.skipToContent': "Skip to main content",
 
+  'app.leave.discard': "Discard and leave",
+  'app.leave.stay': "Stay",
+  'app.leave.title': "Leave this page?",
   'app.name': "Lumapost",
   'app.starting': "Lumapost is starting",
 

@@ -4,6 +4,9 @@ import type { appEn } from '../en/app';
 export const appMsMY: Record<keyof typeof appEn, string> = {
   'accessibility.skipToContent': "Langkau ke kandungan utama",
 
+  'app.leave.discard': "Buang dan tinggalkan",
+  'app.leave.stay': "Kekal",
+  'app.leave.title': "Tinggalkan halaman ini?",
   'app.name': "Lumapost",
   'app.starting': "Lumapost sedang dimulakan",
 

@@ -4,6 +4,9 @@ import type { appEn } from '../en/app';
 export const appZhCN: Record<keyof typeof appEn, string> = {
   'accessibility.skipToContent': "跳至主要内容",
 
+  'app.leave.discard': "放弃并离开",
+  'app.leave.stay': "留下",
+  'app.leave.title': "离开此页面？",
   'app.name': "Lumapost",
   'app.starting': "Lumapost 正在启动",
 

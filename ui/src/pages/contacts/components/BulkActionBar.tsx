@@ -24,12 +24,12 @@ export interface BulkActionBarProps {
 }
 
 export function BulkActionBar({ count, view, onAction, onClear }: BulkActionBarProps) {
-  const { tx, t } = useContactText();
+  const { txn, t } = useContactText();
   return (
-    <Paper withBorder p="xs" mb="sm" role="region" aria-label={t('contacts.bulk.region')}>
+    <Paper withBorder p="xs" role="region" aria-label={t('contacts.bulk.region')}>
       <Group justify="space-between">
         <Text size="sm" fw={500}>
-          {tx('contacts.selectedCount', { count })}
+          {txn('contacts.selectedCount', count)}
         </Text>
         <Group gap="xs">
           {bulkActionsFor[view].map((action) => (

@@ -1,11 +1,16 @@
-// One page of contacts with row selection, consent state, tags and the row's actions.
-import { ActionIcon, Badge, Checkbox, Group, Menu, Table, Text, VisuallyHidden } from '@mantine/core';
+// One page of contacts with row selection, consent state, tags and the row's actions. A click on
+// a row opens the contact. Wide windows show every column; medium ones drop company and tags so
+// that consent and the actions stay in view; narrow ones show one line per contact.
+import { ActionIcon, Badge, Checkbox, Group, Menu, Table, Text, UnstyledButton, VisuallyHidden } from '@mantine/core';
 import { IconDots } from '@tabler/icons-react';
+import { memo, type MouseEvent } from 'react';
 import { StatusPill, type Tone } from '@/components/StatusPill';
 import { useContactText } from '../hooks/useContactText';
 import type { ContactRecord, LifecycleState } from '../types/contact';
+import classes from './ContactTable.module.css';
 
 export type RowAction = 'edit' | 'archive' | 'restore' | 'trash' | 'delete';
+export type TableLayout = 'wide' | 'medium' | 'narrow';
 
 /** What a contact in each view can have done to it, in menu order. */
 export const rowActionsFor: Record<LifecycleState, RowAction[]> = {
@@ -29,77 +34,167 @@ export const consentKey = (state: string | null) =>
 export interface ContactTableProps {
   rows: ContactRecord[];
   view: LifecycleState;
+  /** `'wide'` by default. */
+  layout?: TableLayout;
   selected: Set<string>;
   onToggle: (id: string, on: boolean) => void;
   onToggleAll: (on: boolean) => void;
   onAction: (action: RowAction, contact: ContactRecord) => void;
 }
 
-export function ContactTable({ rows, view, selected, onToggle, onToggleAll, onAction }: ContactTableProps) {
+// Clicks on the row's own controls do not also open the contact.
+const keepInside = (event: MouseEvent) => event.stopPropagation();
+
+function RowMenu({ row, view, onAction }: { row: ContactRecord; view: LifecycleState; onAction: ContactTableProps['onAction'] }) {
   const { t, tx } = useContactText();
+  return (
+    // The timeline button of a later feature goes beside this menu.
+    <Menu position="bottom-end" withinPortal>
+      <Menu.Target>
+        <ActionIcon variant="subtle" aria-label={tx('contacts.rowActions', { name: row.displayName })} onClick={keepInside}>
+          <IconDots size={18} />
+        </ActionIcon>
+      </Menu.Target>
+      <Menu.Dropdown onClick={keepInside}>
+        {rowActionsFor[view].map((action) => (
+          <Menu.Item
+            key={action}
+            color={action === 'delete' || action === 'trash' ? 'red' : undefined}
+            onClick={() => onAction(action, row)}
+          >
+            {t(actionKeys[action])}
+          </Menu.Item>
+        ))}
+      </Menu.Dropdown>
+    </Menu>
+  );
+}
+
+function Consent({ row }: { row: ContactRecord }) {
+  const { t } = useContactText();
+  return (
+    <StatusPill tone={consentTone[row.consentState ?? 'unknown'] ?? 'neutral'}>{t(consentKey(row.consentState))}</StatusPill>
+  );
+}
+
+function RowCheckbox({ row, selected, onToggle }: { row: ContactRecord; selected: boolean; onToggle: ContactTableProps['onToggle'] }) {
+  const { tx } = useContactText();
+  return (
+    <Checkbox
+      aria-label={tx('contacts.selectRow', { name: row.displayName })}
+      checked={selected}
+      onClick={keepInside}
+      onChange={(e) => onToggle(row.id, e.currentTarget.checked)}
+    />
+  );
+}
+
+/** One line per contact for narrow windows: the line's button opens the contact. */
+function ContactLines({ rows, view, selected, onToggle, onAction }: ContactTableProps) {
+  const { t } = useContactText();
+  const openable = rowActionsFor[view].includes('edit');
+  return (
+    <ul className={classes.list}>
+      {rows.map((row) => {
+        const summary = (
+          <>
+            <Text fw={500} size="sm" truncate>
+              {row.displayName}
+            </Text>
+            <Text size="xs" c="dimmed" truncate>
+              {row.phone ?? row.email ?? t('contacts.noPhone')}
+            </Text>
+          </>
+        );
+        return (
+          <li key={row.id} className={classes.item} data-selected={selected.has(row.id) || undefined}>
+            <RowCheckbox row={row} selected={selected.has(row.id)} onToggle={onToggle} />
+            {openable ? (
+              <UnstyledButton className={classes.open} onClick={() => onAction('edit', row)}>
+                {summary}
+              </UnstyledButton>
+            ) : (
+              <div className={classes.open}>{summary}</div>
+            )}
+            <Consent row={row} />
+            <RowMenu row={row} view={view} onAction={onAction} />
+          </li>
+        );
+      })}
+    </ul>
+  );
+}
+
+function ContactTableView(props: ContactTableProps) {
+  const { rows, view, layout = 'wide', selected, onToggle, onToggleAll, onAction } = props;
+  const { t } = useContactText();
+  if (layout === 'narrow') return <ContactLines {...props} />;
+  const wide = layout === 'wide';
+  const openable = rowActionsFor[view].includes('edit');
   const allOn = rows.length > 0 && rows.every((r) => selected.has(r.id));
   const someOn = rows.some((r) => selected.has(r.id));
   return (
-    <Table.ScrollContainer minWidth={720}>
-      <Table highlightOnHover verticalSpacing="xs">
-        <Table.Thead>
-          <Table.Tr>
-            <Table.Th w={40}>
-              <Checkbox
-                aria-label={t('contacts.selectAll')}
-                checked={allOn}
-                indeterminate={someOn && !allOn}
-                onChange={(e) => onToggleAll(e.currentTarget.checked)}
-              />
-            </Table.Th>
-            <Table.Th>{t('contacts.name')}</Table.Th>
-            <Table.Th>{t('contacts.phone')}</Table.Th>
-            <Table.Th>{t('contacts.company')}</Table.Th>
-            <Table.Th>{t('contacts.consent')}</Table.Th>
-            <Table.Th>{t('contacts.tags')}</Table.Th>
-            <Table.Th w={60}>
-              <VisuallyHidden>{t('common.actions')}</VisuallyHidden>
-            </Table.Th>
-          </Table.Tr>
-        </Table.Thead>
-        <Table.Tbody>
-          {rows.map((row) => (
-            <Table.Tr key={row.id} data-selected={selected.has(row.id) || undefined}>
-              <Table.Td>
-                <Checkbox
-                  aria-label={tx('contacts.selectRow', { name: row.displayName })}
-                  checked={selected.has(row.id)}
-                  onChange={(e) => onToggle(row.id, e.currentTarget.checked)}
-                />
-              </Table.Td>
-              <Table.Td>
-                <Group gap={6} wrap="nowrap">
-                  <Text fw={500} size="sm">
-                    {row.displayName}
-                  </Text>
-                  {row.isIncomplete ? (
-                    <Badge size="xs" variant="outline" color="yellow">
-                      {t('contacts.incomplete')}
-                    </Badge>
-                  ) : null}
-                </Group>
-                {row.email ? (
-                  <Text size="xs" c="dimmed">
-                    {row.email}
-                  </Text>
-                ) : null}
-              </Table.Td>
-              <Table.Td>
-                <Text size="sm" c={row.phone ? undefined : 'dimmed'}>
-                  {row.phone ?? t('contacts.noPhone')}
+    // The header sticks under the frame's top bar while the rows scroll.
+    <Table highlightOnHover verticalSpacing="xs" stickyHeader stickyHeaderOffset="var(--app-shell-header-offset, 0px)">
+      <Table.Thead>
+        <Table.Tr>
+          <Table.Th w={40}>
+            <Checkbox
+              aria-label={t('contacts.selectAll')}
+              checked={allOn}
+              indeterminate={someOn && !allOn}
+              onChange={(e) => onToggleAll(e.currentTarget.checked)}
+            />
+          </Table.Th>
+          <Table.Th>{t('contacts.name')}</Table.Th>
+          <Table.Th>{t('contacts.phone')}</Table.Th>
+          {wide ? <Table.Th>{t('contacts.company')}</Table.Th> : null}
+          <Table.Th className={classes.fit}>{t('contacts.consent')}</Table.Th>
+          {wide ? <Table.Th>{t('contacts.tags')}</Table.Th> : null}
+          <Table.Th w={60}>
+            <VisuallyHidden>{t('common.actions')}</VisuallyHidden>
+          </Table.Th>
+        </Table.Tr>
+      </Table.Thead>
+      <Table.Tbody>
+        {rows.map((row) => (
+          <Table.Tr
+            key={row.id}
+            className={classes.row}
+            data-selected={selected.has(row.id) || undefined}
+            data-openable={openable || undefined}
+            onClick={openable ? () => onAction('edit', row) : undefined}
+          >
+            <Table.Td>
+              <RowCheckbox row={row} selected={selected.has(row.id)} onToggle={onToggle} />
+            </Table.Td>
+            <Table.Td>
+              <Group gap={6} wrap="nowrap">
+                <Text fw={500} size="sm">
+                  {row.displayName}
                 </Text>
-              </Table.Td>
-              <Table.Td>{row.company}</Table.Td>
-              <Table.Td>
-                <StatusPill tone={consentTone[row.consentState ?? 'unknown'] ?? 'neutral'}>
-                  {t(consentKey(row.consentState))}
-                </StatusPill>
-              </Table.Td>
+                {row.isIncomplete ? (
+                  <Badge size="xs" variant="outline" color="yellow">
+                    {t('contacts.incomplete')}
+                  </Badge>
+                ) : null}
+              </Group>
+              {row.email ? (
+                <Text size="xs" c="dimmed">
+                  {row.email}
+                </Text>
+              ) : null}
+            </Table.Td>
+            <Table.Td>
+              <Text size="sm" c={row.phone ? undefined : 'dimmed'}>
+                {row.phone ?? t('contacts.noPhone')}
+              </Text>
+            </Table.Td>
+            {wide ? <Table.Td>{row.company}</Table.Td> : null}
+            <Table.Td className={classes.fit}>
+              <Consent row={row} />
+            </Table.Td>
+            {wide ? (
               <Table.Td>
                 <Group gap={4}>
                   {(row.tags ?? []).map((tag) => (
@@ -109,31 +204,16 @@ export function ContactTable({ rows, view, selected, onToggle, onToggleAll, onAc
                   ))}
                 </Group>
               </Table.Td>
-              <Table.Td>
-                {/* The timeline button of a later feature goes beside this menu. */}
-                <Menu position="bottom-end" withinPortal>
-                  <Menu.Target>
-                    <ActionIcon variant="subtle" aria-label={tx('contacts.rowActions', { name: row.displayName })}>
-                      <IconDots size={18} />
-                    </ActionIcon>
-                  </Menu.Target>
-                  <Menu.Dropdown>
-                    {rowActionsFor[view].map((action) => (
-                      <Menu.Item
-                        key={action}
-                        color={action === 'delete' || action === 'trash' ? 'red' : undefined}
-                        onClick={() => onAction(action, row)}
-                      >
-                        {t(actionKeys[action])}
-                      </Menu.Item>
-                    ))}
-                  </Menu.Dropdown>
-                </Menu>
-              </Table.Td>
-            </Table.Tr>
-          ))}
-        </Table.Tbody>
-      </Table>
-    </Table.ScrollContainer>
+            ) : null}
+            <Table.Td>
+              <RowMenu row={row} view={view} onAction={onAction} />
+            </Table.Td>
+          </Table.Tr>
+        ))}
+      </Table.Tbody>
+    </Table>
   );
 }
+
+/** Re-renders only when its rows, selection or handlers change, not on every keystroke elsewhere. */
+export const ContactTable = memo(ContactTableView);

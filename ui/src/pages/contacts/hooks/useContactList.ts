@@ -1,6 +1,5 @@
 // The list's query, its current page from the back end and the row selection. Only one page
 // is ever held, so the list costs the same with a hundred contacts or a hundred thousand.
-import { useDebouncedValue } from '@mantine/hooks';
 import { keepPreviousData, useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
@@ -8,7 +7,7 @@ import { listContacts } from '../api/list-contacts';
 import { contactKeys } from '../api/query-keys';
 import type { ConsentState, ContactPage, ContactQuery, ContactSort, LifecycleState } from '../types/contact';
 
-/** Typing settles for this long before a search is sent; fewer queries over a large list. */
+/** Typing settles for this long before the search box hands its text on; fewer queries over a large list. */
 export const SEARCH_DEFER_MS = 250;
 
 export interface ListFilters {
@@ -51,18 +50,19 @@ export function queryFor(f: ListFilters, search: string): ContactQuery {
 export function useContactList() {
   const client = useQueryClient();
   const [filters, setFilters] = useState<ListFilters>(initialFilters);
-  const [deferredSearch] = useDebouncedValue(filters.search, SEARCH_DEFER_MS);
   const [selected, setSelected] = useState<Set<string>>(new Set());
   const [reloadedBySync, setReloadedBySync] = useState(false);
 
-  const query = useMemo(() => queryFor(filters, deferredSearch), [filters, deferredSearch]);
-  // The list is keyed by its query, so the answer shown is always the one for the newest query;
-  // the previous page stays on screen while the next one loads.
+  // `filters.search` is the settled text of the search box (components/ContactFilters.tsx).
+  const query = useMemo(() => queryFor(filters, filters.search), [filters]);
+  // The list is keyed by its query, so a late answer to an older query lands in that query's
+  // entry and never replaces the newest one's.
   const list = useQuery({ queryKey: contactKeys.list(query), queryFn: () => listContacts(query), placeholderData: keepPreviousData });
-  // A failed load keeps the last page that arrived, as the pager and rows were.
-  const lastArrived = useRef<ContactPage | null>(null);
-  if (list.data) lastArrived.current = list.data;
-  const page = lastArrived.current;
+  // The page on screen and the query it answers. Rows and pager change together, when the answer
+  // for the newest query arrives; a failed load keeps the last page that arrived.
+  const shown = useRef<{ page: ContactPage; query: ContactQuery } | null>(null);
+  if (list.data && !list.isPlaceholderData) shown.current = { page: list.data, query };
+  const page = shown.current?.page ?? null;
 
   useEffect(() => {
     if (!list.isSuccess || list.isPlaceholderData) return;
@@ -82,11 +82,15 @@ export function useContactList() {
     return () => window.removeEventListener(CONTACT_SYNC_APPLIED_EVENT, onSync);
   }, []);
 
-  /** Changes filters; any change but the page number goes back to page 1 and clears the selection. */
+  /**
+   * Changes filters; any change but the page number goes back to page 1. Every change clears the
+   * selection: it was made on the rows in view, and ticks on a page out of sight would be acted on
+   * unseen.
+   */
   const update = useCallback((change: Partial<ListFilters>) => {
     setFilters((current) => ({ ...current, page: 1, ...change }));
     setReloadedBySync(false);
-    if (!('page' in change)) setSelected(new Set());
+    setSelected(new Set());
   }, []);
 
   /** Loads the list again after a change. */
@@ -108,7 +112,26 @@ export function useContactList() {
     });
   }, []);
 
+  /** Asks again for the newest query after a failed load. */
+  const { refetch } = list;
+  const retry = useCallback(() => void refetch(), [refetch]);
+
   const loading = list.isFetching;
   const error: unknown = list.isError ? list.error : null;
-  return { filters, update, query, page, loading, error, reloadedBySync, selected, setSelected, toggle, reload };
+  return {
+    filters,
+    update,
+    query,
+    page,
+    /** The query the page on screen answers: its page number and size, for the pager. */
+    shownQuery: shown.current?.query ?? null,
+    loading,
+    error,
+    retry,
+    reloadedBySync,
+    selected,
+    setSelected,
+    toggle,
+    reload,
+  };
 }

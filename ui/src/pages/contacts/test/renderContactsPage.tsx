@@ -12,6 +12,7 @@ export function renderContactsPage(locale = 'en') {
     snapshot: snapshot(),
     route: 'contacts',
     setRoute: () => {},
+    setLeaveWarning: () => {},
     savePreferences: async () => {},
     saveAccountContext: async () => {},
     refresh: async () => {},

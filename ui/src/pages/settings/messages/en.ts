@@ -40,6 +40,7 @@ export const settingsEn = {
   'settings.notifications': "Local notifications",
   'settings.notificationsDetail': "Permission is requested only when reminders are enabled.",
   'settings.platformUnsupported': "Not available on this platform",
+  'settings.leaveWarning': "Your settings changes are not saved. Leave and discard them?",
   'settings.saveFailed': "Settings could not be saved. No local preference was changed.",
   'settings.saved': "Settings saved locally",
   'settings.sections': "Settings sections",

@@ -42,6 +42,7 @@ export const settingsMsMY: Record<keyof typeof settingsEn, string> = {
   'settings.notifications': "Pemberitahuan setempat",
   'settings.notificationsDetail': "Kebenaran diminta hanya apabila peringatan didayakan.",
   'settings.platformUnsupported': "Tidak tersedia pada platform ini",
+  'settings.leaveWarning': "Perubahan tetapan anda belum disimpan. Tinggalkan dan buang perubahan itu?",
   'settings.saveFailed': "Tetapan tidak dapat disimpan. Tiada keutamaan setempat diubah.",
   'settings.saved': "Tetapan disimpan secara setempat",
   'settings.sections': "Bahagian tetapan",

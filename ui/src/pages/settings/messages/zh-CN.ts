@@ -42,6 +42,7 @@ export const settingsZhCN: Record<keyof typeof settingsEn, string> = {
   'settings.notifications': "本地通知",
   'settings.notificationsDetail': "仅在启用提醒时请求通知权限。",
   'settings.platformUnsupported': "此平台不支持",
+  'settings.leaveWarning': "您对设置的更改尚未保存。要离开并放弃这些更改吗？",
   'settings.saveFailed': "无法保存设置。本地偏好没有更改。",
   'settings.saved': "设置已保存在本地",
   'settings.sections': "设置类别",
