@@ -64,4 +64,43 @@ struct StagePasteInput {
   std::optional<std::string> label;
 };
 
+// The command inputs of preparing, reviewing and starting an import, and of the duplicate list
+// and the merge, as their commands decode them (the operations judge their values).
+struct PrepareImportInput {
+  std::string session_id;
+  TextMap mapping;  // import field key or "custom:" key to header text
+  std::string existing_policy;
+};
+
+struct ImportPreviewQuery {
+  std::string session_id;
+  std::optional<std::string> status;
+  std::int64_t page = 0;
+  std::int64_t page_size = 0;
+};
+
+struct ImportRowResolutionInput {
+  std::string session_id;
+  std::string row_id;
+  std::string resolution;
+};
+
+struct StartImportInput {
+  std::string session_id;
+  bool confirmed = false;
+  bool include_missing_required = false;  // absent reads as false
+};
+
+struct DuplicateQuery {
+  std::int64_t page = 0;
+  std::int64_t page_size = 0;
+};
+
+struct MergeContactsInput {
+  std::string target_contact_id;
+  std::string source_contact_id;
+  std::vector<std::string> use_source_fields;  // absent reads as empty
+  bool confirmed = false;
+};
+
 }  // namespace lumapost::imports
