@@ -14,4 +14,13 @@ std::optional<std::string> HeadlessShellHandle::save_file_dialog(const FileDialo
   return std::nullopt;
 }
 
+OpenFileChoice HeadlessShellHandle::choose_file_to_open(const FileDialogOptions&) {
+#ifdef LUMAPOST_TEST_HOOKS
+  if (const char* path = std::getenv("LUMAPOST_TEST_OPEN_PATH"); path != nullptr && *path != '\0') {
+    return *path == '/' ? OpenFileChoice::chosen(path) : OpenFileChoice::not_local();
+  }
+#endif
+  return OpenFileChoice::cancelled();
+}
+
 }  // namespace lumapost

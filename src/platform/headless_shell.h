@@ -27,6 +27,9 @@ class HeadlessShellHandle final : public ShellHandle {
   std::optional<std::string> save_file_dialog(const FileDialogOptions& options) override;
   std::optional<std::string> open_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
   std::optional<std::string> pick_folder_dialog(const FileDialogOptions&) override { return std::nullopt; }
+  // Answers a cancel; test builds answer LUMAPOST_TEST_OPEN_PATH when it is set and not empty: an
+  // absolute path is chosen, any other text stands for a choice that is no local file.
+  OpenFileChoice choose_file_to_open(const FileDialogOptions& options) override;
   std::expected<void, std::string> open_url(const std::string& url) override;
   void request_exit(int code) override {
     if (on_exit_) on_exit_(code);

@@ -10,6 +10,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumapost {
@@ -23,6 +24,18 @@ struct FileDialogOptions {
   std::string title;
   std::optional<std::string> default_name;  // save dialogs only
   std::vector<FileFilter> filters;
+};
+
+// What an open-file dialog answered: a local path, a cancel, or a chosen entry that is no local
+// file (a location the file system cannot name as a path, such as a remote share).
+struct OpenFileChoice {
+  enum class Kind { kPath, kCancelled, kNotLocal };
+  Kind kind = Kind::kCancelled;
+  std::string path;  // kPath only
+
+  static OpenFileChoice chosen(std::string path) { return {Kind::kPath, std::move(path)}; }
+  static OpenFileChoice cancelled() { return {}; }
+  static OpenFileChoice not_local() { return {Kind::kNotLocal, {}}; }
 };
 
 class ShellHandle {
@@ -48,6 +61,12 @@ class ShellHandle {
   virtual std::optional<std::string> save_file_dialog(const FileDialogOptions& options) = 0;
   virtual std::optional<std::string> open_file_dialog(const FileDialogOptions& options) = 0;
   virtual std::optional<std::string> pick_folder_dialog(const FileDialogOptions& options) = 0;
+  // The open dialog with its three answers told apart. Shells that can only answer a path or
+  // none (the default) report none as a cancel.
+  virtual OpenFileChoice choose_file_to_open(const FileDialogOptions& options) {
+    std::optional<std::string> path = open_file_dialog(options);
+    return path ? OpenFileChoice::chosen(std::move(*path)) : OpenFileChoice::cancelled();
+  }
 
   // Opens an http(s) or mailto URL with the desktop's default handler; other schemes are refused.
   virtual std::expected<void, std::string> open_url(const std::string& url) = 0;

@@ -65,9 +65,17 @@ void GtkShellHandle::refresh_tray() {
   });
 }
 
-std::optional<std::string> GtkShellHandle::run_chooser(GtkFileChooserAction action,
-                                                       const FileDialogOptions& options) {
-  std::optional<std::string> chosen;
+namespace {
+
+std::optional<std::string> path_of(OpenFileChoice choice) {
+  if (choice.kind != OpenFileChoice::Kind::kPath) return std::nullopt;
+  return std::move(choice.path);
+}
+
+}  // namespace
+
+OpenFileChoice GtkShellHandle::run_chooser(GtkFileChooserAction action, const FileDialogOptions& options) {
+  OpenFileChoice chosen = OpenFileChoice::cancelled();
   run_on_main_thread([&] {
     GtkFileChooserNative* chooser =
         gtk_file_chooser_native_new(options.title.c_str(), window_, action, nullptr, nullptr);
@@ -84,8 +92,10 @@ std::optional<std::string> GtkShellHandle::run_chooser(GtkFileChooserAction acti
     }
     if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
       if (char* path = gtk_file_chooser_get_filename(as_chooser)) {
-        chosen = path;
+        chosen = OpenFileChoice::chosen(path);
         g_free(path);
+      } else {
+        chosen = OpenFileChoice::not_local();
       }
     }
     g_object_unref(chooser);
@@ -94,15 +104,19 @@ std::optional<std::string> GtkShellHandle::run_chooser(GtkFileChooserAction acti
 }
 
 std::optional<std::string> GtkShellHandle::save_file_dialog(const FileDialogOptions& options) {
-  return run_chooser(GTK_FILE_CHOOSER_ACTION_SAVE, options);
+  return path_of(run_chooser(GTK_FILE_CHOOSER_ACTION_SAVE, options));
 }
 
 std::optional<std::string> GtkShellHandle::open_file_dialog(const FileDialogOptions& options) {
+  return path_of(run_chooser(GTK_FILE_CHOOSER_ACTION_OPEN, options));
+}
+
+OpenFileChoice GtkShellHandle::choose_file_to_open(const FileDialogOptions& options) {
   return run_chooser(GTK_FILE_CHOOSER_ACTION_OPEN, options);
 }
 
 std::optional<std::string> GtkShellHandle::pick_folder_dialog(const FileDialogOptions& options) {
-  return run_chooser(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, options);
+  return path_of(run_chooser(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, options));
 }
 
 std::expected<void, std::string> GtkShellHandle::open_url(const std::string& url) {

@@ -35,12 +35,14 @@ class GtkShellHandle final : public ShellHandle {
   void refresh_tray() override;
   std::optional<std::string> save_file_dialog(const FileDialogOptions& options) override;
   std::optional<std::string> open_file_dialog(const FileDialogOptions& options) override;
+  OpenFileChoice choose_file_to_open(const FileDialogOptions& options) override;
   std::optional<std::string> pick_folder_dialog(const FileDialogOptions& options) override;
   std::expected<void, std::string> open_url(const std::string& url) override;
   void request_exit(int code) override;
 
  private:
-  std::optional<std::string> run_chooser(GtkFileChooserAction action, const FileDialogOptions& options);
+  // A chosen entry without a local file name (a remote location) is kNotLocal.
+  OpenFileChoice run_chooser(GtkFileChooserAction action, const FileDialogOptions& options);
 
   GtkApplication* app_;
   GtkWindow* window_ = nullptr;  // main thread only; cleared when the window is destroyed

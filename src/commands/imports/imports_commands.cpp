@@ -1,24 +1,56 @@
-// Commands of contact import, duplicates and merge.
+// Commands of contact import, duplicates and merge. Staging takes the database lock itself (the
+// header row is read before it); the open dialog is shown with no lock held.
 // An unbuilt row answers "not implemented" until its module binds its command function with bind<>.
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "application/app_state.h"
+#include "application/imports/import_sessions.h"
+#include "application/imports/staging.h"
 #include "commands/common/command_groups.h"
-#include "commands/common/untabled_records.h"
+#include "commands/common/state_access.h"
+#include "commands/imports/imports_json.h"
+#include "platform/shell.h"
 
 namespace lumapost {
 namespace {
 
+constexpr const char* kNotALocalFile = "the selected import file is not a readable local file";
+
+FileDialogOptions import_dialog() { return {"", std::nullopt, {{"Contact data", {"csv", "txt", "xlsx"}}}}; }
+
+Result<std::optional<imports::StagedImport>> stage_contact_import_file(const CommandEnv& env) {
+  if (env.state == nullptr || env.state->db == nullptr) return database_not_open();
+  OpenFileChoice choice = env.app->choose_file_to_open(import_dialog());
+  switch (choice.kind) {
+    case OpenFileChoice::Kind::kCancelled: return std::optional<imports::StagedImport>();
+    case OpenFileChoice::Kind::kNotLocal: return fail(AppError::import_error(kNotALocalFile));
+    case OpenFileChoice::Kind::kPath: break;
+  }
+  LP_TRY(imports::StagedImport staged, imports::stage_import_file(*env.state->db, *env.clock, choice.path));
+  return std::optional<imports::StagedImport>(std::move(staged));
+}
+
+Result<imports::StagedImport> stage_contact_import_paste(const CommandEnv& env, const imports::StagePasteInput& input) {
+  return with_state(env, [&](AppState& state) { return imports::stage_pasted_import(*state.db, *env.clock, input); });
+}
+
+Result<std::vector<imports::ImportSession>> list_contact_import_sessions(const CommandEnv& env) {
+  return with_db(env, [](db::Connection& db) { return imports::list_import_sessions(db); });
+}
+
 const CommandBinding kBindings[] = {
     unbuilt<std::string>("download_contact_import_template"),
-    unbuilt("stage_contact_import_file"),
-    unbuilt<StagePasteInput>("stage_contact_import_paste"),
-    unbuilt("list_contact_import_sessions"),
-    unbuilt<PrepareImportInput>("prepare_contact_import"),
-    unbuilt<ImportPreviewQuery>("preview_contact_import"),
-    unbuilt<ImportRowResolutionInput>("set_contact_import_row_resolution"),
-    unbuilt<StartImportInput>("start_contact_import"),
-    unbuilt<DuplicateQuery>("list_contact_duplicates"),
-    unbuilt<MergeContactsInput>("merge_contacts"),
+    bind<&stage_contact_import_file>("stage_contact_import_file"),
+    bind<&stage_contact_import_paste>("stage_contact_import_paste"),
+    bind<&list_contact_import_sessions>("list_contact_import_sessions"),
+    unbuilt<imports::PrepareImportInput>("prepare_contact_import"),
+    unbuilt<imports::ImportPreviewQuery>("preview_contact_import"),
+    unbuilt<imports::ImportRowResolutionInput>("set_contact_import_row_resolution"),
+    unbuilt<imports::StartImportInput>("start_contact_import"),
+    unbuilt<imports::DuplicateQuery>("list_contact_duplicates"),
+    unbuilt<imports::MergeContactsInput>("merge_contacts"),
 };
 
 }  // namespace

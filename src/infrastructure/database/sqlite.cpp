@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "infrastructure/text/unicode_text.h"
+
 namespace lumapost::db {
 namespace {
 
@@ -147,6 +149,54 @@ std::optional<std::int64_t> Statement::column_optional_int64(int column) const {
 }
 int Statement::column_count() const { return sqlite3_column_count(stmt_); }
 std::string Statement::column_name(int column) const { return sqlite3_column_name(stmt_, column); }
+int Statement::parameter_count() const { return sqlite3_bind_parameter_count(stmt_); }
+
+namespace {
+
+const char* type_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "integer";
+    case SQLITE_FLOAT: return "real";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "blob";
+    default: return "null";
+  }
+}
+
+// A wrong type names the column and both types, never the value (it may be personal data).
+Status expect_type(sqlite3_stmt* stmt, int column, int wanted, const std::string& sql) {
+  const int type = sqlite3_column_type(stmt, column);
+  if (type == wanted) return {};
+  return fail(layer_error(std::string("column ") + sqlite3_column_name(stmt, column) + " holds " + type_name(type) +
+                          ", expected " + type_name(wanted) + ": " + sql));
+}
+
+}  // namespace
+
+Result<std::string> Statement::strict_text(int column) const {
+  LP_TRY_STATUS(expect_type(stmt_, column, SQLITE_TEXT, sql_));
+  std::string text = column_text(column);
+  if (!is_well_formed_utf8(text)) return fail(layer_error("column " + column_name(column) + " is not UTF-8: " + sql_));
+  return text;
+}
+
+Result<std::optional<std::string>> Statement::strict_optional_text(int column) const {
+  if (is_null(column)) return std::optional<std::string>();
+  LP_TRY(std::string text, strict_text(column));
+  return std::optional<std::string>(std::move(text));
+}
+
+Result<std::int64_t> Statement::strict_int64(int column) const {
+  LP_TRY_STATUS(expect_type(stmt_, column, SQLITE_INTEGER, sql_));
+  return column_int64(column);
+}
+
+Result<std::optional<std::int64_t>> Statement::strict_optional_int64(int column) const {
+  if (is_null(column)) return std::optional<std::int64_t>();
+  LP_TRY(std::int64_t number, strict_int64(column));
+  return std::optional<std::int64_t>(number);
+}
+
 
 Result<std::unique_ptr<Connection>> Connection::open(const std::string& path) {
   sqlite3* db = nullptr;
@@ -162,7 +212,17 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::string& path) {
   return std::unique_ptr<Connection>(new Connection(db));
 }
 
-Connection::~Connection() { sqlite3_close_v2(db_); }
+Connection::~Connection() {
+  cache_.clear();  // finalise the cached statements before the connection goes
+  sqlite3_close_v2(db_);
+}
+
+Result<CachedStatement> Connection::prepare_cached(std::string_view sql) {
+  if (auto found = cache_.find(sql); found != cache_.end()) return CachedStatement(*found->second);
+  LP_TRY(Statement statement, prepare(sql));
+  auto entry = cache_.emplace(std::string(sql), std::make_unique<Statement>(std::move(statement))).first;
+  return CachedStatement(*entry->second);
+}
 
 Result<Statement> Connection::prepare(std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "domain/app_error.h"
 
@@ -61,6 +62,16 @@ class Statement {
   int column_count() const;
   std::string column_name(int column) const;
 
+  // Strict column reads: the stored value must have the named type (a text must also be valid
+  // UTF-8); NULL is accepted only by the optional forms. Anything else is a database error naming
+  // the column, so a row that holds a text where a count belongs fails instead of reading as 0.
+  [[nodiscard]] Result<std::string> strict_text(int column) const;
+  [[nodiscard]] Result<std::optional<std::string>> strict_optional_text(int column) const;
+  [[nodiscard]] Result<std::int64_t> strict_int64(int column) const;
+  [[nodiscard]] Result<std::optional<std::int64_t>> strict_optional_int64(int column) const;
+  // The number of ? parameters the statement holds.
+  int parameter_count() const;
+
  private:
   friend class Connection;
   Statement(sqlite3* db, sqlite3_stmt* stmt, std::string sql) : db_(db), stmt_(stmt), sql_(std::move(sql)) {}
@@ -70,6 +81,26 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
   std::string sql_;
   int bind_error_ = 0;
+};
+
+// A statement of the connection's cache, handed out for one use: it is reset and its bindings
+// cleared when the handle goes, so the next user finds it fresh and no read stays open.
+class CachedStatement {
+ public:
+  explicit CachedStatement(Statement& statement) : statement_(&statement) {}
+  CachedStatement(CachedStatement&& other) noexcept : statement_(other.statement_) { other.statement_ = nullptr; }
+  CachedStatement& operator=(CachedStatement&&) = delete;
+  CachedStatement(const CachedStatement&) = delete;
+  CachedStatement& operator=(const CachedStatement&) = delete;
+  ~CachedStatement() {
+    if (statement_ != nullptr) statement_->reset();
+  }
+
+  Statement* operator->() const { return statement_; }
+  Statement& operator*() const { return *statement_; }
+
+ private:
+  Statement* statement_;
 };
 
 class Connection {
@@ -82,6 +113,10 @@ class Connection {
 
   // Prepares one statement. The SQL must be a constant of the caller, never built from input.
   [[nodiscard]] Result<Statement> prepare(std::string_view sql);
+  // The statement prepared once for `sql`, keyed by its text, for statements run again and again
+  // (per-row inserts, one-row reads). The SQL must be a constant of the caller. REQUIRES: the
+  // same text is not in use twice at once (a handle per text at a time).
+  [[nodiscard]] Result<CachedStatement> prepare_cached(std::string_view sql);
   // Runs SQL that may hold several statements and binds nothing: migrations and PRAGMAs only.
   [[nodiscard]] Status execute_script(std::string_view sql);
   // Prepares, runs to completion and discards any rows.
@@ -99,7 +134,14 @@ class Connection {
 
  private:
   explicit Connection(sqlite3* db) : db_(db) {}
+
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
   sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, std::unique_ptr<Statement>, TextHash, std::equal_to<>> cache_;
 };
 
 enum class TransactionMode { kDeferred, kImmediate };

@@ -19,6 +19,7 @@
 //   "invalid length N, expected fewer elements in array" when long). A table may let the array
 //   end early (`min_array_elements`): the fields left off keep their defaults.
 // - Anything else: "invalid type: ..., expected struct X".
+// - A std::map<std::string, T> takes an object whose member values are each a T ("a map").
 // - Numbers: std::int64_t, std::int32_t, std::uint32_t, std::uint64_t, std::uint8_t take integers
 //   in their range ("invalid value: integer `-1`, expected u32"); a floating number is the wrong
 //   type for them; double takes any number.
@@ -29,6 +30,7 @@
 #include <bitset>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -164,6 +166,21 @@ struct Decode<std::vector<T>> {
       T item{};
       if (auto st = decode_value(element, item, secret); !st) return st;
       out.push_back(std::move(item));
+    }
+    return {};
+  }
+};
+
+// An object whose member values are all of one type ("a map"), e.g. a column mapping of strings.
+template <typename T, typename Compare>
+struct Decode<std::map<std::string, T, Compare>> {
+  static DecodeStatus run(const Value& v, std::map<std::string, T, Compare>& out, bool secret) {
+    if (!v.is_object()) return invalid_type(v, "a map", secret);
+    out.clear();
+    for (auto member = v.begin(); member != v.end(); ++member) {
+      T item{};
+      if (auto st = decode_value(member.value(), item, secret); !st) return st;
+      out.emplace(member.key(), std::move(item));
     }
     return {};
   }

@@ -39,12 +39,14 @@ namespace lumapost::json {
 
 enum class ValueKind { kNull, kBoolean, kNumber, kString, kArray, kObject };
 
-// Nesting deeper than this fails with "recursion limit exceeded".
+// Nesting deeper than this fails with "recursion limit exceeded" (the outer value is level 1).
 inline constexpr std::size_t kMaxPullDepth = 128;
 
 class TextPullReader {
  public:
-  explicit TextPullReader(std::string_view text) : text_(text) {}
+  // `max_depth`: the deepest level read; one level more fails.
+  explicit TextPullReader(std::string_view text, std::size_t max_depth = kMaxPullDepth)
+      : text_(text), max_depth_(max_depth) {}
 
   [[nodiscard]] std::expected<ValueKind, std::string> peek();
   // Strings with their escapes decoded; integers as unsigned when not negative, signed when
@@ -84,6 +86,7 @@ class TextPullReader {
   [[nodiscard]] DecodeStatus enter();
 
   std::string_view text_;
+  std::size_t max_depth_;
   std::size_t pos_ = 0;                    // bytes consumed
   std::optional<std::size_t> fault_end_;  // one past the byte a syntax fault was found at
   std::vector<Open> open_;

@@ -273,7 +273,7 @@ std::expected<Value, std::string> TextPullReader::read_number() {
 }
 
 DecodeStatus TextPullReader::enter() {
-  if (open_.size() >= kMaxPullDepth) return fail("recursion limit exceeded");
+  if (open_.size() >= max_depth_) return fail("recursion limit exceeded");
   take();  // the opening bracket
   open_.push_back({});
   return {};

@@ -1,0 +1,88 @@
+#include "commands/imports/imports_json.h"
+
+#include "application/imports/import_json.h"
+
+namespace lumapost::imports {
+namespace {
+
+using json::field;
+using json::FieldSpec;
+using json::kDefaulted;
+using json::RecordTable;
+
+}  // namespace
+
+const RecordTable<StagePasteInput>& record_table(std::type_identity<StagePasteInput>) {
+  static constexpr FieldSpec<StagePasteInput> kFields[] = {
+      field<&StagePasteInput::content>("content"),
+      field<&StagePasteInput::label>("label"),
+  };
+  static constexpr RecordTable<StagePasteInput> kTable{"StagePasteInput", kFields};
+  return kTable;
+}
+
+const RecordTable<PrepareImportInput>& record_table(std::type_identity<PrepareImportInput>) {
+  static constexpr FieldSpec<PrepareImportInput> kFields[] = {
+      field<&PrepareImportInput::session_id>("sessionId"),
+      field<&PrepareImportInput::mapping>("mapping"),
+      field<&PrepareImportInput::existing_policy>("existingPolicy"),
+  };
+  static constexpr RecordTable<PrepareImportInput> kTable{"PrepareImportInput", kFields};
+  return kTable;
+}
+
+const RecordTable<ImportPreviewQuery>& record_table(std::type_identity<ImportPreviewQuery>) {
+  static constexpr FieldSpec<ImportPreviewQuery> kFields[] = {
+      field<&ImportPreviewQuery::session_id>("sessionId"),
+      field<&ImportPreviewQuery::status>("status"),
+      field<&ImportPreviewQuery::page>("page"),
+      field<&ImportPreviewQuery::page_size>("pageSize"),
+  };
+  static constexpr RecordTable<ImportPreviewQuery> kTable{"ImportPreviewQuery", kFields};
+  return kTable;
+}
+
+const RecordTable<ImportRowResolutionInput>& record_table(std::type_identity<ImportRowResolutionInput>) {
+  static constexpr FieldSpec<ImportRowResolutionInput> kFields[] = {
+      field<&ImportRowResolutionInput::session_id>("sessionId"),
+      field<&ImportRowResolutionInput::row_id>("rowId"),
+      field<&ImportRowResolutionInput::resolution>("resolution"),
+  };
+  static constexpr RecordTable<ImportRowResolutionInput> kTable{"ImportRowResolutionInput", kFields};
+  return kTable;
+}
+
+const RecordTable<StartImportInput>& record_table(std::type_identity<StartImportInput>) {
+  static constexpr FieldSpec<StartImportInput> kFields[] = {
+      field<&StartImportInput::session_id>("sessionId"),
+      field<&StartImportInput::confirmed>("confirmed"),
+      field<&StartImportInput::include_missing_required>("includeMissingRequired", kDefaulted),
+  };
+  static constexpr RecordTable<StartImportInput> kTable{"StartImportInput", kFields, false, 2};
+  return kTable;
+}
+
+const RecordTable<DuplicateQuery>& record_table(std::type_identity<DuplicateQuery>) {
+  static constexpr FieldSpec<DuplicateQuery> kFields[] = {
+      field<&DuplicateQuery::page>("page"),
+      field<&DuplicateQuery::page_size>("pageSize"),
+  };
+  static constexpr RecordTable<DuplicateQuery> kTable{"DuplicateQuery", kFields};
+  return kTable;
+}
+
+const RecordTable<MergeContactsInput>& record_table(std::type_identity<MergeContactsInput>) {
+  static constexpr FieldSpec<MergeContactsInput> kFields[] = {
+      field<&MergeContactsInput::target_contact_id>("targetContactId"),
+      field<&MergeContactsInput::source_contact_id>("sourceContactId"),
+      field<&MergeContactsInput::use_source_fields>("useSourceFields", kDefaulted),
+      field<&MergeContactsInput::confirmed>("confirmed"),
+  };
+  static constexpr RecordTable<MergeContactsInput> kTable{"MergeContactsInput", kFields};
+  return kTable;
+}
+
+void write_json(json::JsonWriter& w, const ImportSession& session) { write_import_session(w, session); }
+void write_json(json::JsonWriter& w, const StagedImport& staged) { write_staged_import(w, staged); }
+
+}  // namespace lumapost::imports

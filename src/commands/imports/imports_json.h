@@ -1,0 +1,27 @@
+// Argument records of the import commands (the import module's own structs) and the writers of
+// their results.
+//
+// Thread-safety: the tables are immutable; decoding and writing are stateless.
+#pragma once
+
+#include <type_traits>
+
+#include "application/imports/import_records.h"
+#include "infrastructure/json/decode.h"
+#include "infrastructure/json/json_writer.h"
+
+namespace lumapost::imports {
+
+const json::RecordTable<StagePasteInput>& record_table(std::type_identity<StagePasteInput>);
+const json::RecordTable<PrepareImportInput>& record_table(std::type_identity<PrepareImportInput>);
+const json::RecordTable<ImportPreviewQuery>& record_table(std::type_identity<ImportPreviewQuery>);
+const json::RecordTable<ImportRowResolutionInput>& record_table(std::type_identity<ImportRowResolutionInput>);
+// The array form takes two or three elements: `includeMissingRequired` may be left off.
+const json::RecordTable<StartImportInput>& record_table(std::type_identity<StartImportInput>);
+const json::RecordTable<DuplicateQuery>& record_table(std::type_identity<DuplicateQuery>);
+const json::RecordTable<MergeContactsInput>& record_table(std::type_identity<MergeContactsInput>);
+
+void write_json(json::JsonWriter& w, const ImportSession& session);
+void write_json(json::JsonWriter& w, const StagedImport& staged);
+
+}  // namespace lumapost::imports

@@ -1,0 +1,163 @@
+// The import commands through the channel, over the real migrated database.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "commands/invoke.h"
+#include "support/test_app.h"
+
+namespace lumapost {
+namespace {
+
+using Kind = InvokeReply::Kind;
+using nlohmann::ordered_json;
+
+std::string import_error(const std::string& detail) {
+  return R"({"code":"IMPORT_ERROR","messageKey":"errors.import","retryable":false,"detailSafe":")" + detail + "\"}";
+}
+
+class ImportCommands : public ::testing::Test {
+ protected:
+  ImportCommands() {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("lumapost-import-commands-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  ~ImportCommands() override {
+    ::unsetenv("LUMAPOST_TEST_OPEN_PATH");
+    std::filesystem::remove_all(dir_);
+  }
+
+  InvokeReply call(std::string_view name, std::string_view args) {
+    return invoke_command(CommandEnv{t_.state.get(), nullptr, nullptr, true}, name, args);
+  }
+  InvokeReply open(const std::string& chosen) {
+    ::setenv("LUMAPOST_TEST_OPEN_PATH", chosen.c_str(), 1);
+    return call("stage_contact_import_file", "{}");
+  }
+  std::string file(const std::string& name, const std::string& bytes) {
+    const auto path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  std::int64_t sessions() { return t_.count("SELECT count(*) FROM import_sessions"); }
+
+  testing::TestApp t_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(ImportCommands, PasteAnswersCleanedHeadersAndTheSuggestedMapping) {
+  const InvokeReply reply = call("stage_contact_import_paste",
+                                 R"({"input":{"content":"Full Name,Mobile,email,,EMAIL\nAnn,+60123456789,a@x.com,,b"}})");
+  ASSERT_EQ(reply.kind, Kind::kResult) << reply.json;
+  const auto staged = ordered_json::parse(reply.json);
+  EXPECT_EQ(staged["headers"], ordered_json::parse(R"j(["Full Name","Mobile","email","Column 4","EMAIL (2)"])j"));
+  EXPECT_EQ(staged["suggestedMapping"],
+            ordered_json::parse(R"({"display_name":"Full Name","phone":"Mobile","email":"email"})"));
+  EXPECT_EQ(staged["session"]["sourceType"], "paste");
+  EXPECT_EQ(staged["session"]["originalFilename"], nullptr);
+  EXPECT_EQ(staged["sampleRows"].size(), 1u);
+  EXPECT_EQ(call("stage_contact_import_paste", R"({"input":["h\n1",null]})").kind, Kind::kResult);
+  EXPECT_EQ(call("stage_contact_import_paste", R"({"input":{"content":""}})").json,
+            import_error("pasted data must be between 1 byte and 5 MB"));
+}
+
+TEST_F(ImportCommands, OpenDialogAnswersTheFileGateCancelAndNonLocalChoices) {
+  struct Case {
+    std::string chosen;
+    std::string reply;
+  };
+  // 100,001 records after the header; blank ones count too and keep the test quick.
+  std::string over_limit = "Name\nAnn\n";
+  for (int i = 0; i < 100'000; ++i) over_limit += ",\n";
+  const Case cases[] = {
+      {file("empty.csv", ""), import_error("the import file must be between 1 byte and 50 MB")},
+      {file("people.tsv", "a\n1\n"), import_error("only CSV, tab-separated TXT, and XLSX contact imports are supported")},
+      {file("many.csv", over_limit), import_error("an import is limited to 100,000 data rows")},
+      {"people.csv", import_error("the selected import file is not a readable local file")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    const InvokeReply reply = open(c.chosen);
+    EXPECT_EQ(reply.kind, Kind::kCommandError);
+    EXPECT_EQ(reply.json, c.reply);
+  }
+  EXPECT_EQ(sessions(), 0);
+  ::unsetenv("LUMAPOST_TEST_OPEN_PATH");
+  const InvokeReply cancelled = call("stage_contact_import_file", R"({"unrelated":1})");
+  EXPECT_EQ(cancelled.kind, Kind::kResult);
+  EXPECT_EQ(cancelled.json, "null");
+  const InvokeReply staged = open(file("people.csv", "Name,Phone\nAnn,1\n"));
+  ASSERT_EQ(staged.kind, Kind::kResult) << staged.json;
+  EXPECT_EQ(ordered_json::parse(staged.json)["session"]["originalFilename"], "people.csv");
+}
+
+TEST_F(ImportCommands, ListsLatestSessionsFirstWithTiesByGreaterId) {
+  EXPECT_EQ(call("list_contact_import_sessions", "{}").json, "[]");
+  t_.exec("INSERT INTO import_sessions (id,workspace_id,source_type,status,created_at,updated_at) VALUES "
+          "('a','local','csv','staged',1,NULL),('b','local','csv','ready',1,5),('c','local','paste','staged',5,NULL)");
+  const InvokeReply reply = call("list_contact_import_sessions", R"({"unrelated":[1]})");
+  ASSERT_EQ(reply.kind, Kind::kResult) << reply.json;
+  const auto listed = ordered_json::parse(reply.json);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0]["id"], "c");
+  EXPECT_EQ(listed[1]["id"], "b");
+  EXPECT_EQ(listed[2]["id"], "a");
+  EXPECT_EQ(listed[0].begin().key(), "id");
+  EXPECT_EQ(listed[0]["completedAt"], nullptr);
+}
+
+TEST_F(ImportCommands, InputsDecodeByTheirTables) {
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* reply;  // the decoding refusal, or "" when decoding passed (the command is not built yet)
+  };
+  const Case cases[] = {
+      {"prepare_contact_import", R"({"input":{"sessionId":"s","mapping":{"phone":1},"existingPolicy":"skip"}})",
+       "\"invalid args `input` for command `prepare_contact_import`: invalid type: integer `1`, expected a string\""},
+      {"prepare_contact_import", R"({"input":{"sessionId":"s","mapping":[],"existingPolicy":"skip"}})",
+       "\"invalid args `input` for command `prepare_contact_import`: invalid type: sequence, expected a map\""},
+      {"prepare_contact_import", R"({"input":{"sessionId":"s","mapping":{},"existingPolicy":"skip"}})", ""},
+      {"start_contact_import", R"({"input":["s",true]})", ""},
+      {"start_contact_import", R"({"input":{"sessionId":"s","confirmed":false}})", ""},
+      {"start_contact_import", R"({"input":{"sessionId":"s","confirmed":true,"includeMissingRequired":null}})",
+       "\"invalid args `input` for command `start_contact_import`: invalid type: null, expected a boolean\""},
+      {"start_contact_import", R"({"input":["s"]})",
+       "\"invalid args `input` for command `start_contact_import`: invalid length 1, expected struct "
+       "StartImportInput with 3 elements\""},
+      {"merge_contacts", R"({"input":{"targetContactId":"a","sourceContactId":"b","confirmed":true}})", ""},
+      {"merge_contacts", R"({"input":{"targetContactId":"a","sourceContactId":"b","useSourceFields":null,"confirmed":true}})",
+       "\"invalid args `input` for command `merge_contacts`: invalid type: null, expected a sequence\""},
+      {"merge_contacts", R"({"input":["a","b",[]]})",
+       "\"invalid args `input` for command `merge_contacts`: invalid length 3, expected struct MergeContactsInput "
+       "with 4 elements\""},
+      {"preview_contact_import", R"({"query":{"sessionId":"s","pageSize":5}})",
+       "\"invalid args `query` for command `preview_contact_import`: missing field `page`\""},
+      {"set_contact_import_row_resolution", R"({"input":["s","r","skip"]})", ""},
+      {"list_contact_duplicates", R"({"query":{"page":1,"pageSize":2.5}})",
+       "\"invalid args `query` for command `list_contact_duplicates`: invalid type: floating point `2.5`, expected "
+       "i64\""},
+      {"stage_contact_import_paste", R"({"input":{"label":null}})",
+       "\"invalid args `input` for command `stage_contact_import_paste`: missing field `content`\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.args);
+    const InvokeReply reply = call(c.command, c.args);
+    if (*c.reply == '\0') {
+      EXPECT_NE(reply.kind, Kind::kDispatchFailure) << reply.json;
+    } else {
+      EXPECT_EQ(reply.kind, Kind::kDispatchFailure);
+      EXPECT_EQ(reply.json, c.reply);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumapost
