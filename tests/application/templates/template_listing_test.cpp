@@ -19,6 +19,7 @@ using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsOk;
 using ::lumapost::testing::NamedCase;
 using ::lumapost::testing::seed_account_sql;
+using ::lumapost::testing::SharedTestAppFixture;
 using ::lumapost::testing::TestAppFixture;
 using ::testing::AnyOf;
 using ::testing::ElementsAre;
@@ -45,9 +46,11 @@ ReplyTemplateQuery query(std::optional<std::string> account = "acc-a") {
   return q;
 }
 
+std::string listing_seed() { return seed_account_sql("acc-a") + seed_account_sql("acc-b") + kTemplates; }
+
 class TemplateListing : public TestAppFixture {
  protected:
-  void SetUp() override { exec(seed_account_sql("acc-a") + seed_account_sql("acc-b") + kTemplates); }
+  void SetUp() override { exec(listing_seed()); }
 
   std::vector<std::string> ids(const ReplyTemplateQuery& q) {
     auto page = query_reply_templates(*state_.db, q);
@@ -103,7 +106,11 @@ struct FilterCase : NamedCase<FilterCase> {
   std::vector<std::string> expected;
 };
 
-class TemplateListingFilter : public TemplateListing, public ::testing::WithParamInterface<FilterCase> {};
+class TemplateListingFilter : public SharedTestAppFixture<TemplateListingFilter>,
+                              public ::testing::WithParamInterface<FilterCase> {
+ public:
+  static std::string seed_sql() { return listing_seed(); }
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TemplateListingFilter,
@@ -125,7 +132,7 @@ TEST_P(TemplateListingFilter, MatchesLiterallyAndCountsTheMatches) {
   q.search = GetParam().search;
   q.category = GetParam().category;
   q.include_archived = GetParam().include_archived;
-  auto page = query_reply_templates(*state_.db, q);
+  auto page = query_reply_templates(*app_->state->db, q);
   ASSERT_THAT(page, IsOk());
   std::vector<std::string> got;
   for (const auto& r : page->data) got.push_back(r.id);
@@ -153,7 +160,11 @@ struct RefusalCase : NamedCase<RefusalCase> {
   const char* detail;
 };
 
-class TemplateListingRefusal : public TemplateListing, public ::testing::WithParamInterface<RefusalCase> {};
+class TemplateListingRefusal : public SharedTestAppFixture<TemplateListingRefusal>,
+                               public ::testing::WithParamInterface<RefusalCase> {
+ public:
+  static std::string seed_sql() { return listing_seed(); }
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TemplateListingRefusal,
@@ -176,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(TemplateListingRefusal, RefusesWithTheFirstFault) {
   auto q = query();
   GetParam().spoil(q);
-  EXPECT_THAT(query_reply_templates(*state_.db, q), IsError(ErrorKind::kValidation, GetParam().detail));
+  EXPECT_THAT(query_reply_templates(*app_->state->db, q), IsError(ErrorKind::kValidation, GetParam().detail));
 }
 
 TEST_F(TemplateListing, AcceptsSearchAndCategoryAtTheirLimits) {

@@ -21,6 +21,7 @@ using ::lumapost::testing::IsOk;
 using ::lumapost::testing::NamedCase;
 using ::lumapost::testing::seed_account_sql;
 using ::lumapost::testing::seed_contact_sql;
+using ::lumapost::testing::SharedTestAppFixture;
 using ::lumapost::testing::TestAppFixture;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -62,7 +63,11 @@ struct RenderCase : NamedCase<RenderCase> {
   Texts reasons;
 };
 
-class TemplatePreviewRender : public TemplatePreview, public ::testing::WithParamInterface<RenderCase> {};
+class TemplatePreviewRender : public SharedTestAppFixture<TemplatePreviewRender>,
+                              public ::testing::WithParamInterface<RenderCase> {
+ public:
+  static std::string seed_sql() { return kAisha; }
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TemplatePreviewRender,
@@ -102,7 +107,7 @@ TEST_P(TemplatePreviewRender, RendersAndReportsTheVariables) {
   const RenderCase& c = GetParam();
   PreviewReplyTemplateInput input{c.body, c.behavior, std::nullopt, std::nullopt, std::nullopt};
   if (c.with_contact) input.contact_id = " aisha ";
-  auto result = preview(input);
+  auto result = preview_reply_template_body(*app_->state->db, input);
   ASSERT_THAT(result, IsOk());
   EXPECT_EQ(result->rendered_text, c.rendered);
   EXPECT_THAT(result->missing_variables, ElementsAreArray(c.missing));
