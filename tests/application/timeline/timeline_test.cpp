@@ -184,6 +184,28 @@ TEST_F(Timeline, PagingVisitsEveryEventOnceInOrderAcrossTies) {
   EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), 250u);
 }
 
+// Each source reads only its own first rows behind the cursor, so small pages over many sources
+// whose events share times must still merge into exactly the one long page.
+TEST_F(Timeline, SmallPagesOverEverySourceWithSharedTimesMatchOneLongPage) {
+  for (const char* tag : {"a", "b", "c", "d", "e"}) seed_every_source("contact-1", tag, std::string("+4477009000") + tag[0]);
+  for (int i = 0; i < 6; ++i) seed_audit_event("tie-" + std::to_string(i), 1000 * (i + 1));  // ties other sources
+  const std::vector<std::string> whole = ids_of(page(query_of("all", 100)));
+  ASSERT_EQ(whole.size(), 41u);
+  for (const std::uint32_t limit : {1u, 3u, 4u, 7u}) {
+    SCOPED_TRACE(limit);
+    TimelineQuery query = query_of("all", limit);
+    std::vector<std::string> paged;
+    for (int pages = 0; pages < 50; ++pages) {
+      const TimelinePage p = page(query);
+      for (const auto& id : ids_of(p)) paged.push_back(id);
+      if (!p.has_more) break;
+      query.before_occurred_at = p.next_before_occurred_at;
+      query.before_id = p.next_before_id;
+    }
+    EXPECT_EQ(paged, whole);
+  }
+}
+
 TEST_F(Timeline, HasMoreOnlyWhenAnEventFollowsThePage) {
   // One millisecond for all: the order is the id's, byte for byte ('task:' > 'tag:' > 'audit:').
   exec(
