@@ -66,6 +66,14 @@ struct PreviewReplyTemplateInput {
   std::optional<std::string> attachment_id;
 };
 
+// UpdateTemplateMappingInput: id, metaTemplateConfig (required; null is a value), attachmentId
+// (absent keeps the stored attachment, blank clears it).
+struct UpdateTemplateMappingInput {
+  std::string id;
+  json::Value meta_template_config;
+  std::optional<std::string> attachment_id;
+};
+
 // ReusableAttachmentRecord: id, fileName, mimeType, byteSize, kind, createdAt.
 struct ReusableAttachmentRecord {
   std::string id;
