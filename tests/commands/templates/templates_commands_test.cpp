@@ -128,6 +128,14 @@ TEST_F(TemplateCommands, DecodingIsStrictAndTakesTheArrayForm) {
   EXPECT_EQ(call("save_reply_template", {{"input", twelve}}).kind, Kind::kDispatchFailure);
 }
 
+TEST_F(TemplateCommands, MappingConfigurationIsRequiredAndNullIsAValue) {
+  // The command itself is not built yet: a decoded argument reaches it and gets its refusal.
+  EXPECT_EQ(call("update_template_mapping", {{"input", {{"id", "t"}, {"metaTemplateConfig", nullptr}}}}).kind,
+            Kind::kCommandError);
+  EXPECT_EQ(call("update_template_mapping", {{"input", {{"id", "t"}, {"attachmentId", ""}}}}).kind,
+            Kind::kDispatchFailure);
+}
+
 TEST_F(TemplateCommands, PreviewRendersAgainstAContact) {
   t_.exec("INSERT INTO contacts (id, workspace_id, first_name, display_name, created_at, updated_at) "
           "VALUES ('aisha', 'local', 'Aisha', 'Aisha', 1, 1)");
