@@ -68,4 +68,24 @@ class TestAppFixture : public ::testing::Test {
   std::shared_ptr<MemorySecureStore> store_ = app_.store;
 };
 
+// One TestApp shared by every test of a suite, for tables of read-only cases: built and seeded
+// with `Suite::seed_sql()` before the suite's first test and dropped after its last. Tests that
+// write belong on TestAppFixture, which gives each test a fresh database.
+//
+//   class ListFilter : public SharedTestAppFixture<ListFilter>, public WithParamInterface<Case> {
+//    public:
+//     static std::string seed_sql() { return seed_account_sql(); }
+//   };
+template <typename Suite>
+class SharedTestAppFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    app_ = std::make_unique<TestApp>();
+    app_->exec(Suite::seed_sql());
+  }
+  static void TearDownTestSuite() { app_.reset(); }
+
+  static inline std::unique_ptr<TestApp> app_;
+};
+
 }  // namespace lumapost::testing

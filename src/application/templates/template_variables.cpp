@@ -35,12 +35,6 @@ std::size_t variable_length(std::string_view body, std::size_t at) {
   return end - at;
 }
 
-struct Placeholder {
-  std::size_t begin;
-  std::size_t end;  // one past the closing braces
-  std::string_view variable;
-};
-
 // The placeholder that starts exactly at `at`, if any.
 std::optional<Placeholder> placeholder_at(std::string_view body, std::size_t at) {
   if (body.substr(at, 2) != "{{") return std::nullopt;
@@ -52,8 +46,9 @@ std::optional<Placeholder> placeholder_at(std::string_view body, std::size_t at)
   return Placeholder{at, close + 2, body.substr(start, length)};
 }
 
-// Every placeholder, leftmost first and without overlap.
-std::vector<Placeholder> find_placeholders(std::string_view body) {
+}  // namespace
+
+std::vector<Placeholder> find_template_placeholders(std::string_view body) {
   std::vector<Placeholder> found;
   for (std::size_t at = 0; at < body.size();) {
     if (auto p = placeholder_at(body, at)) {
@@ -66,10 +61,8 @@ std::vector<Placeholder> find_placeholders(std::string_view body) {
   return found;
 }
 
-}  // namespace
-
 Result<std::vector<std::string>> extract_template_variables(std::string_view body) {
-  const std::vector<Placeholder> placeholders = find_placeholders(body);
+  const std::vector<Placeholder> placeholders = find_template_placeholders(body);
 
   // Braces are judged on the text without its placeholders, so that braces on either side of
   // a removed placeholder count as neighbours: "{{{a}}{" leaves "{{".

@@ -11,6 +11,7 @@
 // Thread-safety: pure function.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,18 @@
 namespace lumapost::templates {
 
 inline constexpr std::string_view kTemplateVariableSyntax = "template variables must use {{field_name}} syntax";
+
+// One placeholder of a body: its bytes [begin, end) and the variable as written (letter case
+// kept, no braces or white space).
+struct Placeholder {
+  std::size_t begin;
+  std::size_t end;  // one past the closing braces
+  std::string_view variable;
+};
+
+// Every placeholder of `body`, leftmost first and without overlap; leftover braces are not
+// judged here. The views point into `body`.
+std::vector<Placeholder> find_template_placeholders(std::string_view body);
 
 // The distinct variables of `body` (lower-cased, numbers as their digits) in the order each
 // first appears; empty when the body has none. Fails with a validation error and

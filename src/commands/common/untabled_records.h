@@ -27,7 +27,6 @@ using StartRetentionInput = json::UntabledRecord<"StartRetentionInput">;
 using SubmitMetaTemplateInput = json::UntabledRecord<"SubmitMetaTemplateInput">;
 using SyncMetaTemplatesInput = json::UntabledRecord<"SyncMetaTemplatesInput">;
 using TestOccasionInput = json::UntabledRecord<"TestOccasionInput">;
-using UpdateTemplateMappingInput = json::UntabledRecord<"UpdateTemplateMappingInput">;
 using VariantReportQuery = json::UntabledRecord<"VariantReportQuery">;
 
 }  // namespace lumapost

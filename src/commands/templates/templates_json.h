@@ -1,82 +1,32 @@
-// Argument records of the reply-template commands.
+// Argument records of the reply-template commands, and the writers of their results.
+//
+// The records are the templates module's (application/templates/template_records.h); this file
+// gives them their field tables, declared in the module's namespace so they decode by argument
+// lookup. Each table names its record for the command table. `metaTemplateConfig` is any JSON
+// value: optional in SaveReplyTemplateInput (null = not given), required in
+// UpdateTemplateMappingInput (null is a value).
+//
+// Thread-safety: the tables are immutable; decoding and writing are stateless.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
+#include <type_traits>
 
-#include "commands/common/record_table.h"
+#include "application/templates/template_records.h"
+#include "infrastructure/json/decode.h"
+#include "infrastructure/json/json_writer.h"
 
-namespace lumapost {
+namespace lumapost::templates {
 
-// A template keeps its configuration as a plain JSON value (checked, then stored as given), so
-// only its shape is checked here.
-using MetaTemplateConfigInput = json::UntabledRecord<"MetaTemplateConfig">;
+const json::RecordTable<SaveReplyTemplateInput>& record_table(std::type_identity<SaveReplyTemplateInput>);
+const json::RecordTable<ReplyTemplateQuery>& record_table(std::type_identity<ReplyTemplateQuery>);
+const json::RecordTable<ReplyTemplateActionInput>& record_table(std::type_identity<ReplyTemplateActionInput>);
+const json::RecordTable<PreviewReplyTemplateInput>& record_table(std::type_identity<PreviewReplyTemplateInput>);
+const json::RecordTable<UpdateTemplateMappingInput>& record_table(std::type_identity<UpdateTemplateMappingInput>);
 
-// `save_reply_template`.
-struct SaveReplyTemplateInput {
-  std::optional<std::string> id;
-  std::optional<std::string> account_id;
-  std::string kind;
-  std::string name;
-  std::optional<std::string> shortcut;
-  std::string category;
-  std::string body;
-  std::string missing_value_behavior;
-  std::optional<std::string> attachment_id;
-  bool is_active = false;
-  std::optional<std::string> review_status;
-  std::optional<std::string> language;
-  std::optional<MetaTemplateConfigInput> meta_template_config;
-};
-LP_RECORD_TABLE(SaveReplyTemplateInput, false, field<&SaveReplyTemplateInput::id>("id"),
-                field<&SaveReplyTemplateInput::account_id>("accountId"), field<&SaveReplyTemplateInput::kind>("kind"),
-                field<&SaveReplyTemplateInput::name>("name"), field<&SaveReplyTemplateInput::shortcut>("shortcut"),
-                field<&SaveReplyTemplateInput::category>("category"), field<&SaveReplyTemplateInput::body>("body"),
-                field<&SaveReplyTemplateInput::missing_value_behavior>("missingValueBehavior"),
-                field<&SaveReplyTemplateInput::attachment_id>("attachmentId"),
-                field<&SaveReplyTemplateInput::is_active>("isActive"),
-                field<&SaveReplyTemplateInput::review_status>("reviewStatus"),
-                field<&SaveReplyTemplateInput::language>("language"),
-                field<&SaveReplyTemplateInput::meta_template_config>("metaTemplateConfig"))
+// Members in the records' declared order.
+void write_json(json::JsonWriter& w, const ReusableAttachmentRecord& r);
+void write_json(json::JsonWriter& w, const ReplyTemplateRecord& r);
+void write_json(json::JsonWriter& w, const ReplyTemplatePage& page);
+void write_json(json::JsonWriter& w, const ReplyTemplatePreview& p);
 
-// `list_reply_templates`: page numbers from 0 up.
-struct ReplyTemplateQuery {
-  std::string kind;
-  std::optional<std::string> account_id;
-  std::optional<std::string> search;
-  std::optional<std::string> category;
-  bool include_archived = false;
-  std::uint32_t page = 0;
-  std::uint32_t page_size = 0;
-};
-LP_RECORD_TABLE(ReplyTemplateQuery, false, field<&ReplyTemplateQuery::kind>("kind"),
-                field<&ReplyTemplateQuery::account_id>("accountId"), field<&ReplyTemplateQuery::search>("search"),
-                field<&ReplyTemplateQuery::category>("category"),
-                field<&ReplyTemplateQuery::include_archived>("includeArchived"),
-                field<&ReplyTemplateQuery::page>("page"), field<&ReplyTemplateQuery::page_size>("pageSize"))
-
-// `archive_reply_template`, `delete_reply_template`.
-struct ReplyTemplateActionInput {
-  std::string id;
-  std::string kind;
-  bool confirmed = false;
-};
-LP_RECORD_TABLE(ReplyTemplateActionInput, false, field<&ReplyTemplateActionInput::id>("id"),
-                field<&ReplyTemplateActionInput::kind>("kind"), field<&ReplyTemplateActionInput::confirmed>("confirmed"))
-
-// `preview_reply_template`.
-struct PreviewReplyTemplateInput {
-  std::string body;
-  std::string missing_value_behavior;
-  std::optional<std::string> contact_id;
-  std::optional<std::string> account_id;
-  std::optional<std::string> attachment_id;
-};
-LP_RECORD_TABLE(PreviewReplyTemplateInput, false, field<&PreviewReplyTemplateInput::body>("body"),
-                field<&PreviewReplyTemplateInput::missing_value_behavior>("missingValueBehavior"),
-                field<&PreviewReplyTemplateInput::contact_id>("contactId"),
-                field<&PreviewReplyTemplateInput::account_id>("accountId"),
-                field<&PreviewReplyTemplateInput::attachment_id>("attachmentId"))
-
-}  // namespace lumapost
+}  // namespace lumapost::templates
