@@ -10,7 +10,7 @@ pkg_check_modules(LP_SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(LP_PLATFORM REQUIRED IMPORTED_TARGET gio-2.0 libsecret-1 libnotify)
 pkg_check_modules(LP_WINDOW REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 ayatana-appindicator3-0.1)
 pkg_check_modules(LP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-# ICU's common library: the Unicode tables behind full lower-casing and UTF-8 checks.
+# ICU's common library: full lower-casing, UTF-8 checks and the UTS #46 mapping of web hosts.
 pkg_check_modules(LP_ICU REQUIRED IMPORTED_TARGET icu-uc)
 # The file-format libraries of the import, export and backup modules; link them to the layer that
 # uses them when that code arrives.

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "application/contacts/text_rules.h"
-#include "infrastructure/http/url.h"
+#include "infrastructure/http/web_url.h"
+#include "infrastructure/meta_cloud/meta_text.h"
 
 namespace lumapost::templates {
 namespace {
@@ -43,9 +43,9 @@ std::optional<MetaButtonConfigField> meta_button_config_field(std::string_view n
 
 bool classify_meta_button_url(std::string_view text) {
   if (text.find("{{") != std::string_view::npos) return false;
-  // Url::parse accepts only absolute URLs with a host; its text carries the scheme lower-cased.
-  const auto url = Url::parse(contacts::trim_text(text));
-  return url && (url->text().starts_with("http://") || url->text().starts_with("https://"));
+  // Read as a browser reads it: a link Meta opens must be one by the WHATWG rules.
+  const auto url = parse_web_url_authority(meta::trim_unicode(text));
+  return url && (url->scheme == "http" || url->scheme == "https");
 }
 
 }  // namespace lumapost::templates

@@ -73,8 +73,9 @@ std::optional<MetaTemplateConfigField> meta_template_config_field(std::string_vi
 std::optional<MetaHeaderConfigField> meta_header_config_field(std::string_view name);
 std::optional<MetaButtonConfigField> meta_button_config_field(std::string_view name);
 
-// True iff `text`, trimmed, is an absolute http or https URL with a host, and `text` holds no
-// "{{" (a URL with a placeholder is a dynamic URL, not a web address).
+// True iff `text`, trimmed of Unicode white space, is an absolute http or https URL with a host
+// by the WHATWG URL rules, and `text` holds no "{{" (a URL with a placeholder is a dynamic URL,
+// not a web address).
 bool classify_meta_button_url(std::string_view text);
 
 }  // namespace lumapost::templates

@@ -10,12 +10,12 @@ namespace lumapost {
 namespace {
 
 const CommandBinding kBindings[] = {
-    unbuilt<CampaignDraftInput>("save_campaign_draft"),
+    unbuilt<campaigns::CampaignDraftInput>("save_campaign_draft"),
     unbuilt<CampaignIdInput>("get_campaign_draft"),
-    unbuilt<CampaignDraftInput>("preview_campaign"),
+    unbuilt<campaigns::CampaignDraftInput>("preview_campaign"),
     unbuilt<VariantReportQuery>("get_campaign_variant_report"),
     unbuilt<CampaignQuery>("list_campaigns"),
-    unbuilt<FinalizeCampaignInput>("finalize_campaign"),
+    unbuilt<campaigns::FinalizeCampaignInput>("finalize_campaign"),
     unbuilt<CampaignControlInput>("control_campaign"),
     unbuilt<CampaignIdInput>("refresh_paused_campaign_audience"),
     unbuilt<RemoveCampaignRecipientInput>("remove_paused_campaign_recipient"),

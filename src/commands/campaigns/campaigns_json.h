@@ -1,13 +1,18 @@
 // Argument records of the campaign commands. The Meta template configuration is read into its
 // typed form by the templates' reader; the other records nested in a draft (variants, source,
-// recurrence) belong to the campaign module and are kept as read for it.
+// recurrence) are read by the campaign drafts' own tables (`application/campaigns/drafts/`).
+//
+// A default stands in for a missing key only, never for null: `deliveryMode`,
+// `metaTemplateConfig`, `variants`, `recurrence` and the control input's `confirmed` refuse null.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "application/campaigns/drafts/draft_json.h"
 #include "application/templates/meta_config_reader.h"
 #include "commands/common/record_table.h"
 
@@ -27,54 +32,35 @@ struct Decode<templates::MetaTemplateConfig> {
 
 }  // namespace json
 
-using CampaignVariantInput = json::UntabledRecord<"CampaignVariantInput">;
-using CampaignSourceInput = json::UntabledRecord<"CampaignSourceInput">;
-using CampaignRecurrenceInput = json::UntabledRecord<"CampaignRecurrenceInput">;
+namespace campaigns {
 
 // `save_campaign_draft`, `preview_campaign`.
-struct CampaignDraftInput {
-  std::optional<std::string> id;
-  std::string account_id;
-  std::string name;
-  std::string message_body;
-  std::optional<std::string> delivery_mode;  // absent: "meta_template"
-  std::optional<std::string> meta_template_name;
-  std::optional<std::string> meta_template_language;
-  templates::MetaTemplateConfig meta_template_config;  // absent: the campaign default
-  std::string unknown_consent_policy;
-  std::string missing_value_behavior;
-  std::optional<std::string> attachment_id;
-  std::string variant_mode;
-  std::optional<std::vector<CampaignVariantInput>> variants;
-  CampaignSourceInput source;
-  std::optional<CampaignRecurrenceInput> recurrence;
-};
-
-// CONFIG gives the row of `metaTemplateConfig`, which the finalize input reads differently.
-#define LP_DRAFT_FIELDS(F, CONFIG)                                          \
+// F(member, key) gives a required or optional row, D(member, key) a defaulted one; CONFIG gives
+// the row of `metaTemplateConfig`, which the finalize input reads differently.
+#define LP_DRAFT_FIELDS(F, D, CONFIG)                                       \
   F(id, "id"), F(account_id, "accountId"), F(name, "name"),                 \
-      F(message_body, "messageBody"), F(delivery_mode, "deliveryMode"),     \
+      F(message_body, "messageBody"), D(delivery_mode, "deliveryMode"),     \
       F(meta_template_name, "metaTemplateName"),                            \
       F(meta_template_language, "metaTemplateLanguage"),                    \
       CONFIG("metaTemplateConfig"),                                         \
       F(unknown_consent_policy, "unknownConsentPolicy"),                    \
       F(missing_value_behavior, "missingValueBehavior"),                    \
       F(attachment_id, "attachmentId"), F(variant_mode, "variantMode"),     \
-      F(variants, "variants"), F(source, "source"), F(recurrence, "recurrence")
+      D(variants, "variants"), F(source, "source"), D(recurrence, "recurrence")
+
+// The array form is complete with 14 elements (the recurrence left off) or 15.
+inline constexpr std::size_t kDraftMinArrayElements = 14;
 
 #define LP_DRAFT_FIELD(member, name) field<&CampaignDraftInput::member>(name)
+#define LP_DRAFT_DEFAULTED(member, name) field<&CampaignDraftInput::member>(name, kDefaulted)
 #define LP_DRAFT_CONFIG(name) field<&CampaignDraftInput::meta_template_config>(name, kDefaulted)
-LP_RECORD_TABLE(CampaignDraftInput, false, LP_DRAFT_FIELDS(LP_DRAFT_FIELD, LP_DRAFT_CONFIG))
+LP_SHORT_RECORD_TABLE(CampaignDraftInput, kDraftMinArrayElements,
+                      LP_DRAFT_FIELDS(LP_DRAFT_FIELD, LP_DRAFT_DEFAULTED, LP_DRAFT_CONFIG))
 #undef LP_DRAFT_CONFIG
+#undef LP_DRAFT_DEFAULTED
 #undef LP_DRAFT_FIELD
 
 // `finalize_campaign`: the draft's members at the top level of one object, beside its own two.
-struct FinalizeCampaignInput {
-  CampaignDraftInput draft;
-  std::optional<std::int64_t> scheduled_at;
-  bool safety_acknowledged = false;
-};
-
 // The draft's members reach the reader set aside from the finalize object, so an over-long
 // positional configuration is reported in the set-aside words ("expected 5 elements in sequence").
 inline json::DecodeStatus read_set_aside_meta_config(const json::Value& v, FinalizeCampaignInput& out,
@@ -85,14 +71,41 @@ inline json::DecodeStatus read_set_aside_meta_config(const json::Value& v, Final
   return {};
 }
 
+// The finalize input's own two members come first in the table; its decoder reads them before
+// any draft member (see Decode<FinalizeCampaignInput> below).
+inline constexpr std::size_t kFinalizeOwnFields = 2;
+
 #define LP_FINALIZE_DRAFT_FIELD(member, name) field_in<&FinalizeCampaignInput::draft, &CampaignDraftInput::member>(name)
+#define LP_FINALIZE_DRAFT_DEFAULTED(member, name) \
+  field_in<&FinalizeCampaignInput::draft, &CampaignDraftInput::member>(name, kDefaulted)
 #define LP_FINALIZE_CONFIG(name) FieldSpec<FinalizeCampaignInput>{name, false, false, &read_set_aside_meta_config}
-LP_RECORD_TABLE(FinalizeCampaignInput, true, LP_DRAFT_FIELDS(LP_FINALIZE_DRAFT_FIELD, LP_FINALIZE_CONFIG),
-                field<&FinalizeCampaignInput::scheduled_at>("scheduledAt"),
-                field<&FinalizeCampaignInput::safety_acknowledged>("safetyAcknowledged"))
+LP_RECORD_TABLE(FinalizeCampaignInput, true, field<&FinalizeCampaignInput::scheduled_at>("scheduledAt"),
+                field<&FinalizeCampaignInput::safety_acknowledged>("safetyAcknowledged"),
+                LP_DRAFT_FIELDS(LP_FINALIZE_DRAFT_FIELD, LP_FINALIZE_DRAFT_DEFAULTED, LP_FINALIZE_CONFIG))
 #undef LP_FINALIZE_CONFIG
+#undef LP_FINALIZE_DRAFT_DEFAULTED
 #undef LP_FINALIZE_DRAFT_FIELD
 #undef LP_DRAFT_FIELDS
+
+}  // namespace campaigns
+
+namespace json {
+
+// `scheduledAt` and `safetyAcknowledged` are read (and a missing `safetyAcknowledged` refused)
+// before any member of the draft is looked at; then the draft from the remaining members.
+template <>
+struct Decode<campaigns::FinalizeCampaignInput> {
+  using Input = campaigns::FinalizeCampaignInput;
+  static DecodeStatus run(const Value& v, Input& out, bool secret) {
+    const RecordTable<Input>& table = record_table(std::type_identity<Input>{});
+    const RecordTable<Input> own{table.name, table.fields.first(campaigns::kFinalizeOwnFields), true};
+    const RecordTable<Input> draft{table.name, table.fields.subspan(campaigns::kFinalizeOwnFields), true};
+    if (auto st = decode_record(v, out, own, secret); !st) return st;
+    return decode_record(v, out, draft, secret);
+  }
+};
+
+}  // namespace json
 
 // `get_campaign_draft`, `refresh_paused_campaign_audience`.
 struct CampaignIdInput {
@@ -113,11 +126,12 @@ LP_RECORD_TABLE(CampaignQuery, false, field<&CampaignQuery::page>("page"),
 struct CampaignControlInput {
   std::string campaign_id;
   std::string action;
-  std::optional<bool> confirmed;
+  bool confirmed = false;
 };
-LP_RECORD_TABLE(CampaignControlInput, false, field<&CampaignControlInput::campaign_id>("campaignId"),
-                field<&CampaignControlInput::action>("action"),
-                field<&CampaignControlInput::confirmed>("confirmed"))
+// `confirmed` may be left off, also in the array form.
+LP_SHORT_RECORD_TABLE(CampaignControlInput, 2, field<&CampaignControlInput::campaign_id>("campaignId"),
+                      field<&CampaignControlInput::action>("action"),
+                      field<&CampaignControlInput::confirmed>("confirmed", kDefaulted))
 
 // `delete_campaign`.
 struct DeleteCampaignInput {

@@ -15,3 +15,13 @@
     static constexpr RecordTable<Type> kTable{#Type, kFields, ObjectOnly};                           \
     return kTable;                                                                                  \
   }
+
+// The same for a record whose array form may end after `MinElements` elements; the fields left
+// off keep their defaults (they must be defaulted or optional).
+#define LP_SHORT_RECORD_TABLE(Type, MinElements, ...)                                               \
+  inline const ::lumapost::json::RecordTable<Type>& record_table(std::type_identity<Type>) {        \
+    using namespace ::lumapost::json;                                                               \
+    static constexpr FieldSpec<Type> kFields[] = {__VA_ARGS__};                                     \
+    static constexpr RecordTable<Type> kTable{#Type, kFields, false, MinElements};                   \
+    return kTable;                                                                                  \
+  }

@@ -1,6 +1,8 @@
 #include "infrastructure/json/json_reader.h"
 
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "infrastructure/json/decode_fault.h"
@@ -23,20 +25,39 @@ std::expected<Value, InputFault> read_command_input(std::string_view text) {
   return value;
 }
 
-std::expected<Value, std::string> read_stored_json(std::string_view text) {
-  // One set of names per open object; the parser reports every key before its value.
-  std::vector<std::set<std::string, std::less<>>> open_objects;
+std::expected<Value, std::string> read_stored_json(std::string_view text) { return read_stored_json(text, {}); }
+
+std::expected<Value, std::string> read_stored_json(std::string_view text, std::string_view last_value_wins) {
+  // One entry per open container; the parser reports every key before its value, so an object
+  // opening right after the key `last_value_wins` of its parent is the lenient one.
+  struct Open {
+    bool object = false;
+    bool lenient = false;
+    std::set<std::string, std::less<>> names;
+    std::string last_key;
+  };
+  std::vector<Open> open;
   std::optional<std::string> duplicate;
   auto watch = [&](int /*depth*/, Value::parse_event_t event, Value& parsed) {
     switch (event) {
-      case Value::parse_event_t::object_start: open_objects.emplace_back(); break;
+      case Value::parse_event_t::object_start: {
+        const bool lenient = !last_value_wins.empty() && !open.empty() && open.back().object &&
+                             open.back().last_key == last_value_wins;
+        Open& object = open.emplace_back();
+        object.object = true;
+        object.lenient = lenient;
+        break;
+      }
+      case Value::parse_event_t::array_start: open.emplace_back(); break;
       case Value::parse_event_t::object_end:
-        if (!open_objects.empty()) open_objects.pop_back();
+      case Value::parse_event_t::array_end:
+        if (!open.empty()) open.pop_back();
         break;
       case Value::parse_event_t::key:
-        if (!duplicate && !open_objects.empty() && parsed.is_string()) {
-          const auto& name = parsed.get_ref<const std::string&>();
-          if (!open_objects.back().insert(name).second) duplicate = name;
+        if (!duplicate && !open.empty() && parsed.is_string()) {
+          Open& object = open.back();
+          object.last_key = parsed.get_ref<const std::string&>();
+          if (!object.names.insert(object.last_key).second && !object.lenient) duplicate = object.last_key;
         }
         break;
       default: break;

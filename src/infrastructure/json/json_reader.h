@@ -40,4 +40,9 @@ enum class InputFault {
 // The tree of `text`, or the reason it is unreadable ("duplicate field `x`", or the syntax fault).
 [[nodiscard]] std::expected<Value, std::string> read_stored_json(std::string_view text);
 
+// The same, except inside an object that is the value of a member named `last_value_wins`
+// (at any depth): there a repeated member keeps its last value, as a map of names does.
+[[nodiscard]] std::expected<Value, std::string> read_stored_json(std::string_view text,
+                                                                 std::string_view last_value_wins);
+
 }  // namespace lumapost::json

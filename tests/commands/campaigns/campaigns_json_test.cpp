@@ -38,13 +38,13 @@ std::expected<A, std::string> decode(const std::string& text, const char* comman
 }
 
 std::expected<templates::MetaTemplateConfig, std::string> draft_config(const std::string& config) {
-  auto draft = decode<CampaignDraftInput>(body(config, false), "save_campaign_draft");
+  auto draft = decode<campaigns::CampaignDraftInput>(body(config, false), "save_campaign_draft");
   if (!draft) return std::unexpected(draft.error());
   return draft->meta_template_config;
 }
 
 std::expected<templates::MetaTemplateConfig, std::string> finalize_config(const std::string& config) {
-  auto input = decode<FinalizeCampaignInput>(body(config, true), "finalize_campaign");
+  auto input = decode<campaigns::FinalizeCampaignInput>(body(config, true), "finalize_campaign");
   if (!input) return std::unexpected(input.error());
   return input->draft.meta_template_config;
 }
@@ -100,6 +100,118 @@ TEST(CampaignMetaConfigArgumentValues, AbsentIsTheCampaignDefaultAndGivenMembers
   expected.parameter_format = "named";
   expected.footer = "b";
   EXPECT_EQ(*given, expected);
+}
+
+// The fourteen leading positional values of a draft; the fifteenth is the recurrence.
+constexpr const char* kDraftArray14 =
+    R"(["c1","a","n","m","meta_template","tpl","en_US",{},"exclude","empty",null,"single",[],["all_contacts",null]])";
+
+struct DraftCase {
+  const char* name;
+  std::string input;  // the `input` value
+  const char* fault;  // "" when it reads
+};
+
+TEST(CampaignDraftArgument, NullRulesDefaultsAndArrayLengths) {
+  const std::string members = std::string("{") + kDraftMembers;
+  const DraftCase cases[] = {
+      {"NullDeliveryMode", members + R"(,"deliveryMode":null})", "invalid type: null, expected a string"},
+      {"NullVariants", members + R"(,"variants":null})", "invalid type: null, expected a sequence"},
+      {"NullRecurrence", members + R"(,"recurrence":null})",
+       "invalid type: null, expected struct CampaignRecurrenceInput"},
+      {"NullSource", R"({"accountId":"a","name":"n","messageBody":"m","unknownConsentPolicy":"e",)"
+                     R"("missingValueBehavior":"e","variantMode":"s","source":null})",
+       "invalid type: null, expected struct CampaignSourceInput"},
+      {"NullTemplateName", members + R"(,"metaTemplateName":null,"attachmentId":""})", ""},
+      {"BadVariant", members + R"(,"variants":[{"id":"a","name":"A","body":"b"}]})", "missing field `allocation`"},
+      {"NameAndSourceMissing", R"({"accountId":"a","messageBody":"m","unknownConsentPolicy":"e",)"
+                               R"("missingValueBehavior":"e","variantMode":"s","AccountId":"x"})",
+       "missing field `name`"},
+      {"FourteenElements", kDraftArray14, ""},
+      {"FifteenElements", std::string(kDraftArray14).insert(std::string(kDraftArray14).size() - 1, ",[true]"), ""},
+      {"SixteenElements", std::string(kDraftArray14).insert(std::string(kDraftArray14).size() - 1, ",{},1"),
+       "invalid length 16, expected fewer elements in array"},
+      {"FourElements", R"(["c1","a","n","m"])", "invalid length 4, expected struct CampaignDraftInput with 15 elements"},
+  };
+  for (const DraftCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = decode<campaigns::CampaignDraftInput>(R"({"input":)" + c.input + "}", "save_campaign_draft");
+    EXPECT_EQ(read ? "" : read.error(), c.fault);
+  }
+}
+
+TEST(CampaignDraftArgument, MissingKeysTakeTheirDefaultsAndArrayReadsAsTheObject) {
+  auto object = decode<campaigns::CampaignDraftInput>(body("", false), "save_campaign_draft");
+  ASSERT_TRUE(object) << object.error();
+  EXPECT_FALSE(object->id);
+  EXPECT_EQ(object->delivery_mode, "meta_template");
+  EXPECT_TRUE(object->variants.empty());
+  EXPECT_EQ(object->recurrence, campaigns::default_campaign_recurrence());
+  EXPECT_EQ(object->source.source_type, "all");
+
+  auto array = decode<campaigns::CampaignDraftInput>(std::string(R"({"input":)") + kDraftArray14 + "}", "save_campaign_draft");
+  ASSERT_TRUE(array) << array.error();
+  EXPECT_EQ(array->id, "c1");
+  EXPECT_EQ(array->meta_template_language, "en_US");
+  EXPECT_FALSE(array->attachment_id);
+  EXPECT_EQ(array->source.source_type, "all_contacts");
+  EXPECT_EQ(array->recurrence, campaigns::default_campaign_recurrence());
+}
+
+TEST(FinalizeCampaignArgument, ReadsItsOwnMembersBeforeTheDraft) {
+  const std::string draft = std::string("{") + kDraftMembers;
+  const DraftCase cases[] = {
+      {"Array", "[]", "invalid type: sequence, expected struct FinalizeCampaignInput"},
+      {"NoAcknowledgementNoAccount", R"({"name":"n","source":{"sourceType":"x"}})",
+       "missing field `safetyAcknowledged`"},
+      {"AcknowledgementNumber", R"({"accountId":5,"safetyAcknowledged":1})",
+       "invalid type: integer `1`, expected a boolean"},
+      {"FractionSchedule", draft + R"(,"safetyAcknowledged":true,"scheduledAt":1.5e12})",
+       "invalid type: floating point `1.5e12`, expected i64"},
+      {"NegativeSchedule", draft + R"(,"safetyAcknowledged":false,"scheduledAt":-1})", ""},
+      {"NullSchedule", draft + R"(,"safetyAcknowledged":false,"scheduledAt":null})", ""},
+      {"DraftNullRules", draft + R"(,"safetyAcknowledged":true,"variants":null})",
+       "invalid type: null, expected a sequence"},
+  };
+  for (const DraftCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = decode<campaigns::FinalizeCampaignInput>(R"({"input":)" + c.input + "}", "finalize_campaign");
+    EXPECT_EQ(read ? "" : read.error(), c.fault);
+  }
+  auto read = decode<campaigns::FinalizeCampaignInput>(R"({"input":)" + draft + R"(,"safetyAcknowledged":true,"scheduledAt":7}})",
+                                            "finalize_campaign");
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->scheduled_at, 7);
+  EXPECT_TRUE(read->safety_acknowledged);
+  EXPECT_EQ(read->draft.delivery_mode, "meta_template");
+}
+
+TEST(CampaignEngineArguments, ConfirmedDefaultsOnlyForTheControlInput) {
+  const struct {
+    const char* name;
+    const char* input;
+    const char* fault;
+  } control[] = {
+      {"TwoElements", R"(["c1","pause"])", ""},
+      {"ThreeElements", R"(["c1","restart",true])", ""},
+      {"OneElement", R"(["c1"])", "invalid length 1, expected struct CampaignControlInput with 3 elements"},
+      {"FourElements", R"(["c1","pause",true,1])", "invalid length 4, expected fewer elements in array"},
+      {"NullConfirmed", R"({"campaignId":"c1","action":"pause","confirmed":null})",
+       "invalid type: null, expected a boolean"},
+      {"CapitalAction", R"({"campaignId":"c1","action":"PAUSE"})", ""},
+  };
+  for (const auto& c : control) {
+    SCOPED_TRACE(c.name);
+    auto read = decode<CampaignControlInput>(std::string(R"({"input":)") + c.input + "}", "control_campaign");
+    EXPECT_EQ(read ? "" : read.error(), c.fault);
+    if (read && std::string(c.name) == "TwoElements") {
+      EXPECT_FALSE(read->confirmed);
+    }
+  }
+  auto one = decode<DeleteCampaignInput>(R"({"input":["c1"]})", "delete_campaign");
+  EXPECT_EQ(one ? "" : one.error(), "invalid length 1, expected struct DeleteCampaignInput with 2 elements");
+  auto unconfirmed = decode<DeleteCampaignInput>(R"({"input":{"campaignId":"c1"}})", "delete_campaign");
+  EXPECT_EQ(unconfirmed ? "" : unconfirmed.error(), "missing field `confirmed`");
 }
 
 }  // namespace

@@ -88,6 +88,18 @@ TEST(JsonStoredJson, RepeatedMemberFailsAtAnyDepthButSameNameInSiblingObjectsIsF
   EXPECT_EQ((*siblings)[1]["x"], 2);
 }
 
+TEST(JsonStoredJson, RepeatsKeepTheLastValueOnlyInsideTheNamedMembersObject) {
+  auto lenient = read_stored_json(R"({"v":[{"vars":{"a":"1","a":"2"}}],"vars":{"b":1,"b":3}})", "vars");
+  ASSERT_TRUE(lenient) << lenient.error();
+  EXPECT_EQ((*lenient)["v"][0]["vars"]["a"], "2");
+  EXPECT_EQ((*lenient)["vars"]["b"], 3);
+  // The object holding the named member, its siblings and objects below it stay strict.
+  EXPECT_EQ(read_stored_json(R"({"vars":{},"vars":{}})", "vars").error(), "duplicate field `vars`");
+  EXPECT_EQ(read_stored_json(R"({"vars":{"a":{"x":1,"x":2}}})", "vars").error(), "duplicate field `x`");
+  EXPECT_EQ(read_stored_json(R"({"vars":[{"a":1,"a":2}]})", "vars").error(), "duplicate field `a`");
+  EXPECT_EQ(read_stored_json(R"({"vars":1,"o":{"a":1,"a":2}})", "vars").error(), "duplicate field `a`");
+}
+
 TEST(JsonStoredJson, SyntaxFaultNamesThePositionWithoutTheLibraryPrefix) {
   auto bad = read_stored_json("{\"a\":");
   ASSERT_FALSE(bad);
