@@ -96,4 +96,9 @@ struct OccasionRule {
   bool operator==(const OccasionRule&) const = default;
 };
 
+// OccasionIdInput: id (text, required): the rule a command reads or acts on.
+struct OccasionIdInput {
+  std::string id;
+};
+
 }  // namespace lumapost::occasions
