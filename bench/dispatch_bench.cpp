@@ -11,7 +11,7 @@
 #include "application/privacy/app_lock_gate.h"
 #include "commands/argument.h"
 #include "commands/invoke.h"
-#include "commands/records/job_records.h"
+#include "commands/jobs/jobs_json.h"
 #include "infrastructure/json/json_reader.h"
 
 namespace lumapost {
@@ -45,6 +45,7 @@ void BM_InvokeRoundTripOverHttp(benchmark::State& bench) {
   while (!server.is_running()) std::this_thread::yield();
   httplib::Client client("127.0.0.1", *port);
   client.set_keep_alive(keep_alive);
+  client.set_tcp_nodelay(true);  // as browsers do: the figure is the server's, not Nagle's on the client side
   const httplib::Headers headers{{"Authorization", "Bearer " + token}};
   for (auto _ : bench) {
     auto reply = client.Post("/invoke/database_health", headers, "{}", "application/json");

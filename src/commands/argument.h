@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "infrastructure/json/decode.h"
 
@@ -51,13 +52,15 @@ template <typename A>
 
 // The name the command table gives an argument type: "boolean", "string" or the record's name.
 template <typename A>
-constexpr std::string_view argument_type_name() {
+std::string_view argument_type_name() {
   if constexpr (std::is_same_v<A, bool>) {
     return "boolean";
   } else if constexpr (std::is_same_v<A, std::string>) {
     return "string";
+  } else if constexpr (requires { record_table(std::type_identity<A>{}); }) {
+    return record_table(std::type_identity<A>{}).name;
   } else {
-    return A::kRecordName;
+    return A::kRecordName;  // a record without a field table yet: its name is all it declares
   }
 }
 

@@ -1,11 +1,13 @@
 // CommandBinding: ties a command name to its wrapper. The wrapper of a command function
-//   CommandResult<R> name(const CommandEnv&)            (no argument), or
-//   CommandResult<R> name(const CommandEnv&, A argument)
+//   Result<R> name(const CommandEnv&)            (no argument), or
+//   Result<R> name(const CommandEnv&, A argument)
 // decodes the argument under the table row's key (the function does not run when it does not
-// decode), calls the function and writes its result with write_json, or its CommandError.
+// decode), calls the function and writes its result with write_json (a Status answers null), or
+// its AppError as the channel's CommandError.
 //
 // Feature files list their bindings:
-//   constexpr CommandBinding kBindings[] = {bind<&unlock_app>("unlock_app"), unbuilt<PinInput>("disable_app_lock")};
+//   const CommandBinding kBindings[] = {bind<&unlock_app>("unlock_app"), unbuilt<PinInput>("disable_app_lock")};
+// (const, not constexpr: a record's name is read from its field table.)
 //
 // Thread-safety: stateless.
 #pragma once
@@ -15,18 +17,28 @@
 
 #include "commands/argument.h"
 #include "commands/command_env.h"
+#include "commands/command_error.h"
 #include "commands/command_spec.h"
+#include "commands/common/result_writer.h"
 #include "commands/invoke.h"
-#include "commands/results/result_writer.h"
+#include "domain/app_error.h"
 
 namespace lumapost {
 
 InvokeReply dispatch_failure(std::string_view text);
 
+// A command function's answer on the channel: its result's JSON text (null for a Status), or its
+// error as the channel's CommandError.
 template <typename R>
-InvokeReply reply_from(const CommandResult<R>& result) {
-  if (!result) return {InvokeReply::Kind::kCommandError, command_error_json(result.error())};
-  return {InvokeReply::Kind::kResult, to_json_text(*result)};
+InvokeReply reply_from(Result<R> result) {
+  if (!result) {
+    return {InvokeReply::Kind::kCommandError, command_error_json(command_error_from_app_error(std::move(result).error()))};
+  }
+  if constexpr (std::is_void_v<R>) {
+    return {InvokeReply::Kind::kResult, to_json_text(JsonNull{})};
+  } else {
+    return {InvokeReply::Kind::kResult, to_json_text(*result)};
+  }
 }
 
 using CommandHandler = InvokeReply (*)(const CommandEnv&, const CommandSpec&, const ArgumentBody&);
@@ -41,11 +53,11 @@ namespace internal {
 template <typename F>
 struct CommandFn;
 template <typename R>
-struct CommandFn<CommandResult<R> (*)(const CommandEnv&)> {
+struct CommandFn<Result<R> (*)(const CommandEnv&)> {
   using Arg = void;
 };
 template <typename R, typename A>
-struct CommandFn<CommandResult<R> (*)(const CommandEnv&, A)> {
+struct CommandFn<Result<R> (*)(const CommandEnv&, A)> {
   using Arg = std::remove_cvref_t<A>;
 };
 
@@ -66,15 +78,15 @@ InvokeReply run_command(const CommandEnv& env, const CommandSpec& spec, const Ar
 struct Unbuilt {};
 inline void write_json(json::JsonWriter& w, Unbuilt) { w.null(); }
 
-inline CommandResult<Unbuilt> unbuilt_command(const CommandEnv&) { return not_implemented(); }
+inline Result<Unbuilt> unbuilt_command(const CommandEnv&) { return std::unexpected(AppError::internal("not implemented")); }
 template <typename A>
-CommandResult<Unbuilt> unbuilt_command_with(const CommandEnv&, A) {
-  return not_implemented();
+Result<Unbuilt> unbuilt_command_with(const CommandEnv&, A) {
+  return std::unexpected(AppError::internal("not implemented"));
 }
 }  // namespace internal
 
 template <auto Fn>
-constexpr CommandBinding bind(std::string_view name) {
+CommandBinding bind(std::string_view name) {
   using Arg = typename internal::CommandFn<decltype(Fn)>::Arg;
   if constexpr (std::is_void_v<Arg>) {
     return {name, &internal::run_command<Fn>, {}};
@@ -86,7 +98,7 @@ constexpr CommandBinding bind(std::string_view name) {
 // A command whose operation is not built yet: its argument is decoded as the real command will
 // decode it, then it answers INTERNAL_ERROR "not implemented".
 template <typename A = void>
-constexpr CommandBinding unbuilt(std::string_view name) {
+CommandBinding unbuilt(std::string_view name) {
   if constexpr (std::is_void_v<A>) {
     return bind<&internal::unbuilt_command>(name);
   } else {

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <expected>
 
-#include "commands/command_error.h"
 #include "domain/app_error.h"
 
 namespace lumapost {
@@ -31,23 +30,7 @@ struct CommandEnv {
   const Clock* clock = nullptr;
 };
 
-// A command function's answer: its result, or its error already converted for the channel.
-template <typename T>
-using CommandResult = std::expected<T, CommandError>;
-
 // The result of a function that answers JSON null.
 struct JsonNull {};
-
-// The error of a command whose operation is not built yet.
-inline std::unexpected<CommandError> not_implemented() {
-  return std::unexpected(command_error_from_app_error(AppError::internal("not implemented")));
-}
-
-// An operation's AppError as the channel's CommandError.
-template <typename T>
-CommandResult<T> to_command_result(Result<T> result) {
-  if (!result) return std::unexpected(command_error_from_app_error(std::move(result).error()));
-  return std::move(*result);
-}
 
 }  // namespace lumapost

@@ -1,4 +1,4 @@
-// CommandSpec: the static facts of one command, generated from manifest.json (command_table.inc):
+// CommandSpec: the static facts of one command, generated at build time from manifest.json (command_table.inc):
 // name, owning feature, whether it runs on the asynchronous pool, the values injected from the
 // shell in parameter order, the argument key and record, and the result record's name.
 //
@@ -29,7 +29,7 @@ struct CommandSpec {
   bool has_argument() const { return !arg_key.empty(); }
 };
 
-// All 133 commands in manifest order.
+// Every command in manifest order.
 std::span<const CommandSpec> command_specs();
 
 }  // namespace lumapost

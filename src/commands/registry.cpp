@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "commands/groups/command_groups.h"
+#include "commands/common/command_groups.h"
 
 namespace lumapost {
 namespace {

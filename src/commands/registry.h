@@ -1,4 +1,4 @@
-// The command registry: the 133 table rows joined with their bindings, looked up by name
+// The command registry: the table rows joined with their bindings, looked up by name
 // byte for byte (case-sensitive, no trimming).
 //
 // Thread-safety: built once on first use (thread-safe static), immutable afterwards.

@@ -22,7 +22,6 @@ struct AccountContext {
 
 // Decoded by the command layer from these members in this order.
 struct SaveAccountContextInput {
-  static constexpr std::string_view kRecordName = "SaveAccountContextInput";
   std::optional<std::string> active_account_id;  // "activeAccountId": optional, null means none
   std::string account_scope;                     // "accountScope"
 };

@@ -1,5 +1,5 @@
 // Records of the messaging account registry: what the account operations take and answer.
-// Plain values, safe to copy and move between threads. The JSON forms (commands/results/account_results.h) write
+// Plain values, safe to copy and move between threads. The JSON forms (commands/accounts/accounts_json.h) write
 // the members with the camelCase names noted beside them, in declaration order, and write an
 // absent optional value as null.
 #pragma once
@@ -51,14 +51,12 @@ struct AccountDiagnostics {
 
 // Argument records, decoded by the command layer from these JSON members in this order.
 struct CreateMessagingAccountInput {
-  static constexpr std::string_view kRecordName = "CreateMessagingAccountInput";
   std::string display_name;    // "displayName"
   std::string transport_type;  // "transportType"
 };
 
 // Holds a secret (`access_token`): never log, echo or store it.
 struct CreateMetaCloudAccountInput {
-  static constexpr std::string_view kRecordName = "CreateMetaCloudAccountInput";
   std::string display_name;     // "displayName"
   std::string waba_id;          // "wabaId"
   std::string phone_number_id;  // "phoneNumberId"
@@ -66,12 +64,10 @@ struct CreateMetaCloudAccountInput {
 };
 
 struct AccountActionInput {
-  static constexpr std::string_view kRecordName = "AccountActionInput";
   std::string account_id;  // "accountId"
 };
 
 struct RemoveMessagingAccountInput {
-  static constexpr std::string_view kRecordName = "RemoveMessagingAccountInput";
   std::string account_id;  // "accountId"
   bool confirmed = false;  // "confirmed"
 };

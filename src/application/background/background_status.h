@@ -1,7 +1,7 @@
 // What the user interface shows about the program running in the background, and the answer to
 // an exit request.
 //
-// JSON member order (fixed; the UI relies on it; written by commands/results/core_results.h):
+// JSON member order (fixed; the UI relies on it; written by commands/core/core_json.h):
 //   BackgroundStatus: systemTrayAvailable, workerRunning, activeJobs, pendingJobs, runningJobs,
 //     pausedJobs, failedJobs, notificationsEnabled, launchAtStartup, closeBehavior, windowState,
 //     messagingReceiveInBackground, allowedJobTypes

@@ -19,7 +19,6 @@
 namespace lumapost {
 
 struct JobControlInput {
-  static constexpr std::string_view kRecordName = "JobControlInput";  // the command layer's record name
   std::string job_id;
   std::string action;
 };
@@ -44,10 +43,5 @@ constexpr std::int64_t retried_max_attempts(std::int64_t attempt_count, std::int
 // cancel) forgets its stored passphrase. Answers load_job_record of the job; NotFound for an
 // unknown id.
 [[nodiscard]] Result<JobRecord> control_job_record(AppState& state, const JobControlInput& input);
-
-// The command's name for the same operation.
-[[nodiscard]] inline Result<JobRecord> control_job(AppState& state, const JobControlInput& input) {
-  return control_job_record(state, input);
-}
 
 }  // namespace lumapost

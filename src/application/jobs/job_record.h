@@ -9,7 +9,7 @@
 //   JobSummary {active, pending, running, paused, failed, completed}   (cancelled counts nowhere)
 //   JobQuery   {status: string|null, jobType: string|null, page: int64, pageSize: int64}
 //   JobPage    {data: [JobRecord], total, page, pageSize, summary: JobSummary}
-// Written by the job-queue result writers (commands/results/job_results.h).
+// Written by the job-queue result writers (commands/jobs/jobs_json.h).
 //
 // Thread-safety: plain values. The reads taking `AppState&` lock the database themselves; those
 // taking a `db::Connection&` run under the caller's lock.
@@ -67,7 +67,6 @@ struct JobSummary {
 };
 
 struct JobQuery {
-  static constexpr std::string_view kRecordName = "JobQuery";  // the command layer's record name
   std::optional<std::string> status;    // null or "all": every status
   std::optional<std::string> job_type;  // trimmed; null or blank: every type
   std::int64_t page = 1;                // >= 1

@@ -1,5 +1,5 @@
 // IntegrityRun: one integrity and recovery run as stored in `integrity_runs` and as sent across
-// the command boundary (written by commands/results/core_results.h), with its two count records.
+// the command boundary (written by commands/core/core_json.h), with its two count records.
 //
 // Thread-safety: plain values.
 #pragma once

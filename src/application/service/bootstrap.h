@@ -1,6 +1,6 @@
 // The start-up snapshot: everything the UI frame needs before it can draw, read in one call
 // (`bootstrap_app`). It only reads. Written as {"workspaceName","preferences","counts","account",
-// "accountContext","accounts","platform","database","recovery"} by commands/results/core_results.h,
+// "accountContext","accounts","platform","database","recovery"} by commands/core/core_json.h,
 // with the desktop program's fixed platform values.
 //
 // Thread-safety: runs on the command's thread; takes and releases the database lock itself.

@@ -31,7 +31,6 @@ struct Note {
 
 // CreateNoteInput: entityType, entityId, noteType, body, isPinned.
 struct CreateNoteInput {
-  static constexpr std::string_view kRecordName = "CreateNoteInput";  // the command layer's record name
   std::string entity_type;
   std::string entity_id;
   std::string note_type;
@@ -41,7 +40,6 @@ struct CreateNoteInput {
 
 // UpdateNoteInput: id, noteType, body.
 struct UpdateNoteInput {
-  static constexpr std::string_view kRecordName = "UpdateNoteInput";  // the command layer's record name
   std::string id;
   std::string note_type;
   std::string body;
@@ -49,14 +47,12 @@ struct UpdateNoteInput {
 
 // NoteActionInput: id, confirmed. Deleting needs `confirmed`; restoring ignores it.
 struct NoteActionInput {
-  static constexpr std::string_view kRecordName = "NoteActionInput";  // the command layer's record name
   std::string id;
   bool confirmed = false;
 };
 
 // SetNotePinnedInput: id, isPinned.
 struct SetNotePinnedInput {
-  static constexpr std::string_view kRecordName = "SetNotePinnedInput";  // the command layer's record name
   std::string id;
   bool is_pinned = false;
 };
@@ -66,7 +62,6 @@ struct SetNotePinnedInput {
 //   beforeOccurredAt and beforeId: the cursor of the last event shown, both or neither.
 //   limit: 1 to 100 events.
 struct TimelineQuery {
-  static constexpr std::string_view kRecordName = "TimelineQuery";  // the command layer's record name
   std::string entity_type;
   std::string entity_id;
   std::string filter;

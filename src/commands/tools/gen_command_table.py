@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes command_table.inc from manifest.json: the static facts of every command.
 
-Run after changing manifest.json:  python3 src/commands/tools/gen_command_table.py
-The test CommandTable.MatchesManifest fails when the two drift apart.
+The build runs it (CMake writes the table into the build folder):
+  gen_command_table.py OUTPUT_PATH
 """
 import json
 import pathlib
+import sys
 
 here = pathlib.Path(__file__).resolve().parent.parent
 manifest = json.loads((here / "manifest.json").read_text())
@@ -18,4 +19,6 @@ for c in manifest["commands"]:
         '{"%s", "%s", %s, {%s}, %d, "%s", "%s", "%s"},'
         % (c["name"], c["owner"], "true" if c["async"] else "false", injected, len(c["injected"]),
            arg["key"], arg["type"], c["result"]))
-(here / "command_table.inc").write_text("\n".join(lines) + "\n")
+out = pathlib.Path(sys.argv[1])
+out.parent.mkdir(parents=True, exist_ok=True)
+out.write_text("\n".join(lines) + "\n")

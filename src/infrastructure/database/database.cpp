@@ -41,6 +41,27 @@ Status refuse_empty_file(const std::filesystem::path& path) {
                                " is empty (0 bytes) and was not created by this start-up; it is left as it is"}));
 }
 
+// The connection with its settings. SQLite keeps a WAL database's shared index in a `-shm` file
+// that it must create and fill on the first read after a clean shutdown, so on a full disk even
+// reading fails. Exclusive locking before the first read keeps that index in memory instead: the
+// data stays readable, and only writes fail as storage full. This process is the only one that
+// opens the file (the data folder lock), so holding it exclusively costs nothing else.
+Result<std::unique_ptr<db::Connection>> open_connection(const std::filesystem::path& path) {
+  LP_TRY(auto connection, db::Connection::open(path.string()));
+  Status set = {};
+  for (std::string_view pragma : kConnectionPragmas) {
+    set = connection->execute(pragma);
+    if (!set) break;
+  }
+  if (set) return connection;
+  if (set.error().kind() != ErrorKind::kDatabaseFull) return std::unexpected(std::move(set).error());
+  connection.reset();
+  LP_TRY(connection, db::Connection::open(path.string()));
+  LP_TRY_STATUS(connection->execute("PRAGMA locking_mode = EXCLUSIVE"));
+  for (std::string_view pragma : kConnectionPragmas) LP_TRY_STATUS(connection->execute(pragma));
+  return connection;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Database>> open_database(const std::filesystem::path& path, const Clock& clock) {
@@ -48,8 +69,7 @@ Result<std::unique_ptr<Database>> open_database(const std::filesystem::path& pat
     LP_TRY_STATUS(create_parent_folder(path));
     LP_TRY_STATUS(refuse_empty_file(path));
   }
-  LP_TRY(auto connection, db::Connection::open(path.string()));
-  for (std::string_view pragma : kConnectionPragmas) LP_TRY_STATUS(connection->execute(pragma));
+  LP_TRY(auto connection, open_connection(path));
   LP_TRY_STATUS(db::run_migrations(*connection, clock));
   const std::int64_t now = clock.now_ms();
   LP_TRY_STATUS(db::write_default_rows(*connection, now));

@@ -1,10 +1,10 @@
 // The JSON decoder: turns a JSON value of the reader into a typed record by its field table.
 //
 // A record declares its table once, beside its struct:
-//   struct PinInput { static constexpr std::string_view kRecordName = "PinInput"; std::string pin; };
+//   struct PinInput { std::string pin; };
 //   inline const RecordTable<PinInput>& record_table(std::type_identity<PinInput>) {
 //     static constexpr FieldSpec<PinInput> kFields[] = {field<&PinInput::pin>("pin", kSecret)};
-//     static constexpr RecordTable<PinInput> kTable{PinInput::kRecordName, kFields};
+//     static constexpr RecordTable<PinInput> kTable{"PinInput", kFields};
 //     return kTable;
 //   }
 // and is read with `decode_value(value, record)`.

@@ -2,7 +2,7 @@
 
 #include "application/account_context/account_context.h"
 #include "application/accounts/account_fixture.h"
-#include "commands/results/account_results.h"
+#include "commands/accounts/accounts_json.h"
 
 namespace lumapost::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include "application/background/window_operations.h"
 #include "application/background/desktop_events.h"
 #include "application/background/tray_texts.h"
-#include "commands/results/core_results.h"
+#include "commands/core/core_json.h"
 #include "support/expected_matchers.h"
 #include "support/test_app.h"
 

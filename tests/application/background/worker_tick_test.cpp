@@ -106,11 +106,11 @@ TEST_F(WorkerTick, ClaimsByPriorityThenEarliestScheduleOrCreationAndSkipsUnclaim
 TEST_F(WorkerTick, ARequestSetWhileTheHandlerRunsOverridesItsOutcome) {
   // The handlers call job control themselves: this also shows no lock is held while they run.
   registry_.set_handler("campaign_send", [](AppState& state, const JobContext& job) {
-    EXPECT_THAT(control_job(state, {job.job_id, "cancel"}), IsOk());
+    EXPECT_THAT(control_job_record(state, {job.job_id, "cancel"}), IsOk());
     return JobOutcome::completed();
   });
   registry_.set_handler("backup", [](AppState& state, const JobContext& job) {
-    EXPECT_THAT(control_job(state, {job.job_id, "pause"}), IsOk());
+    EXPECT_THAT(control_job_record(state, {job.job_id, "pause"}), IsOk());
     return JobOutcome::failed({true, "NEW_ERROR", "A new error."});
   });
   testing::insert_job(*state_, {.id = "campaign", .job_type = "campaign_send", .priority = 50});

@@ -24,7 +24,7 @@ class JobControl : public ::testing::Test {
   std::unique_ptr<AppState> state_ = testing::make_job_test_state(clock_, store_);
 
   Result<JobRecord> control(const std::string& id, const std::string& action) {
-    return control_job(*state_, {id, action});
+    return control_job_record(*state_, {id, action});
   }
   void insert_running(const std::string& id, const std::string& type) {
     testing::insert_job(*state_, {.id = id, .job_type = type, .status = "running", .attempt_count = 1,

@@ -5,7 +5,7 @@
 #include "application/jobs/job_paging.h"
 #include "application/jobs/job_schema_fixture.h"
 #include "application/jobs/job_test_rows.h"
-#include "commands/results/job_results.h"
+#include "commands/jobs/jobs_json.h"
 #include "support/expected_matchers.h"
 
 namespace lumapost {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/results/core_results.h"
+#include "commands/core/core_json.h"
 #include "infrastructure/database/migrations.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "application/sending_health/sending_health.h"
-#include "commands/results/account_results.h"
+#include "commands/accounts/accounts_json.h"
 #include "support/named_case.h"
 
 namespace lumapost::testing {

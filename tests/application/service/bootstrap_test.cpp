@@ -4,8 +4,8 @@
 
 #include "application/account_context/account_context.h"
 #include "application/recovery/recovery.h"
-#include "commands/results/account_results.h"
-#include "commands/results/core_results.h"
+#include "commands/accounts/accounts_json.h"
+#include "commands/core/core_json.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "application/service/database_health.h"
-#include "commands/results/core_results.h"
+#include "commands/core/core_json.h"
 #include "fakes/fake_clock.h"
 #include "infrastructure/database/default_rows.h"
 #include "infrastructure/database/integrity.h"

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "commands/argument.h"
-#include "commands/records/campaign_records.h"
-#include "commands/records/consent_records.h"
-#include "commands/records/contact_sync_records.h"
-#include "commands/records/job_records.h"
-#include "commands/records/portability_records.h"
-#include "commands/records/privacy_records.h"
+#include "commands/campaigns/campaigns_json.h"
+#include "commands/consent/consent_json.h"
+#include "commands/contact_sync/contact_sync_json.h"
+#include "commands/jobs/jobs_json.h"
+#include "commands/portability/portability_json.h"
+#include "commands/privacy/privacy_json.h"
 #include "support/named_case.h"
 
 namespace lumapost {

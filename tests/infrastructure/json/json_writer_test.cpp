@@ -7,8 +7,8 @@
 #include <string>
 
 #include "commands/command_error.h"
-#include "commands/results/page.h"
-#include "commands/results/small_results.h"
+#include "commands/common/page.h"
+#include "commands/common/small_results.h"
 #include "domain/app_error.h"
 
 namespace lumapost::json {

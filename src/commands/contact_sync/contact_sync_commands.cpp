@@ -1,0 +1,22 @@
+// Commands of contact sync with sibling apps.
+// An unbuilt row answers "not implemented" until its module binds its command function with bind<>.
+#include <string>
+
+#include "commands/common/command_groups.h"
+#include "commands/contact_sync/contact_sync_json.h"
+
+namespace lumapost {
+namespace {
+
+const CommandBinding kBindings[] = {
+    unbuilt("contact_sync_status"),
+    unbuilt<bool>("contact_sync_run"),
+    unbuilt("contact_sync_poll"),
+    unbuilt<UpdateContactSyncInput>("contact_sync_update"),
+};
+
+}  // namespace
+
+std::span<const CommandBinding> contact_sync_command_bindings() { return kBindings; }
+
+}  // namespace lumapost

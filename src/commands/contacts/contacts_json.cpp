@@ -1,0 +1,253 @@
+#include "commands/contacts/contacts_json.h"
+
+namespace lumapost::contacts {
+namespace {
+
+using json::DecodeStatus;
+using json::FieldSpec;
+using json::kDefaulted;
+using json::RecordTable;
+using json::Value;
+
+// `email` must be present but may be null: a required member whose value has no value.
+constexpr unsigned kPresent = 4;
+
+template <typename R>
+constexpr FieldSpec<R> with_presence(FieldSpec<R> spec, unsigned flags) {
+  if ((flags & kPresent) != 0) spec.required = true;
+  return spec;
+}
+
+template <auto Member>
+constexpr auto create_field(std::string_view name, unsigned flags) {
+  return with_presence(json::field<Member>(name, flags & ~kPresent), flags);
+}
+
+template <auto Member>
+constexpr auto update_field(std::string_view name, unsigned flags) {
+  return with_presence(json::field_in<&UpdateContactInput::fields, Member>(name, flags & ~kPresent), flags);
+}
+
+// A list that may be omitted or null; both leave it empty.
+template <auto Member, typename R>
+DecodeStatus decode_optional_list(const Value& v, R& record, bool secret) {
+  if (v.is_null()) {
+    (record.*Member).clear();
+    return {};
+  }
+  return json::decode_value(v, record.*Member, secret);
+}
+
+// The 24 members of a contact's input, in declared order, shared by create and update.
+#define LP_CONTACT_INPUT_FIELDS(F)                                        \
+  F(first_name, "firstName", 0)                                           \
+  F(last_name, "lastName", 0)                                             \
+  F(display_name, "displayName", 0)                                       \
+  F(display_name_custom, "displayNameCustom", kDefaulted)                 \
+  F(company, "company", 0)                                                \
+  F(job_title, "jobTitle", 0)                                             \
+  F(email, "email", kPresent)                                             \
+  F(phone, "phone", 0)                                                    \
+  F(address, "address", 0)                                                \
+  F(postal_code, "postalCode", 0)                                         \
+  F(country_name, "countryName", 0)                                       \
+  F(country_code, "countryCode", 0)                                       \
+  F(source_id, "sourceId", 0)                                             \
+  F(preferred_language, "preferredLanguage", 0)                           \
+  F(language_code, "languageCode", 0)                                     \
+  F(birthday, "birthday", 0)                                              \
+  F(customer_type, "customerType", 0)                                     \
+  F(lifetime_value_minor, "lifetimeValueMinor", 0)                        \
+  F(currency_code, "currencyCode", 0)                                     \
+  F(tax_number, "taxNumber", 0)                                           \
+  F(notes, "notes", 0)                                                    \
+  F(consent_state, "consentState", 0)                                     \
+  F(allow_duplicate, "allowDuplicate", kDefaulted)                        \
+  F(custom_fields, "customFields", kDefaulted)
+
+#define LP_CREATE_FIELD(member, name, flags) create_field<&CreateContactInput::member>(name, flags),
+#define LP_UPDATE_FIELD(member, name, flags) update_field<&CreateContactInput::member>(name, flags),
+
+}  // namespace
+
+const RecordTable<ContactCustomValueInput>& record_table(std::type_identity<ContactCustomValueInput>) {
+  // An absent value reads as null, which clears the stored value.
+  static constexpr FieldSpec<ContactCustomValueInput> kFields[] = {
+      json::field<&ContactCustomValueInput::field_definition_id>("fieldDefinitionId"),
+      json::field<&ContactCustomValueInput::value>("value", kDefaulted),
+  };
+  static constexpr RecordTable<ContactCustomValueInput> kTable{"ContactCustomValueInput", kFields};
+  return kTable;
+}
+
+const RecordTable<ContactQuery>& record_table(std::type_identity<ContactQuery>) {
+  static constexpr FieldSpec<ContactQuery> kFields[] = {
+      json::field<&ContactQuery::search>("search"),
+      json::field<&ContactQuery::lifecycle_state>("lifecycleState"),
+      json::field<&ContactQuery::consent_state>("consentState"),
+      json::field<&ContactQuery::country_calling_code>("countryCallingCode"),
+      json::field<&ContactQuery::source_id>("sourceId"),
+      json::field<&ContactQuery::filter_field>("filterField"),
+      json::field<&ContactQuery::filter_value>("filterValue"),
+      json::field<&ContactQuery::sort>("sort"),
+      json::field<&ContactQuery::page>("page"),
+      json::field<&ContactQuery::page_size>("pageSize"),
+  };
+  static constexpr RecordTable<ContactQuery> kTable{"ContactQuery", kFields};
+  return kTable;
+}
+
+const RecordTable<CreateContactInput>& record_table(std::type_identity<CreateContactInput>) {
+  static constexpr FieldSpec<CreateContactInput> kFields[] = {LP_CONTACT_INPUT_FIELDS(LP_CREATE_FIELD)};
+  static constexpr RecordTable<CreateContactInput> kTable{"CreateContactInput", kFields};
+  return kTable;
+}
+
+const RecordTable<UpdateContactInput>& record_table(std::type_identity<UpdateContactInput>) {
+  static constexpr FieldSpec<UpdateContactInput> kFields[] = {
+      json::field<&UpdateContactInput::id>("id"),
+      LP_CONTACT_INPUT_FIELDS(LP_UPDATE_FIELD)};
+  static constexpr RecordTable<UpdateContactInput> kTable{"UpdateContactInput", kFields};
+  return kTable;
+}
+
+const RecordTable<ContactActionInput>& record_table(std::type_identity<ContactActionInput>) {
+  static constexpr FieldSpec<ContactActionInput> kFields[] = {
+      json::field<&ContactActionInput::contact_id>("contactId"),
+      json::field<&ContactActionInput::confirmed>("confirmed"),
+  };
+  static constexpr RecordTable<ContactActionInput> kTable{"ContactActionInput", kFields};
+  return kTable;
+}
+
+const RecordTable<BulkContactActionInput>& record_table(std::type_identity<BulkContactActionInput>) {
+  static constexpr FieldSpec<BulkContactActionInput> kFields[] = {
+      json::field<&BulkContactActionInput::contact_ids>("contactIds"),
+      json::field<&BulkContactActionInput::action>("action"),
+      json::field<&BulkContactActionInput::confirmed>("confirmed"),
+  };
+  static constexpr RecordTable<BulkContactActionInput> kTable{"BulkContactActionInput", kFields};
+  return kTable;
+}
+
+const RecordTable<SaveCustomFieldDefinitionInput>& record_table(std::type_identity<SaveCustomFieldDefinitionInput>) {
+  using Input = SaveCustomFieldDefinitionInput;
+  static constexpr FieldSpec<Input> kFields[] = {
+      json::field<&Input::id>("id"),
+      json::field<&Input::field_key>("fieldKey"),
+      json::field<&Input::label>("label"),
+      json::field<&Input::field_type>("fieldType"),
+      {"options", false, false, &decode_optional_list<&Input::options, Input>},
+      json::field<&Input::sort_order>("sortOrder"),
+  };
+  static constexpr RecordTable<Input> kTable{"SaveCustomFieldDefinitionInput", kFields};
+  return kTable;
+}
+
+const RecordTable<ExportContactsInput>& record_table(std::type_identity<ExportContactsInput>) {
+  static constexpr FieldSpec<ExportContactsInput> kFields[] = {
+      json::field<&ExportContactsInput::query>("query"),
+      json::field<&ExportContactsInput::contact_ids>("contactIds"),
+      json::field<&ExportContactsInput::format>("format"),
+  };
+  static constexpr RecordTable<ExportContactsInput> kTable{"ExportContactsInput", kFields};
+  return kTable;
+}
+
+}  // namespace lumapost::contacts
+
+namespace lumapost::contacts {
+
+void write_json(json::JsonWriter& w, const ContactCustomValueInput& v) {
+  w.begin_object().key("fieldDefinitionId").value(v.field_definition_id).key("value");
+  write_json_value(w, v.value);
+  w.end_object();
+}
+
+void write_json(json::JsonWriter& w, const ContactRecord& r) {
+  w.begin_object()
+      .key("id").value(r.id)
+      .key("firstName").value(r.first_name)
+      .key("lastName").value(r.last_name)
+      .key("displayName").value(r.display_name)
+      .key("displayNameCustom").value(r.display_name_custom)
+      .key("company").value(r.company)
+      .key("jobTitle").value(r.job_title)
+      .key("email").value(r.email)
+      .key("phone").value(r.phone)
+      .key("address").value(r.address)
+      .key("postalCode").value(r.postal_code)
+      .key("countryName").value(r.country_name)
+      .key("countryCode").value(r.country_code)
+      .key("sourceId").value(r.source_id)
+      .key("preferredLanguage").value(r.preferred_language)
+      .key("languageCode").value(r.language_code)
+      .key("birthday").value(r.birthday)
+      .key("customerType").value(r.customer_type)
+      .key("lifetimeValueMinor").value(r.lifetime_value_minor)
+      .key("currencyCode").value(r.currency_code)
+      .key("taxNumber").value(r.tax_number)
+      .key("notes").value(r.notes)
+      .key("consentState").value(r.consent_state)
+      .key("customFields");
+  lumapost::write_json(w, r.custom_fields);
+  w.key("sourceName").value(r.source_name).key("tags");
+  lumapost::write_json(w, r.tags);
+  w.key("lifecycleState").value(r.lifecycle_state)
+      .key("isIncomplete").value(r.is_incomplete)
+      .key("countryCallingCode").value(r.country_calling_code)
+      .key("createdAt").value(r.created_at)
+      .key("updatedAt").value(r.updated_at)
+      .end_object();
+}
+
+void write_json(json::JsonWriter& w, const CustomFieldDefinition& d) {
+  w.begin_object()
+      .key("id").value(d.id)
+      .key("fieldKey").value(d.field_key)
+      .key("label").value(d.label)
+      .key("fieldType").value(d.field_type)
+      .key("options");
+  lumapost::write_json(w, d.options);
+  w.key("sortOrder").value(d.sort_order).key("isActive").value(d.is_active).end_object();
+}
+
+}  // namespace lumapost::contacts
+
+namespace lumapost {
+
+void write_json_value(json::JsonWriter& w, const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::boolean: w.value(value.get<bool>()); return;
+    case nlohmann::json::value_t::number_integer: w.value(value.get<std::int64_t>()); return;
+    case nlohmann::json::value_t::number_unsigned: w.value(value.get<std::uint64_t>()); return;
+    case nlohmann::json::value_t::number_float: w.value(value.get<double>()); return;
+    case nlohmann::json::value_t::string: w.value(value.get_ref<const std::string&>()); return;
+    case nlohmann::json::value_t::array:
+      w.begin_array();
+      for (const auto& element : value) write_json_value(w, element);
+      w.end_array();
+      return;
+    case nlohmann::json::value_t::object:
+      w.begin_object();
+      for (const auto& [name, member] : value.items()) {
+        w.key(name);
+        write_json_value(w, member);
+      }
+      w.end_object();
+      return;
+    default: w.null(); return;  // null, and the binary and discarded kinds stored JSON never holds
+  }
+}
+
+ContactPage<contacts::ContactRecord> to_result(contacts::ContactPage page) {
+  return {std::move(page.data), page.page, page.page_size, page.total};
+}
+
+BulkContactActionResult to_result(const contacts::BulkContactActionResult& result) { return {result.affected}; }
+
+FileSaveResult to_result(contacts::FileSaveResult result) {
+  return {std::move(result.file_name), result.rows, result.cancelled};
+}
+
+}  // namespace lumapost
