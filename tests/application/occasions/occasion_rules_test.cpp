@@ -20,23 +20,12 @@ using testing::IsOk;
 
 class OccasionRulesRead : public ::testing::Test {
  protected:
-  void SetUp() override {
-    exec(testing::seed_account_sql());
-    exec("INSERT INTO message_templates (id, workspace_id, name, category, body, language_code, created_at, "
-         "updated_at) VALUES ('template-1', 'local', 'Birthday wishes', 'marketing', 'Happy birthday', 'ms', 1, 1)");
-  }
+  void SetUp() override { exec(testing::seed_account_sql() + testing::seed_message_template_sql()); }
   void exec(const std::string& sql) { ASSERT_THAT(db_->execute_script(sql), IsOk()) << sql; }
 
-  // A rule with every column set; `update` is a further SET clause applied right after.
+  // The rule of seed_occasion_rule_sql; `update` is a further SET clause applied right after.
   void insert_rule(const std::string& id, const std::string& update = "") {
-    exec("INSERT INTO occasion_rules (id, workspace_id, account_id, name, description, occasion_type, "
-         "date_field_key, default_template_id, match_preferred_language, tag_ids_json, excluded_tag_ids_json, "
-         "contact_ids_json, consent_states_json, send_offset_days, send_time, time_zone, missed_run_policy, "
-         "catch_up_hours, feb29_policy, starts_on, ends_on, status, next_run_at, last_run_at, created_at, "
-         "updated_at, archived_at) VALUES ('" + id + "', 'local', 'account-1', 'Birthdays', 'Yearly wishes', "
-         "'birthday', 'birthday', 'template-1', 0, '[\"tag-a\",\"tag-b\"]', '[\"tag-x\"]', '[]', "
-         "'[\"opted_in\",\"unknown\"]', -3, '08:15', 'Europe/London', 'skip', 48, 'mar_1', '2025-01-01', "
-         "'2025-12-31', 'active', 1700000000000, 1690000000000, 100, 200, NULL)");
+    exec(testing::seed_occasion_rule_sql(id));
     if (!update.empty()) exec("UPDATE occasion_rules SET " + update + " WHERE id = '" + id + "'");
   }
 
