@@ -21,3 +21,7 @@ pkg_check_modules(LP_FORMATS REQUIRED IMPORTED_TARGET libzip xlsxwriter pugixml 
 add_library(lumapost_httplib INTERFACE)
 target_link_libraries(lumapost_httplib INTERFACE PkgConfig::LP_HTTPLIB OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 target_compile_definitions(lumapost_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
+
+# Howard Hinnant's date/tz over the system's IANA database (tzdata): the occasion schedules are
+# computed in each rule's own zone, and g++ 12's <chrono> has no zone database.
+find_package(date REQUIRED)

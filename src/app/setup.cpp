@@ -30,8 +30,8 @@ Result<std::unique_ptr<AppRuntime>> setup_application(const SetupOptions& option
   runtime->local_dir = folders.local;
   // 3. Older versions kept attachments in "attachments".
   LP_TRY_STATUS(adopt_legacy_attachments(runtime->roaming_dir));
-  // 4. The database.
-  const std::shared_ptr<const Clock> clock(&SystemClock::instance(), [](const Clock*) {});
+  // 4. The clock and the database.
+  LP_TRY(const std::shared_ptr<const Clock> clock, setup_hooks::make_clock());
   std::error_code ec;
   std::filesystem::create_directories(runtime->roaming_dir, ec);
   if (ec) return fail(AppError::from_filesystem(ec, "create data folder"));

@@ -1,6 +1,8 @@
 #include "app/setup_hooks.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 #include "application/background/job_handler_registry.h"
 #include "application/background/queue_worker.h"
@@ -13,6 +15,39 @@
 namespace lumapost::setup_hooks {
 
 Status add_launch_at_startup(ShellHandle*) { return {}; }
+
+namespace {
+
+#ifdef LUMAPOST_TEST_HOOKS
+// The system clock moved so that it read `start_ms` when it was made.
+class StartedClockForTesting final : public Clock {
+ public:
+  explicit StartedClockForTesting(std::int64_t start_ms)
+      : shift_ms_(start_ms - SystemClock::instance().now_ms()) {}
+  std::int64_t now_ms() const override { return SystemClock::instance().now_ms() + shift_ms_; }
+
+ private:
+  std::int64_t shift_ms_;
+};
+#endif
+
+}  // namespace
+
+Result<std::shared_ptr<const Clock>> make_clock() {
+#ifdef LUMAPOST_TEST_HOOKS
+  // Tests of whole runs (the worker's schedules, the browser tests) start the program at a set time.
+  if (const char* start = std::getenv("LUMAPOST_TEST_CLOCK_START_MS"); start != nullptr && *start != '\0') {
+    const std::string_view text(start);
+    std::int64_t start_ms = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), start_ms);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+      return fail(AppError::validation("LUMAPOST_TEST_CLOCK_START_MS must be whole milliseconds since the epoch"));
+    }
+    return std::make_shared<const StartedClockForTesting>(start_ms);
+  }
+#endif
+  return std::shared_ptr<const Clock>(&SystemClock::instance(), [](const Clock*) {});
+}
 
 std::shared_ptr<SecureStore> make_secure_store() { return std::make_shared<LibsecretStore>(); }
 

@@ -23,6 +23,12 @@ namespace setup_hooks {
 // Step 1. TODO(#4): the XDG autostart facility.
 [[nodiscard]] Status add_launch_at_startup(ShellHandle* shell);
 
+// Step 4. The clock every part of the program reads "now" from: the system clock. Test builds
+// start it at LUMAPOST_TEST_CLOCK_START_MS (milliseconds since the epoch) when that is set, and
+// let it run on from there; a value that is not a whole number of milliseconds fails the start
+// (VALIDATION_ERROR) rather than falling back to the wall clock unnoticed.
+[[nodiscard]] Result<std::shared_ptr<const Clock>> make_clock();
+
 // Step 5. The Secret Service store (libsecret).
 std::shared_ptr<SecureStore> make_secure_store();
 

@@ -1,6 +1,7 @@
 // SQL that adds the parent rows tests need in the migrated database, with every required column:
 // a messaging account, a campaign, a campaign recipient, a conversation, a deal and an inbound
-// lead event, a contact, an import session and a backup record. Each returns one INSERT statement (ids are constants of the test, never user text).
+// lead event, a contact, an import session, a backup record, a message template and an occasion
+// rule. Each returns one INSERT statement (ids are constants of the test, never user text).
 #pragma once
 
 #include <cstdint>
@@ -79,6 +80,28 @@ inline std::string seed_backup_record_sql(const std::string& id, const std::stri
   return "INSERT INTO backup_records (id, job_id, format_version, schema_version, safe_relative_path, sha256, "
          "byte_size, status, created_at) VALUES ('" + id + "', '" + job_id + "', 1, 44, 'backups/" + id +
          ".zip', '', 0, '" + status + "', 1);";
+}
+
+// A message template of workspace 'local' (named "Birthday wishes", language "ms").
+inline std::string seed_message_template_sql(const std::string& id = "template-1") {
+  return "INSERT INTO message_templates (id, workspace_id, name, category, body, language_code, created_at, "
+         "updated_at) VALUES ('" + id + "', 'local', 'Birthday wishes', 'marketing', 'Happy birthday', 'ms', 1, 1);";
+}
+
+// An active occasion rule of account-1 with template-1 and every column set: description
+// "Yearly wishes", match_preferred_language 0, tags ["tag-a","tag-b"], excluded ["tag-x"], no
+// contacts, consent ["opted_in","unknown"], offset -3, 08:15 Europe/London, "skip" within 48 h,
+// "mar_1", 2025-01-01 to 2025-12-31, next run 1700000000000, last run 1690000000000, created 100,
+// updated 200, not archived.
+inline std::string seed_occasion_rule_sql(const std::string& id) {
+  return "INSERT INTO occasion_rules (id, workspace_id, account_id, name, description, occasion_type, "
+         "date_field_key, default_template_id, match_preferred_language, tag_ids_json, excluded_tag_ids_json, "
+         "contact_ids_json, consent_states_json, send_offset_days, send_time, time_zone, missed_run_policy, "
+         "catch_up_hours, feb29_policy, starts_on, ends_on, status, next_run_at, last_run_at, created_at, "
+         "updated_at, archived_at) VALUES ('" + id + "', 'local', 'account-1', 'Birthdays', 'Yearly wishes', "
+         "'birthday', 'birthday', 'template-1', 0, '[\"tag-a\",\"tag-b\"]', '[\"tag-x\"]', '[]', "
+         "'[\"opted_in\",\"unknown\"]', -3, '08:15', 'Europe/London', 'skip', 48, 'mar_1', '2025-01-01', "
+         "'2025-12-31', 'active', 1700000000000, 1690000000000, 100, 200, NULL);";
 }
 
 }  // namespace lumapost::testing

@@ -1,0 +1,73 @@
+#include "commands/occasions/occasions_json.h"
+
+namespace lumapost::occasions {
+
+void write_json(json::JsonWriter& w, const OccasionAudienceInput& audience) {
+  w.begin_object().key("tagIds");
+  lumapost::write_json(w, audience.tag_ids);
+  w.key("excludedTagIds");
+  lumapost::write_json(w, audience.excluded_tag_ids);
+  w.key("contactIds");
+  lumapost::write_json(w, audience.contact_ids);
+  w.key("consentStates");
+  lumapost::write_json(w, audience.consent_states);
+  w.end_object();
+}
+
+void write_json(json::JsonWriter& w, const OccasionScheduleInput& schedule) {
+  w.begin_object()
+      .key("offsetDays").value(schedule.offset_days)
+      .key("sendTime").value(schedule.send_time)
+      .key("timeZone").value(schedule.time_zone)
+      .key("missedRunPolicy").value(schedule.missed_run_policy)
+      .key("catchUpHours").value(schedule.catch_up_hours)
+      .key("feb29Policy").value(schedule.feb29_policy)
+      .key("startsOn").value(schedule.starts_on)
+      .key("endsOn").value(schedule.ends_on)
+      .end_object();
+}
+
+void write_json(json::JsonWriter& w, const SaveOccasionInput& input) {
+  w.begin_object()
+      .key("id").value(input.id)
+      .key("accountId").value(input.account_id)
+      .key("name").value(input.name)
+      .key("description").value(input.description)
+      .key("occasionType").value(input.occasion_type)
+      .key("dateFieldKey").value(input.date_field_key)
+      .key("defaultTemplateId").value(input.default_template_id)
+      .key("matchPreferredLanguage").value(input.match_preferred_language)
+      .key("audience");
+  write_json(w, input.audience);
+  w.key("schedule");
+  write_json(w, input.schedule);
+  w.key("status").value(input.status).end_object();
+}
+
+void write_json(json::JsonWriter& w, const OccasionRule& rule) {
+  w.begin_object()
+      .key("id").value(rule.id)
+      .key("accountId").value(rule.account_id)
+      .key("accountName").value(rule.account_name)
+      .key("name").value(rule.name)
+      .key("description").value(rule.description)
+      .key("occasionType").value(rule.occasion_type)
+      .key("dateFieldKey").value(rule.date_field_key)
+      .key("defaultTemplateId").value(rule.default_template_id)
+      .key("templateName").value(rule.template_name)
+      .key("templateLanguage").value(rule.template_language)
+      .key("matchPreferredLanguage").value(rule.match_preferred_language)
+      .key("audience");
+  write_json(w, rule.audience);
+  w.key("schedule");
+  write_json(w, rule.schedule);
+  w.key("status").value(rule.status)
+      .key("nextRunAt").value(rule.next_run_at)
+      .key("lastRunAt").value(rule.last_run_at)
+      .key("createdAt").value(rule.created_at)
+      .key("updatedAt").value(rule.updated_at)
+      .key("archivedAt").value(rule.archived_at)
+      .end_object();
+}
+
+}  // namespace lumapost::occasions

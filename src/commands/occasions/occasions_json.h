@@ -1,0 +1,77 @@
+// Argument records and results of the occasion commands: the field tables of the occasions
+// module's own inputs (in its namespace, so decoding finds them by argument lookup) and the
+// writers of the rule in its editable and stored forms.
+//
+// SaveOccasionInput: id may be absent or null; audience and schedule may be absent (empty lists,
+// the default schedule); every other member is required, and null is refused for them
+// (description included: an empty text, never null). In OccasionAudienceInput and
+// OccasionScheduleInput every member may be absent and keeps its default; startsOn and endsOn may
+// also be null. The integers must be JSON integers. Each of the three is also read from an array
+// of its members in declared order; the audience's and the schedule's may stop early. Unknown
+// keys are ignored.
+//
+// Thread-safety: the tables are immutable; decoding and writing are stateless.
+#pragma once
+
+#include <limits>
+#include <type_traits>
+
+#include "application/occasions/records.h"
+#include "commands/common/record_table.h"
+#include "commands/common/result_writer.h"
+
+namespace lumapost::occasions {
+
+// Written out rather than with LP_RECORD_TABLE: these two arrays may leave trailing members off.
+inline const json::RecordTable<OccasionAudienceInput>& record_table(std::type_identity<OccasionAudienceInput>) {
+  using namespace json;
+  static constexpr FieldSpec<OccasionAudienceInput> kFields[] = {
+      field<&OccasionAudienceInput::tag_ids>("tagIds", kDefaulted),
+      field<&OccasionAudienceInput::excluded_tag_ids>("excludedTagIds", kDefaulted),
+      field<&OccasionAudienceInput::contact_ids>("contactIds", kDefaulted),
+      field<&OccasionAudienceInput::consent_states>("consentStates", kDefaulted)};
+  static constexpr RecordTable<OccasionAudienceInput> kTable{"OccasionAudienceInput", kFields, false, 0};
+  return kTable;
+}
+
+inline const json::RecordTable<OccasionScheduleInput>& record_table(std::type_identity<OccasionScheduleInput>) {
+  using namespace json;
+  static constexpr FieldSpec<OccasionScheduleInput> kFields[] = {
+      field<&OccasionScheduleInput::offset_days>("offsetDays", kDefaulted),
+      field<&OccasionScheduleInput::send_time>("sendTime", kDefaulted),
+      field<&OccasionScheduleInput::time_zone>("timeZone", kDefaulted),
+      field<&OccasionScheduleInput::missed_run_policy>("missedRunPolicy", kDefaulted),
+      field<&OccasionScheduleInput::catch_up_hours>("catchUpHours", kDefaulted),
+      field<&OccasionScheduleInput::feb29_policy>("feb29Policy", kDefaulted),
+      field<&OccasionScheduleInput::starts_on>("startsOn"),
+      field<&OccasionScheduleInput::ends_on>("endsOn")};
+  static constexpr RecordTable<OccasionScheduleInput> kTable{"OccasionScheduleInput", kFields, false, 0};
+  return kTable;
+}
+
+LP_RECORD_TABLE(SaveOccasionInput, false, field<&SaveOccasionInput::id>("id"),
+                field<&SaveOccasionInput::account_id>("accountId"), field<&SaveOccasionInput::name>("name"),
+                field<&SaveOccasionInput::description>("description"),
+                field<&SaveOccasionInput::occasion_type>("occasionType"),
+                field<&SaveOccasionInput::date_field_key>("dateFieldKey"),
+                field<&SaveOccasionInput::default_template_id>("defaultTemplateId"),
+                field<&SaveOccasionInput::match_preferred_language>("matchPreferredLanguage"),
+                field<&SaveOccasionInput::audience>("audience", kDefaulted),
+                field<&SaveOccasionInput::schedule>("schedule", kDefaulted),
+                field<&SaveOccasionInput::status>("status"))
+
+LP_RECORD_TABLE(OccasionIdInput, false, field<&OccasionIdInput::id>("id"))
+
+void write_json(json::JsonWriter& w, const OccasionAudienceInput& audience);
+void write_json(json::JsonWriter& w, const OccasionScheduleInput& schedule);
+void write_json(json::JsonWriter& w, const SaveOccasionInput& input);
+void write_json(json::JsonWriter& w, const OccasionRule& rule);
+
+}  // namespace lumapost::occasions
+
+namespace lumapost {
+
+using occasions::OccasionIdInput;
+using occasions::SaveOccasionInput;
+
+}  // namespace lumapost
