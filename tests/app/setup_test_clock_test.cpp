@@ -60,8 +60,9 @@ TEST_F(SetupTestClock, InvokeStampsTheStartupRecoveryFromIt) {
   const auto snapshot = nlohmann::json::parse(result.out, nullptr, false);
   ASSERT_TRUE(snapshot["recovery"]["checkedAt"].is_number_integer()) << result.out;
   const std::int64_t checked_at = snapshot["recovery"]["checkedAt"];
+  // The process may run slowly on a loaded machine; the system clock would be years away.
   EXPECT_GE(checked_at, kStartMs);
-  EXPECT_LT(checked_at, kStartMs + 60'000);
+  EXPECT_LT(checked_at, kStartMs + 3'600'000);
 }
 
 }  // namespace
