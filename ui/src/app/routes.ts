@@ -43,7 +43,7 @@ export const routes: Record<RouteName, RouteDef> = {
     icon: IconUsers,
     page: page(() => import('@/pages/contacts/ContactsPage'), 'ContactsPage'),
   },
-  tags: { labelKey: 'nav.tags', icon: IconTags, page: placeholder('nav.tags') },
+  tags: { labelKey: 'nav.tags', icon: IconTags, page: page(() => import('@/pages/tags/CollectionsPage'), 'CollectionsPage') },
   campaigns: { labelKey: 'nav.campaigns', icon: IconSpeakerphone, page: placeholder('nav.campaigns') },
   occasions: { labelKey: 'nav.occasions', icon: IconCalendarEvent, page: placeholder('nav.occasions') },
   reports: { labelKey: 'nav.reports', icon: IconChartBar, page: placeholder('nav.reports') },

@@ -9,6 +9,7 @@ import { contactsEn } from '@/pages/contacts/messages/en';
 import { notificationsEn } from '@/pages/notifications/messages/en';
 import { settingsEn } from '@/pages/settings/messages/en';
 import { toolsEn } from '@/pages/tools/messages/en';
+import { tagsEn } from '@/pages/tags/messages/en';
 
 export const en = {
   ...commonEn,
@@ -20,6 +21,7 @@ export const en = {
   ...notificationsEn,
   ...settingsEn,
   ...toolsEn,
+  ...tagsEn,
 } as const;
 
 export type CatalogueKey = keyof typeof en;

@@ -10,6 +10,7 @@ import { contactsMsMY } from '@/pages/contacts/messages/ms-MY';
 import { notificationsMsMY } from '@/pages/notifications/messages/ms-MY';
 import { settingsMsMY } from '@/pages/settings/messages/ms-MY';
 import { toolsMsMY } from '@/pages/tools/messages/ms-MY';
+import { tagsMsMY } from '@/pages/tags/messages/ms-MY';
 
 export const msMY: Record<CatalogueKey, string> = {
   ...commonMsMY,
@@ -21,4 +22,5 @@ export const msMY: Record<CatalogueKey, string> = {
   ...notificationsMsMY,
   ...settingsMsMY,
   ...toolsMsMY,
+  ...tagsMsMY,
 };
