@@ -10,6 +10,7 @@ import { notificationsEn } from '@/pages/notifications/messages/en';
 import { settingsEn } from '@/pages/settings/messages/en';
 import { toolsEn } from '@/pages/tools/messages/en';
 import { tagsEn } from '@/pages/tags/messages/en';
+import { consentEn } from '@/pages/consent/messages/en';
 
 export const en = {
   ...commonEn,
@@ -22,6 +23,7 @@ export const en = {
   ...settingsEn,
   ...toolsEn,
   ...tagsEn,
+  ...consentEn,
 } as const;
 
 export type CatalogueKey = keyof typeof en;

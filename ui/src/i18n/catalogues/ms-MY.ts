@@ -11,6 +11,7 @@ import { notificationsMsMY } from '@/pages/notifications/messages/ms-MY';
 import { settingsMsMY } from '@/pages/settings/messages/ms-MY';
 import { toolsMsMY } from '@/pages/tools/messages/ms-MY';
 import { tagsMsMY } from '@/pages/tags/messages/ms-MY';
+import { consentMsMY } from '@/pages/consent/messages/ms-MY';
 
 export const msMY: Record<CatalogueKey, string> = {
   ...commonMsMY,
@@ -23,4 +24,5 @@ export const msMY: Record<CatalogueKey, string> = {
   ...settingsMsMY,
   ...toolsMsMY,
   ...tagsMsMY,
+  ...consentMsMY,
 };

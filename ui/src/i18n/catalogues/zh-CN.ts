@@ -11,6 +11,7 @@ import { notificationsZhCN } from '@/pages/notifications/messages/zh-CN';
 import { settingsZhCN } from '@/pages/settings/messages/zh-CN';
 import { toolsZhCN } from '@/pages/tools/messages/zh-CN';
 import { tagsZhCN } from '@/pages/tags/messages/zh-CN';
+import { consentZhCN } from '@/pages/consent/messages/zh-CN';
 
 export const zhCN: Record<CatalogueKey, string> = {
   ...commonZhCN,
@@ -23,4 +24,5 @@ export const zhCN: Record<CatalogueKey, string> = {
   ...settingsZhCN,
   ...toolsZhCN,
   ...tagsZhCN,
+  ...consentZhCN,
 };
