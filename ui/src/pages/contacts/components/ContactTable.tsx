@@ -1,7 +1,7 @@
 // One page of contacts with row selection, consent state, tags and the row's actions. A click on
 // a row opens the contact. Wide windows show every column; medium ones drop company and tags so
 // that consent and the actions stay in view; narrow ones show one line per contact.
-import { ActionIcon, Badge, Checkbox, Group, Menu, Table, Text, Tooltip, UnstyledButton, VisuallyHidden } from '@mantine/core';
+import { ActionIcon, Badge, Checkbox, Group, Menu, Table, Text, UnstyledButton, VisuallyHidden } from '@mantine/core';
 import { IconDots, IconHistory } from '@tabler/icons-react';
 import { memo, type MouseEvent } from 'react';
 import { StatusPill, type Tone } from '@/components/StatusPill';
@@ -50,18 +50,18 @@ function RowMenu({ row, view, onAction }: { row: ContactRecord; view: LifecycleS
   const history = `${t('timeline.open')} ${row.displayName}`;
   return (
     <Group gap={2} wrap="nowrap" justify="flex-end">
-      <Tooltip label={history}>
-        <ActionIcon
-          variant="subtle"
-          aria-label={history}
-          onClick={(event) => {
-            keepInside(event);
-            onAction('timeline', row);
-          }}
-        >
-          <IconHistory size={18} />
-        </ActionIcon>
-      </Tooltip>
+      {/* The platform's own tooltip: a Mantine one on every row would slow long pages. */}
+      <ActionIcon
+        variant="subtle"
+        aria-label={history}
+        title={history}
+        onClick={(event) => {
+          keepInside(event);
+          onAction('timeline', row);
+        }}
+      >
+        <IconHistory size={18} />
+      </ActionIcon>
       <Menu position="bottom-end" withinPortal>
         <Menu.Target>
           <ActionIcon variant="subtle" aria-label={tx('contacts.rowActions', { name: row.displayName })} onClick={keepInside}>
