@@ -9,6 +9,8 @@ import { contactsEn } from '@/pages/contacts/messages/en';
 import { notificationsEn } from '@/pages/notifications/messages/en';
 import { settingsEn } from '@/pages/settings/messages/en';
 import { toolsEn } from '@/pages/tools/messages/en';
+import { tagsEn } from '@/pages/tags/messages/en';
+import { consentEn } from '@/pages/consent/messages/en';
 
 export const en = {
   ...commonEn,
@@ -20,6 +22,8 @@ export const en = {
   ...notificationsEn,
   ...settingsEn,
   ...toolsEn,
+  ...tagsEn,
+  ...consentEn,
 } as const;
 
 export type CatalogueKey = keyof typeof en;

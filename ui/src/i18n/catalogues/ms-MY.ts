@@ -10,6 +10,8 @@ import { contactsMsMY } from '@/pages/contacts/messages/ms-MY';
 import { notificationsMsMY } from '@/pages/notifications/messages/ms-MY';
 import { settingsMsMY } from '@/pages/settings/messages/ms-MY';
 import { toolsMsMY } from '@/pages/tools/messages/ms-MY';
+import { tagsMsMY } from '@/pages/tags/messages/ms-MY';
+import { consentMsMY } from '@/pages/consent/messages/ms-MY';
 
 export const msMY: Record<CatalogueKey, string> = {
   ...commonMsMY,
@@ -21,4 +23,6 @@ export const msMY: Record<CatalogueKey, string> = {
   ...notificationsMsMY,
   ...settingsMsMY,
   ...toolsMsMY,
+  ...tagsMsMY,
+  ...consentMsMY,
 };

@@ -10,6 +10,8 @@ import { contactsZhCN } from '@/pages/contacts/messages/zh-CN';
 import { notificationsZhCN } from '@/pages/notifications/messages/zh-CN';
 import { settingsZhCN } from '@/pages/settings/messages/zh-CN';
 import { toolsZhCN } from '@/pages/tools/messages/zh-CN';
+import { tagsZhCN } from '@/pages/tags/messages/zh-CN';
+import { consentZhCN } from '@/pages/consent/messages/zh-CN';
 
 export const zhCN: Record<CatalogueKey, string> = {
   ...commonZhCN,
@@ -21,4 +23,6 @@ export const zhCN: Record<CatalogueKey, string> = {
   ...notificationsZhCN,
   ...settingsZhCN,
   ...toolsZhCN,
+  ...tagsZhCN,
+  ...consentZhCN,
 };

@@ -84,6 +84,8 @@ describe('contacts page', () => {
       email: 'siti@example.com',
       phone: '+60 (12) 345-6789',
       birthday: '1990-02-28',
+      // The field opens with the built-in manual source, which a new contact keeps.
+      sourceId: 'source-manual',
       lifetimeValueMinor: 12050,
       currencyCode: 'MYR',
       consentState: 'unknown',

@@ -25,6 +25,7 @@ import { ContactFilters } from './components/ContactFilters';
 import { ContactPager } from './components/ContactPager';
 import { ContactTable, type RowAction, type TableLayout } from './components/ContactTable';
 import { CustomFieldManager } from './components/CustomFieldManager';
+import { TimelineDialog } from './components/TimelineDialog';
 import { useConfirm } from './hooks/useConfirm';
 import { useContactList } from './hooks/useContactList';
 import { useContactText } from './hooks/useContactText';
@@ -65,6 +66,7 @@ export function ContactsPage() {
   const [editing, setEditing] = useState<{ contact: ContactRecord | null } | null>(null);
   const [managingFields, setManagingFields] = useState(false);
   const [exporting, setExporting] = useState(false);
+  const [timelineFor, setTimelineFor] = useState<ContactRecord | null>(null);
   const { reload, update, toggle, setSelected } = list;
   const medium = useMediaQuery(`(max-width: ${MEDIUM_MAX_WIDTH}px)`, false, { getInitialValueInEffect: false }) ?? false;
   const narrow = useMediaQuery(`(max-width: ${NARROW_MAX_WIDTH}px)`, false, { getInitialValueInEffect: false }) ?? false;
@@ -100,6 +102,10 @@ export function ContactsPage() {
   };
 
   const runRowAction = async (action: RowAction, contact: ContactRecord) => {
+    if (action === 'timeline') {
+      setTimelineFor(contact);
+      return;
+    }
     if (action === 'edit') {
       await attempt(async () => setEditing({ contact: await getContact(contact.id) }));
       return;
@@ -273,6 +279,7 @@ export function ContactsPage() {
           reloadMeta();
         }}
       />
+      <TimelineDialog contact={timelineFor} onClose={() => setTimelineFor(null)} />
       <CustomFieldManager opened={managingFields} onClose={() => setManagingFields(false)} onChanged={reloadMeta} ask={ask} />
       {dialog}
     </>

@@ -1,16 +1,19 @@
 // The create and edit form: every member of the contact input, checked field by field before
 // anything is sent. A refused save shows the error's translated message and keeps the form open.
-import { Alert, Button, Checkbox, Divider, Group, Modal, Select, SimpleGrid, Stack, Text, Textarea, TextInput, Title } from '@mantine/core';
+import { Alert, Autocomplete, Button, Checkbox, Divider, Group, Modal, Select, SimpleGrid, Stack, Text, Textarea, TextInput, Title } from '@mantine/core';
 import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { useI18n } from '@/i18n/I18nProvider';
 import { focusFirstError } from '@/lib/focus-first-error';
 import { messageKeyText } from '@/lib/errorDisplay';
 import { createContact } from '../api/create-contact';
+import { saveLeadSource } from '../api/save-lead-source';
 import { updateContact } from '../api/update-contact';
 import { useContactText } from '../hooks/useContactText';
 import { consentStates, type ContactRecord, type CustomFieldDefinition, type LeadSource } from '../types/contact';
 import { consentKey } from './ContactTable';
 import { emptyForm, formFromRecord, inputFromForm, validateForm, type FormErrors, type FormValues } from './contactForm';
 import { CustomFieldInputs } from './CustomFieldInputs';
+import { findSource, initialSourceText, sameSourceName, sourceLabel } from './lead-source';
 
 export interface ContactEditorProps {
   /** Whether the dialog is shown. */
@@ -40,6 +43,14 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
   const [refusals, setRefusals] = useState(0);
   const form = useRef<HTMLFormElement>(null);
   const failureLine = useRef<HTMLDivElement>(null);
+  const { locale } = useI18n();
+  const [sourceText, setSourceText] = useState('');
+  const [openingSource, setOpeningSource] = useState('');
+  const [sourceError, setSourceError] = useState<string | undefined>();
+  // Sources this editor created: a contact save that failed after one was made reuses it next time.
+  const [created, setCreated] = useState<LeadSource[]>([]);
+  const latestSources = useRef(sources);
+  latestSources.current = sources;
 
   useEffect(() => {
     if (!opened) return;
@@ -48,7 +59,21 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
     setOpening(initial);
     setErrors({});
     setFailure(null);
-  }, [opened, contact, currency]);
+    const source = initialSourceText(contact, latestSources.current, t);
+    setSourceText(source);
+    setOpeningSource(source);
+    setSourceError(undefined);
+  }, [opened, contact, currency, t]);
+
+  /** The id of the source the field names: an active one, the contact's own archived one, or a new one. */
+  const resolveSource = async (name: string): Promise<string> => {
+    const found = findSource([...sources, ...created], name, locale, t);
+    if (found) return found.id;
+    if (contact?.sourceId && contact.sourceName && sameSourceName(contact.sourceName, name, locale)) return contact.sourceId;
+    const made = await saveLeadSource({ name });
+    setCreated((c) => [...c, made]);
+    return made.id;
+  };
 
   // A refused save brings its first field in error into view, or else the failure line.
   useEffect(() => {
@@ -56,7 +81,7 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
   }, [refusals]);
 
   const close = async () => {
-    const dirty = JSON.stringify(values) !== JSON.stringify(opening);
+    const dirty = JSON.stringify(values) !== JSON.stringify(opening) || sourceText !== openingSource;
     if (dirty && ask && !(await ask(t('contacts.discardChanges')))) return;
     onClose();
   };
@@ -81,13 +106,15 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
     const found = validateForm(values, fields);
     setErrors(found);
     setFailure(null);
-    if (Object.keys(found).length > 0) {
+    const sourceName = sourceText.trim();
+    setSourceError(sourceName ? undefined : t('contacts.validationSource'));
+    if (Object.keys(found).length > 0 || !sourceName) {
       setRefusals((n) => n + 1);
       return;
     }
     setSaving(true);
     try {
-      const input = inputFromForm(values, fields);
+      const input = { ...inputFromForm(values, fields), sourceId: await resolveSource(sourceName) };
       const saved = contact ? await updateContact({ id: contact.id, ...input }) : await createContact(input);
       onSaved(saved);
     } catch (error) {
@@ -167,13 +194,15 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
             {t('contacts.section.customer')}
           </Title>
           <SimpleGrid cols={{ base: 1, sm: 2 }}>
-            {/* The lead-source editor of a later feature replaces this plain choice. */}
-            <Select
+            {/* A name picks an active source, keeps the contact's archived one, or makes a new one on save. */}
+            <Autocomplete
               label={t('contacts.source')}
-              clearable
-              value={values.sourceId || null}
-              onChange={(v) => set({ sourceId: v ?? '' })}
-              data={sources.map((s) => ({ value: s.id, label: s.name }))}
+              placeholder={t('contacts.sourcePlaceholder')}
+              maxLength={80}
+              value={sourceText}
+              error={sourceError}
+              onChange={setSourceText}
+              data={[...new Set(sources.map((s) => sourceLabel(s, t)))]}
             />
             {text('customerType', 'contacts.customerType')}
             {text('preferredLanguage', 'contacts.preferredLanguage')}

@@ -9,6 +9,7 @@ import { initialFilters, SEARCH_DEFER_MS, type ListFilters } from '../hooks/useC
 import { useContactText } from '../hooks/useContactText';
 import { consentStates, lifecycleStates, type ContactSort, type LeadSource, type LifecycleState } from '../types/contact';
 import { consentKey } from './ContactTable';
+import { sourceLabel } from './lead-source';
 
 export interface ContactFiltersProps {
   filters: ListFilters;
@@ -76,7 +77,7 @@ function ContactFiltersView({ filters, sources, onChange, folded = false }: Cont
         value={filters.sourceId}
         allowDeselect={false}
         onChange={(value) => onChange({ sourceId: value ?? '' })}
-        data={[{ value: '', label: t('contacts.filterAll') }, ...sources.map((s) => ({ value: s.id, label: s.name }))]}
+        data={[{ value: '', label: t('contacts.filterAll') }, ...sources.map((s) => ({ value: s.id, label: sourceLabel(s, t) }))]}
         w={200}
       />
       <Select

@@ -2,24 +2,24 @@
 // a row opens the contact. Wide windows show every column; medium ones drop company and tags so
 // that consent and the actions stay in view; narrow ones show one line per contact.
 import { ActionIcon, Badge, Checkbox, Group, Menu, Table, Text, UnstyledButton, VisuallyHidden } from '@mantine/core';
-import { IconDots } from '@tabler/icons-react';
+import { IconDots, IconHistory } from '@tabler/icons-react';
 import { memo, type MouseEvent } from 'react';
 import { StatusPill, type Tone } from '@/components/StatusPill';
 import { useContactText } from '../hooks/useContactText';
 import type { ContactRecord, LifecycleState } from '../types/contact';
 import classes from './ContactTable.module.css';
 
-export type RowAction = 'edit' | 'archive' | 'restore' | 'trash' | 'delete';
+export type RowAction = 'edit' | 'archive' | 'restore' | 'trash' | 'delete' | 'timeline';
 export type TableLayout = 'wide' | 'medium' | 'narrow';
 
 /** What a contact in each view can have done to it, in menu order. */
-export const rowActionsFor: Record<LifecycleState, RowAction[]> = {
+export const rowActionsFor: Record<LifecycleState, Array<Exclude<RowAction, 'timeline'>>> = {
   active: ['edit', 'archive', 'trash'],
   archived: ['edit', 'restore', 'trash'],
   trash: ['restore', 'delete'],
 };
 
-const actionKeys: Record<RowAction, string> = {
+const actionKeys: Record<Exclude<RowAction, 'timeline'>, string> = {
   edit: 'common.edit',
   archive: 'contacts.archive',
   restore: 'contacts.restore',
@@ -47,26 +47,40 @@ const keepInside = (event: MouseEvent) => event.stopPropagation();
 
 function RowMenu({ row, view, onAction }: { row: ContactRecord; view: LifecycleState; onAction: ContactTableProps['onAction'] }) {
   const { t, tx } = useContactText();
+  const history = `${t('timeline.open')} ${row.displayName}`;
   return (
-    // The timeline button of a later feature goes beside this menu.
-    <Menu position="bottom-end" withinPortal>
-      <Menu.Target>
-        <ActionIcon variant="subtle" aria-label={tx('contacts.rowActions', { name: row.displayName })} onClick={keepInside}>
-          <IconDots size={18} />
-        </ActionIcon>
-      </Menu.Target>
-      <Menu.Dropdown onClick={keepInside}>
-        {rowActionsFor[view].map((action) => (
-          <Menu.Item
-            key={action}
-            color={action === 'delete' || action === 'trash' ? 'red' : undefined}
-            onClick={() => onAction(action, row)}
-          >
-            {t(actionKeys[action])}
-          </Menu.Item>
-        ))}
-      </Menu.Dropdown>
-    </Menu>
+    <Group gap={2} wrap="nowrap" justify="flex-end">
+      {/* The platform's own tooltip: a Mantine one on every row would slow long pages. */}
+      <ActionIcon
+        variant="subtle"
+        aria-label={history}
+        title={history}
+        onClick={(event) => {
+          keepInside(event);
+          onAction('timeline', row);
+        }}
+      >
+        <IconHistory size={18} />
+      </ActionIcon>
+      <Menu position="bottom-end" withinPortal>
+        <Menu.Target>
+          <ActionIcon variant="subtle" aria-label={tx('contacts.rowActions', { name: row.displayName })} onClick={keepInside}>
+            <IconDots size={18} />
+          </ActionIcon>
+        </Menu.Target>
+        <Menu.Dropdown onClick={keepInside}>
+          {rowActionsFor[view].map((action) => (
+            <Menu.Item
+              key={action}
+              color={action === 'delete' || action === 'trash' ? 'red' : undefined}
+              onClick={() => onAction(action, row)}
+            >
+              {t(actionKeys[action])}
+            </Menu.Item>
+          ))}
+        </Menu.Dropdown>
+      </Menu>
+    </Group>
   );
 }
 
@@ -151,7 +165,7 @@ function ContactTableView(props: ContactTableProps) {
           {wide ? <Table.Th>{t('contacts.company')}</Table.Th> : null}
           <Table.Th className={classes.fit}>{t('contacts.consent')}</Table.Th>
           {wide ? <Table.Th>{t('contacts.tags')}</Table.Th> : null}
-          <Table.Th w={60}>
+          <Table.Th w={84}>
             <VisuallyHidden>{t('common.actions')}</VisuallyHidden>
           </Table.Th>
         </Table.Tr>
