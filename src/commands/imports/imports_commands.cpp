@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "application/app_state.h"
+#include "application/imports/contact_merge.h"
+#include "application/imports/duplicate_pairs.h"
 #include "application/imports/import_sessions.h"
 #include "application/imports/staging.h"
 #include "commands/common/command_groups.h"
@@ -40,6 +42,16 @@ Result<std::vector<imports::ImportSession>> list_contact_import_sessions(const C
   return with_db(env, [](db::Connection& db) { return imports::list_import_sessions(db); });
 }
 
+Result<imports::DuplicatePairPage> list_contact_duplicates(const CommandEnv& env, const imports::DuplicateQuery& query) {
+  return with_state(env, [&](AppState& state) {
+    return imports::list_duplicate_pairs(*state.db, query.page, query.page_size);
+  });
+}
+
+Result<imports::MergeContactsResult> merge_contacts(const CommandEnv& env, const imports::MergeContactsInput& input) {
+  return with_state(env, [&](AppState& state) { return imports::merge_contact_records(*state.db, input, *env.clock); });
+}
+
 const CommandBinding kBindings[] = {
     unbuilt<std::string>("download_contact_import_template"),
     bind<&stage_contact_import_file>("stage_contact_import_file"),
@@ -49,8 +61,8 @@ const CommandBinding kBindings[] = {
     unbuilt<imports::ImportPreviewQuery>("preview_contact_import"),
     unbuilt<imports::ImportRowResolutionInput>("set_contact_import_row_resolution"),
     unbuilt<imports::StartImportInput>("start_contact_import"),
-    unbuilt<imports::DuplicateQuery>("list_contact_duplicates"),
-    unbuilt<imports::MergeContactsInput>("merge_contacts"),
+    bind<&list_contact_duplicates>("list_contact_duplicates"),
+    bind<&merge_contacts>("merge_contacts"),
 };
 
 }  // namespace

@@ -85,4 +85,34 @@ const RecordTable<MergeContactsInput>& record_table(std::type_identity<MergeCont
 void write_json(json::JsonWriter& w, const ImportSession& session) { write_import_session(w, session); }
 void write_json(json::JsonWriter& w, const StagedImport& staged) { write_staged_import(w, staged); }
 
+void write_json(json::JsonWriter& w, const DuplicatePairPage& page) {
+  w.begin_object().key("data").begin_array();
+  for (const DuplicatePair& pair : page.data) write_json(w, pair);
+  w.end_array().key("total").value(page.total).key("page").value(page.page).key("pageSize").value(page.page_size);
+  w.end_object();
+}
+
+void write_json(json::JsonWriter& w, const DuplicatePair& pair) {
+  w.begin_object().key("identityType").value(pair.identity_type).key("identityDisplay").value(pair.identity_display);
+  w.key("first");
+  write_json(w, pair.first);
+  w.key("second");
+  write_json(w, pair.second);
+  w.end_object();
+}
+
+void write_json(json::JsonWriter& w, const DuplicateCandidate& candidate) {
+  w.begin_object().key("id").value(candidate.id).key("displayName").value(candidate.display_name);
+  w.key("phone").value(candidate.phone).key("email").value(candidate.email).key("company").value(candidate.company);
+  w.key("tags").begin_array();
+  for (const std::string& tag : candidate.tags) w.value(tag);
+  w.end_array().end_object();
+}
+
+void write_json(json::JsonWriter& w, const MergeContactsResult& result) {
+  w.begin_object().key("targetContactId").value(result.target_contact_id);
+  w.key("sourceContactId").value(result.source_contact_id).key("movedRecords").value(result.moved_records);
+  w.end_object();
+}
+
 }  // namespace lumapost::imports

@@ -6,6 +6,8 @@
 
 #include <type_traits>
 
+#include "application/imports/contact_merge.h"
+#include "application/imports/duplicate_pairs.h"
 #include "application/imports/import_records.h"
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_writer.h"
@@ -23,5 +25,10 @@ const json::RecordTable<MergeContactsInput>& record_table(std::type_identity<Mer
 
 void write_json(json::JsonWriter& w, const ImportSession& session);
 void write_json(json::JsonWriter& w, const StagedImport& staged);
+// The duplicate list is a Page: data, total, page, pageSize.
+void write_json(json::JsonWriter& w, const DuplicatePairPage& page);
+void write_json(json::JsonWriter& w, const DuplicatePair& pair);
+void write_json(json::JsonWriter& w, const DuplicateCandidate& candidate);
+void write_json(json::JsonWriter& w, const MergeContactsResult& result);
 
 }  // namespace lumapost::imports

@@ -7,6 +7,7 @@
 
 #include "application/imports/internal/import_query_sql.h"
 #include "support/expected_matchers.h"
+#include "support/query_plan.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
 
@@ -16,6 +17,7 @@ namespace {
 using lumapost::testing::IsErrorKind;
 using lumapost::testing::IsOk;
 using lumapost::testing::IsOkAndHolds;
+using lumapost::testing::query_plan;
 using lumapost::testing::seed_contact_sql;
 using ::testing::ElementsAre;
 using ::testing::Eq;
@@ -150,20 +152,6 @@ TEST_F(ImportQueries, LoadsDuplicateCandidatesAndFailsWhenOneIsGone) {
 
 // The per-row lookups of prepare and the job must use their indexes, or a re-import of many rows
 // turns quadratic.
-std::string query_plan(db::Connection& db, std::string_view sql, int parameters) {
-  auto stmt = db.prepare("EXPLAIN QUERY PLAN " + std::string(sql));
-  EXPECT_THAT(stmt, IsOk());
-  if (!stmt) return {};
-  for (int i = 1; i <= parameters; ++i) stmt->bind(i, "x");
-  std::string plan;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row || !*row) break;
-    plan += stmt->column_text(3) + "\n";
-  }
-  return plan;
-}
-
 TEST_F(ImportQueries, PerRowLookupsUseTheirIndexes) {
   const std::string existing = query_plan(db(), internal::kFindExistingContactId, 2);
   EXPECT_THAT(existing, HasSubstr("idx_contact_identifiers_normalized_contact"));
