@@ -201,9 +201,14 @@ TEST_F(XlsxStaging, AnUpperCaseNameHoldingAnOpenDocumentSheetStagesByTheSameRule
                           R"j(2 {"Phone":"","Born":"","Share":"","Active":"","Name":"x"})j",
                           R"j(3 {"Phone":"","Born":"","Share":"","Active":"","Name":"x"})j"));
 
-  // Named exactly ".xlsx", the same file is read as XLSX only.
+  // Named exactly ".xlsx", the same file is read as XLSX only; an XLSX package under a mixed-case
+  // name is found by the same search.
   std::filesystem::copy_file(path, dir_ / "sheet.xlsx");
   EXPECT_THAT(stage(dir_ / "sheet.xlsx"), IsError(ErrorKind::kImport, kWorkbookUnopenable));
+  const auto mixed = package("book.Xlsx", xlsx_parts({R"(<row r="1"><c r="A1"><v>1</v></c></row>)"
+                                                      R"(<row r="2"><c r="A2"><v>2</v></c></row>)"}));
+  ASSERT_THAT(stage(mixed), IsOk());
+  EXPECT_EQ(count("SELECT count(*) FROM import_sessions"), 2);
 }
 
 }  // namespace
