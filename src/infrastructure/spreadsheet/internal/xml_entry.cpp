@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace lumapost::spreadsheet::internal {
@@ -65,6 +66,12 @@ SheetResult<std::unique_ptr<XmlEntryStream>> XmlEntryStream::open(const ZipPacka
     return std::unexpected(failure);
   }
   stream->compressed_ = stat.comp_size;
+  // An entry that declares a bomb's ratio is refused before inflating; one that lies about its
+  // size is still stopped by the running checks in feed().
+  if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > limits.ratio_floor_bytes &&
+      (stat.size > limits.max_entry_bytes || stat.size / std::max<std::uint64_t>(stat.comp_size, 1) > limits.max_ratio)) {
+    return std::unexpected(failure);
+  }
   stream->file_ = zip_fopen(package.handle(), name.c_str(), 0);
   if (stream->file_ == nullptr) return std::unexpected(failure);
   stream->parser_ = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
