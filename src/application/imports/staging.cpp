@@ -6,11 +6,8 @@
 
 #include "application/contacts/text_rules.h"
 #include "application/imports/header_cleaning.h"
-#include "application/imports/import_json.h"
-#include "application/imports/import_sessions.h"
 #include "application/imports/internal/staging_steps.h"
 #include "application/imports/xlsx_staging.h"
-#include "domain/ids.h"
 #include "infrastructure/text/unicode_text.h"
 
 namespace lumapost::imports {
