@@ -15,6 +15,8 @@ pkg_check_modules(LP_ICU REQUIRED IMPORTED_TARGET icu-uc)
 # The file-format libraries of the import, export and backup modules; link them to the layer that
 # uses them when that code arrives.
 pkg_check_modules(LP_FORMATS REQUIRED IMPORTED_TARGET libzip xlsxwriter pugixml re2 freexl)
+# expat streams the XML parts of the import's spreadsheets, so a sheet is never loaded whole.
+pkg_check_modules(LP_EXPAT REQUIRED IMPORTED_TARGET expat)
 
 # cpp-httplib (Debian builds it as a shared library, linked through pkg-config); its OpenSSL
 # support serves the headless mode and the test peers.

@@ -3,6 +3,20 @@
 #include "platform/headless_shell.h"
 
 namespace lumapost {
+namespace {
+
+// A cancel; test builds answer `variable` when it is set and not empty: an absolute path is
+// chosen, any other text stands for a choice that is no local file.
+OpenFileChoice choice_from_environment([[maybe_unused]] const char* variable) {
+#ifdef LUMAPOST_TEST_HOOKS
+  if (const char* path = std::getenv(variable); path != nullptr && *path != '\0') {
+    return *path == '/' ? OpenFileChoice::chosen(path) : OpenFileChoice::not_local();
+  }
+#endif
+  return OpenFileChoice::cancelled();
+}
+
+}  // namespace
 
 std::optional<std::string> HeadlessShellHandle::save_file_dialog(const FileDialogOptions&) {
 #ifdef LUMAPOST_TEST_HOOKS
@@ -15,12 +29,11 @@ std::optional<std::string> HeadlessShellHandle::save_file_dialog(const FileDialo
 }
 
 OpenFileChoice HeadlessShellHandle::choose_file_to_open(const FileDialogOptions&) {
-#ifdef LUMAPOST_TEST_HOOKS
-  if (const char* path = std::getenv("LUMAPOST_TEST_OPEN_PATH"); path != nullptr && *path != '\0') {
-    return *path == '/' ? OpenFileChoice::chosen(path) : OpenFileChoice::not_local();
-  }
-#endif
-  return OpenFileChoice::cancelled();
+  return choice_from_environment("LUMAPOST_TEST_OPEN_PATH");
+}
+
+OpenFileChoice HeadlessShellHandle::choose_file_to_save(const FileDialogOptions&) {
+  return choice_from_environment("LUMAPOST_TEST_SAVE_PATH");
 }
 
 }  // namespace lumapost

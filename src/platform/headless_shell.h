@@ -30,6 +30,8 @@ class HeadlessShellHandle final : public ShellHandle {
   // Answers a cancel; test builds answer LUMAPOST_TEST_OPEN_PATH when it is set and not empty: an
   // absolute path is chosen, any other text stands for a choice that is no local file.
   OpenFileChoice choose_file_to_open(const FileDialogOptions& options) override;
+  // Answers a cancel; test builds read LUMAPOST_TEST_SAVE_PATH by the same rule as the open dialog.
+  OpenFileChoice choose_file_to_save(const FileDialogOptions& options) override;
   std::expected<void, std::string> open_url(const std::string& url) override;
   void request_exit(int code) override {
     if (on_exit_) on_exit_(code);

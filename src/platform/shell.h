@@ -67,6 +67,11 @@ class ShellHandle {
     std::optional<std::string> path = open_file_dialog(options);
     return path ? OpenFileChoice::chosen(std::move(*path)) : OpenFileChoice::cancelled();
   }
+  // The save dialog with the same three answers, told apart the same way.
+  virtual OpenFileChoice choose_file_to_save(const FileDialogOptions& options) {
+    std::optional<std::string> path = save_file_dialog(options);
+    return path ? OpenFileChoice::chosen(std::move(*path)) : OpenFileChoice::cancelled();
+  }
 
   // Opens an http(s) or mailto URL with the desktop's default handler; other schemes are refused.
   virtual std::expected<void, std::string> open_url(const std::string& url) = 0;

@@ -115,6 +115,10 @@ OpenFileChoice GtkShellHandle::choose_file_to_open(const FileDialogOptions& opti
   return run_chooser(GTK_FILE_CHOOSER_ACTION_OPEN, options);
 }
 
+OpenFileChoice GtkShellHandle::choose_file_to_save(const FileDialogOptions& options) {
+  return run_chooser(GTK_FILE_CHOOSER_ACTION_SAVE, options);
+}
+
 std::optional<std::string> GtkShellHandle::pick_folder_dialog(const FileDialogOptions& options) {
   return path_of(run_chooser(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, options));
 }

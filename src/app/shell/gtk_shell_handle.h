@@ -36,6 +36,7 @@ class GtkShellHandle final : public ShellHandle {
   std::optional<std::string> save_file_dialog(const FileDialogOptions& options) override;
   std::optional<std::string> open_file_dialog(const FileDialogOptions& options) override;
   OpenFileChoice choose_file_to_open(const FileDialogOptions& options) override;
+  OpenFileChoice choose_file_to_save(const FileDialogOptions& options) override;
   std::optional<std::string> pick_folder_dialog(const FileDialogOptions& options) override;
   std::expected<void, std::string> open_url(const std::string& url) override;
   void request_exit(int code) override;

@@ -1,8 +1,8 @@
 #include "application/contacts/contact_export.h"
 
-#include <array>
 #include <fstream>
 
+#include "application/contacts/contact_file_columns.h"
 #include "application/contacts/contact_query.h"
 #include "application/contacts/contact_validation.h"
 #include "application/contacts/custom_fields.h"
@@ -10,14 +10,6 @@
 
 namespace lumapost::contacts {
 namespace {
-
-constexpr std::array<const char*, 26> kStandardColumns = {
-    "first_name",   "last_name",    "display_name",      "display_name_custom", "email",
-    "phone",        "address",      "postcode",          "country_name",        "country_code",
-    "company",      "job_title",    "birthday",          "language_name",       "language_code",
-    "currency_code", "tax_number",  "lead_source",       "consent_state",       "notes",
-    "contact_type", "telegram_username", "telegram_user_id", "payment_terms_days", "is_incomplete",
-    "lifecycle_state"};
 
 // The 26 standard columns in header order, then a JSON object of custom values by definition id.
 constexpr const char* kExportSelect =
@@ -75,8 +67,8 @@ Result<std::uint64_t> write_contact_export(db::Connection& db, const ExportConta
   LP_TRY(const auto fields, list_contact_custom_fields(db, false));
   LP_TRY(auto rows, prepare_rows(db, input));
 
-  std::vector<std::string> header(kStandardColumns.begin(), kStandardColumns.end());
-  for (const auto& field : fields) header.push_back("custom:" + field.field_key);
+  std::vector<std::string> header(kContactFileColumns.begin(), kContactFileColumns.end());
+  for (const auto& field : fields) header.push_back(kCustomColumnPrefix + field.field_key);
   out << "\xEF\xBB\xBF";
   LP_TRY_STATUS(write_delimited_row(out, header, separator));
 
@@ -86,10 +78,10 @@ Result<std::uint64_t> write_contact_export(db::Connection& db, const ExportConta
     LP_TRY(const bool row, rows.step());
     if (!row) return count;
     cells.clear();
-    for (int column = 0; column < static_cast<int>(kStandardColumns.size()); ++column) {
+    for (int column = 0; column < static_cast<int>(kContactFileColumns.size()); ++column) {
       cells.push_back(rows.column_text(column));
     }
-    const auto values = nlohmann::json::parse(rows.column_text(static_cast<int>(kStandardColumns.size())), nullptr,
+    const auto values = nlohmann::json::parse(rows.column_text(static_cast<int>(kContactFileColumns.size())), nullptr,
                                               false);
     for (const auto& field : fields) {
       const bool has = values.is_object() && values.contains(field.id);

@@ -6,67 +6,20 @@
 
 #include "application/contacts/text_rules.h"
 #include "application/imports/header_cleaning.h"
-#include "application/imports/import_json.h"
-#include "application/imports/import_sessions.h"
-#include "domain/ids.h"
+#include "application/imports/internal/staging_steps.h"
+#include "application/imports/xlsx_staging.h"
 #include "infrastructure/text/unicode_text.h"
 
 namespace lumapost::imports {
 namespace {
 
-constexpr char kInsertSession[] =
-    "INSERT INTO import_sessions (id,workspace_id,source_type,status,mapping_json,total_rows,processed_rows,"
-    "created_at,original_filename,updated_at) VALUES (?1,'local',?2,'staged',?3,0,0,?4,?5,?4)";
-constexpr char kInsertRow[] =
-    "INSERT INTO import_rows (id,import_session_id,row_number,raw_json,status,error_code,resolution,updated_at) "
-    "VALUES (?1,?2,?3,?4,'staged',NULL,'skip',?5)";
-constexpr char kSetTotalRows[] = "UPDATE import_sessions SET total_rows=?2,updated_at=?3 WHERE id=?1";
-
 AppError import_failure(const char* detail) { return AppError::import_error(detail); }
-
-bool is_blank(const DelimitedRecord& record) {
-  return std::ranges::all_of(record.cells, [](const std::string& cell) { return contacts::trim_text(cell).empty(); });
-}
 
 // The extension after the last dot; none for a name without a dot or whose only dot leads.
 std::optional<std::string> extension_of(const std::string& name) {
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
   return name.substr(dot + 1);
-}
-
-struct StagingContext {
-  db::Connection& db;
-  const Clock& clock;
-  const std::string& session_id;
-  std::int64_t staged_at;
-  const std::vector<std::string>& headers;
-};
-
-// Reads the data records into rows inside the open transaction; the number of stored rows.
-Result<std::int64_t> store_rows(const StagingContext& at, DelimitedReader& reader,
-                                std::vector<TextPairs>& samples) {
-  LP_TRY(db::CachedStatement insert, at.db.prepare_cached(kInsertRow));
-  DelimitedRecord record;
-  std::size_t records = 0;
-  std::int64_t stored = 0;
-  for (;;) {
-    auto more = reader.next(record);
-    if (!more) return fail(import_failure(kRowUnreadable));
-    if (!*more) break;
-    if (++records > kMaxDataRecords) return fail(import_failure(kTooManyRows));
-    if (!record.readable) return fail(import_failure(kRowUnreadable));
-    LP_TRY_STATUS(check_import_row_cells(record));
-    if (is_blank(record)) continue;
-    TextPairs raw = build_raw_import_row(at.headers, record.cells);
-    insert->reset();
-    insert->bind(1, new_uuid_v7(at.clock)).bind(2, at.session_id).bind(3, ++stored).bind(4, text_pairs_json(raw));
-    insert->bind(5, at.staged_at);
-    LP_TRY_STATUS(insert->run());
-    if (samples.size() < kSampleRows) samples.push_back(std::move(raw));
-  }
-  if (stored == 0) return fail(import_failure(kNoDataRows));
-  return stored;
 }
 
 }  // namespace
@@ -97,27 +50,12 @@ Result<StagedImport> stage_delimited_import(Database& database, const Clock& clo
   if (header_row.cell_count > kMaxColumns) return fail(import_failure(kColumnCount));
   LP_TRY(std::vector<std::string> headers, check_import_column_count(header_row.cells));
 
-  StagedImport staged;
-  const std::string session_id = new_uuid_v7(clock);
-  const std::int64_t staged_at = clock.now_ms();
-  staged.suggested_mapping = suggest_import_mapping(headers);
-  const std::string document = mapping_document_json(headers, staged.suggested_mapping);
-  {
-    auto db = database.lock();
-    LP_TRY(db::Transaction tx, db::Transaction::begin(*db));
-    LP_TRY(db::CachedStatement insert, db->prepare_cached(kInsertSession));
-    insert->bind(1, session_id).bind(2, source_type).bind(3, document).bind(4, staged_at).bind(5, original_filename);
-    LP_TRY_STATUS(insert->run());
-    const StagingContext context{*db, clock, session_id, staged_at, headers};
-    LP_TRY(const std::int64_t stored, store_rows(context, reader, staged.sample_rows));
-    LP_TRY(db::CachedStatement total, db->prepare_cached(kSetTotalRows));
-    total->bind(1, session_id).bind(2, stored).bind(3, staged_at);
-    LP_TRY_STATUS(total->run());
-    LP_TRY_STATUS(tx.commit());
-  }
-  LP_TRY(staged.session, get_import_session(database, session_id));
-  staged.headers = std::move(headers);
-  return staged;
+  const internal::RecordSource next = [&reader](DelimitedRecord& record) -> Result<bool> {
+    auto more = reader.next(record);
+    if (!more) return fail(import_failure(kRowUnreadable));
+    return *more;
+  };
+  return internal::store_staged_import(database, clock, std::move(headers), next, source_type, original_filename);
 }
 
 Result<StagedImport> stage_import_file(Database& database, const Clock& clock, const std::filesystem::path& path) {
@@ -133,7 +71,10 @@ Result<StagedImport> stage_import_file(Database& database, const Clock& clock, c
   const std::optional<std::string> extension = extension_of(name);
   if (!extension) return fail(import_failure(kFileWithoutExtension));
   const std::string lowered = contacts::to_ascii_lowercase_owned(*extension);
-  if (lowered == "xlsx") return fail(import_failure(kXlsxNotAvailable));
+  if (lowered == "xlsx") {
+    const auto format = *extension == "xlsx" ? spreadsheet::WorkbookFormat::kXlsx : spreadsheet::WorkbookFormat::kDetect;
+    return stage_xlsx_import(database, clock, path, name, format);
+  }
   if (lowered != "csv" && lowered != "txt") return fail(import_failure(kUnsupportedFileType));
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {

@@ -29,7 +29,6 @@ inline constexpr const char* kFileSize = "the import file must be between 1 byte
 inline constexpr const char* kFileNameNotUnicode = "the import file name must be valid Unicode";
 inline constexpr const char* kFileWithoutExtension = "the import file requires an extension";
 inline constexpr const char* kUnsupportedFileType = "only CSV, tab-separated TXT, and XLSX contact imports are supported";
-inline constexpr const char* kXlsxNotAvailable = "XLSX contact imports are not available yet";
 inline constexpr const char* kPasteSize = "pasted data must be between 1 byte and 5 MB";
 inline constexpr const char* kHeaderUnreadable = "the header row could not be read";
 inline constexpr const char* kColumnCount = "imports require 1 to 100 columns";
@@ -47,7 +46,8 @@ inline constexpr std::size_t kMaxDataRecords = 100'000;
 
 // The file gate (metadata following links, a regular file of 1 byte to 50 MB, a Unicode name
 // with an extension), then by the ASCII-lower-cased extension: "csv" comma-separated, "txt"
-// tab-separated; "xlsx" is refused with kXlsxNotAvailable until spreadsheet staging exists.
+// tab-separated, "xlsx" a workbook (xlsx_staging.h): exactly "xlsx" is read as XLSX only, another
+// casing by whichever workbook format opens.
 [[nodiscard]] Result<StagedImport> stage_import_file(Database& database, const Clock& clock,
                                                      const std::filesystem::path& path);
 

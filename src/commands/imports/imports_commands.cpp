@@ -9,8 +9,10 @@
 #include "application/imports/contact_merge.h"
 #include "application/imports/duplicate_pairs.h"
 #include "application/imports/import_sessions.h"
+#include "application/imports/import_template.h"
 #include "application/imports/staging.h"
 #include "commands/common/command_groups.h"
+#include "commands/common/small_results.h"
 #include "commands/common/state_access.h"
 #include "commands/imports/imports_json.h"
 #include "platform/shell.h"
@@ -34,6 +36,25 @@ Result<std::optional<imports::StagedImport>> stage_contact_import_file(const Com
   return std::optional<imports::StagedImport>(std::move(staged));
 }
 
+constexpr const char* kTemplateNotWritable = "the selected template destination is not writable";
+
+// Runs on the asynchronous pool: the dialog waits for the user with no lock held, and the
+// template takes the lock only to read the custom fields.
+Result<FileSaveResult> download_contact_import_template(const CommandEnv& env, const std::string& format) {
+  if (env.state == nullptr || env.state->db == nullptr) return database_not_open();
+  const std::string extension = format == "txt" ? "txt" : "csv";
+  const std::string proposed = "lumapost-contact-import-template." + extension;
+  OpenFileChoice choice = env.app->choose_file_to_save({"", proposed, {{"Contact template", {extension}}}});
+  switch (choice.kind) {
+    case OpenFileChoice::Kind::kCancelled: return FileSaveResult{proposed, 0, true};
+    case OpenFileChoice::Kind::kNotLocal: return fail(AppError::validation(kTemplateNotWritable));
+    case OpenFileChoice::Kind::kPath: break;
+  }
+  LP_TRY(contacts::FileSaveResult saved,
+         imports::build_contact_import_template(*env.state->db, choice.path, extension));
+  return FileSaveResult{std::move(saved.file_name), saved.rows, saved.cancelled};
+}
+
 Result<imports::StagedImport> stage_contact_import_paste(const CommandEnv& env, const imports::StagePasteInput& input) {
   return with_state(env, [&](AppState& state) { return imports::stage_pasted_import(*state.db, *env.clock, input); });
 }
@@ -53,7 +74,7 @@ Result<imports::MergeContactsResult> merge_contacts(const CommandEnv& env, const
 }
 
 const CommandBinding kBindings[] = {
-    unbuilt<std::string>("download_contact_import_template"),
+    bind<&download_contact_import_template>("download_contact_import_template"),
     bind<&stage_contact_import_file>("stage_contact_import_file"),
     bind<&stage_contact_import_paste>("stage_contact_import_paste"),
     bind<&list_contact_import_sessions>("list_contact_import_sessions"),

@@ -31,6 +31,7 @@ class ImportCommands : public ::testing::Test {
   }
   ~ImportCommands() override {
     ::unsetenv("LUMAPOST_TEST_OPEN_PATH");
+    ::unsetenv("LUMAPOST_TEST_SAVE_PATH");
     std::filesystem::remove_all(dir_);
   }
 
@@ -96,6 +97,48 @@ TEST_F(ImportCommands, OpenDialogAnswersTheFileGateCancelAndNonLocalChoices) {
   const InvokeReply staged = open(file("people.csv", "Name,Phone\nAnn,1\n"));
   ASSERT_EQ(staged.kind, Kind::kResult) << staged.json;
   EXPECT_EQ(ordered_json::parse(staged.json)["session"]["originalFilename"], "people.csv");
+}
+
+TEST_F(ImportCommands, TemplateDownloadWritesWhereTheDialogAnswers) {
+#ifndef LUMAPOST_TEST_HOOKS
+  GTEST_SKIP() << "the save dialog is answered only in test builds";
+#endif
+  const auto target = dir_ / "t.txt";
+  ::setenv("LUMAPOST_TEST_SAVE_PATH", target.c_str(), 1);
+  EXPECT_EQ(call("download_contact_import_template", R"({"format":"txt"})").json,
+            R"({"fileName":"t.txt","rows":1,"cancelled":false})");
+  std::ifstream in(target, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF\"first_name\"\t\"last_name\"\t")) << bytes;
+  EXPECT_NE(bytes.find("\t\"'+60123456789\"\t"), std::string::npos) << bytes;
+
+  // Only the exact text "txt" selects tab-separated; the proposed extension follows the choice.
+  for (const char* format : {"TXT", "xlsx", ""}) {
+    SCOPED_TRACE(format);
+    const auto csv = dir_ / "t.csv";
+    ::setenv("LUMAPOST_TEST_SAVE_PATH", csv.c_str(), 1);
+    EXPECT_EQ(call("download_contact_import_template", ordered_json{{"format", format}}.dump()).json,
+              R"({"fileName":"t.csv","rows":1,"cancelled":false})");
+    std::ifstream written(csv, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF\"first_name\",\"last_name\",")) << text;
+  }
+}
+
+TEST_F(ImportCommands, TemplateDownloadCancelledOrNotLocalWritesNothing) {
+  EXPECT_EQ(call("download_contact_import_template", R"({"format":"csv"})").json,
+            R"({"fileName":"lumapost-contact-import-template.csv","rows":0,"cancelled":true})");
+  EXPECT_EQ(call("download_contact_import_template", R"({"format":"txt"})").json,
+            R"({"fileName":"lumapost-contact-import-template.txt","rows":0,"cancelled":true})");
+#ifdef LUMAPOST_TEST_HOOKS
+  ::setenv("LUMAPOST_TEST_SAVE_PATH", "smb://share/t.csv", 1);
+  EXPECT_EQ(call("download_contact_import_template", R"({"format":"csv"})").json,
+            R"({"code":"VALIDATION_ERROR","messageKey":"errors.validation","retryable":false,)"
+            R"("detailSafe":"the selected template destination is not writable"})");
+#endif
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+  const InvokeReply missing = call("download_contact_import_template", "{}");
+  EXPECT_EQ(missing.kind, Kind::kDispatchFailure);
 }
 
 TEST_F(ImportCommands, ListsLatestSessionsFirstWithTiesByGreaterId) {

@@ -1,0 +1,87 @@
+#include "application/imports/internal/staging_steps.h"
+
+#include <algorithm>
+
+#include "application/contacts/text_rules.h"
+#include "application/imports/header_cleaning.h"
+#include "application/imports/import_json.h"
+#include "application/imports/import_sessions.h"
+#include "application/imports/staging.h"
+#include "domain/ids.h"
+
+namespace lumapost::imports::internal {
+namespace {
+
+constexpr char kInsertSession[] =
+    "INSERT INTO import_sessions (id,workspace_id,source_type,status,mapping_json,total_rows,processed_rows,"
+    "created_at,original_filename,updated_at) VALUES (?1,'local',?2,'staged',?3,0,0,?4,?5,?4)";
+constexpr char kInsertRow[] =
+    "INSERT INTO import_rows (id,import_session_id,row_number,raw_json,status,error_code,resolution,updated_at) "
+    "VALUES (?1,?2,?3,?4,'staged',NULL,'skip',?5)";
+constexpr char kSetTotalRows[] = "UPDATE import_sessions SET total_rows=?2,updated_at=?3 WHERE id=?1";
+
+bool is_blank(const DelimitedRecord& record) {
+  return std::ranges::all_of(record.cells, [](const std::string& cell) { return contacts::trim_text(cell).empty(); });
+}
+
+struct StagingContext {
+  db::Connection& db;
+  const Clock& clock;
+  const std::string& session_id;
+  std::int64_t staged_at;
+  const std::vector<std::string>& headers;
+};
+
+// Reads the data records into rows inside the open transaction; the number of stored rows.
+Result<std::int64_t> store_rows(const StagingContext& at, const RecordSource& next, std::vector<TextPairs>& samples) {
+  LP_TRY(db::CachedStatement insert, at.db.prepare_cached(kInsertRow));
+  DelimitedRecord record;
+  std::size_t records = 0;
+  std::int64_t stored = 0;
+  for (;;) {
+    LP_TRY(const bool more, next(record));
+    if (!more) break;
+    if (++records > kMaxDataRecords) return fail(AppError::import_error(kTooManyRows));
+    if (!record.readable) return fail(AppError::import_error(kRowUnreadable));
+    LP_TRY_STATUS(check_import_row_cells(record));
+    if (is_blank(record)) continue;
+    TextPairs raw = build_raw_import_row(at.headers, record.cells);
+    insert->reset();
+    insert->bind(1, new_uuid_v7(at.clock)).bind(2, at.session_id).bind(3, ++stored).bind(4, text_pairs_json(raw));
+    insert->bind(5, at.staged_at);
+    LP_TRY_STATUS(insert->run());
+    if (samples.size() < kSampleRows) samples.push_back(std::move(raw));
+  }
+  if (stored == 0) return fail(AppError::import_error(kNoDataRows));
+  return stored;
+}
+
+}  // namespace
+
+Result<StagedImport> store_staged_import(Database& database, const Clock& clock, std::vector<std::string> headers,
+                                         const RecordSource& next, const std::string& source_type,
+                                         const std::optional<std::string>& original_filename) {
+  StagedImport staged;
+  const std::string session_id = new_uuid_v7(clock);
+  const std::int64_t staged_at = clock.now_ms();
+  staged.suggested_mapping = suggest_import_mapping(headers);
+  const std::string document = mapping_document_json(headers, staged.suggested_mapping);
+  {
+    auto db = database.lock();
+    LP_TRY(db::Transaction tx, db::Transaction::begin(*db));
+    LP_TRY(db::CachedStatement insert, db->prepare_cached(kInsertSession));
+    insert->bind(1, session_id).bind(2, source_type).bind(3, document).bind(4, staged_at).bind(5, original_filename);
+    LP_TRY_STATUS(insert->run());
+    const StagingContext context{*db, clock, session_id, staged_at, headers};
+    LP_TRY(const std::int64_t stored, store_rows(context, next, staged.sample_rows));
+    LP_TRY(db::CachedStatement total, db->prepare_cached(kSetTotalRows));
+    total->bind(1, session_id).bind(2, stored).bind(3, staged_at);
+    LP_TRY_STATUS(total->run());
+    LP_TRY_STATUS(tx.commit());
+  }
+  LP_TRY(staged.session, get_import_session(database, session_id));
+  staged.headers = std::move(headers);
+  return staged;
+}
+
+}  // namespace lumapost::imports::internal
