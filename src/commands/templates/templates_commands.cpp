@@ -4,6 +4,7 @@
 // An unbuilt row answers "not implemented" until its module binds its command function with bind<>.
 #include <string>
 
+#include "application/templates/template_delete.h"
 #include "application/templates/template_lifecycle.h"
 #include "application/templates/template_listing.h"
 #include "application/templates/template_preview.h"
@@ -38,6 +39,11 @@ Result<templates::ReplyTemplateRecord> archive_reply_template(const CommandEnv& 
   });
 }
 
+// Null on success; a template linked to Meta goes at Meta first.
+Status delete_reply_template(const CommandEnv& env, const templates::ReplyTemplateActionInput& input) {
+  return with_state(env, [&](AppState& state) { return templates::delete_reply_template(state, input, *env.clock); });
+}
+
 Result<templates::ReplyTemplatePreview> preview_reply_template(const CommandEnv& env,
                                                                const templates::PreviewReplyTemplateInput& input) {
   return with_state(env, [&](AppState& state) { return templates::preview_reply_template_body(*state.db, input); });
@@ -52,7 +58,7 @@ const CommandBinding kBindings[] = {
     unbuilt("import_reusable_attachment"),
     unbuilt<SyncMetaTemplatesInput>("sync_meta_templates"),
     unbuilt<SubmitMetaTemplateInput>("submit_meta_template"),
-    unbuilt<templates::ReplyTemplateActionInput>("delete_reply_template"),
+    bind<&delete_reply_template>("delete_reply_template"),
     unbuilt<templates::UpdateTemplateMappingInput>("update_template_mapping"),
 };
 

@@ -86,6 +86,8 @@ TEST_F(TemplateCommands, EveryOperationRefusesAnotherKindFirst) {
                validation_error("invalid template kind"));
   expect_error("archive_reply_template", {{"input", {{"id", ""}, {"kind", "Template"}, {"confirmed", false}}}},
                validation_error("invalid template kind"));
+  expect_error("delete_reply_template", {{"input", {{"id", ""}, {"kind", "quick_reply"}, {"confirmed", false}}}},
+               validation_error("invalid template kind"));
 }
 
 TEST_F(TemplateCommands, ListChecksItsPageAndSearchAndArchiveNeedsConfirmation) {
@@ -108,6 +110,19 @@ TEST_F(TemplateCommands, ListAndArchiveAnswerTheirRecords) {
   const ordered_json archived = ok(
       "archive_reply_template", {{"input", {{"id", saved["id"]}, {"kind", "template"}, {"confirmed", true}}}});
   EXPECT_FALSE(archived["archivedAt"].is_null());
+}
+
+TEST_F(TemplateCommands, DeleteNeedsConfirmationAndAnswersNull) {
+  const ordered_json saved = ok("save_reply_template", {{"input", order_update()}});
+  ordered_json input = {{"id", saved["id"]}, {"kind", "template"}, {"confirmed", false}};
+  expect_error("delete_reply_template", {{"input", input}},
+               validation_error("permanently deleting a template requires confirmation"));
+  input["confirmed"] = true;
+  EXPECT_EQ(ok("delete_reply_template", {{"input", input}}), nullptr);
+  EXPECT_EQ(t_.count("SELECT count(*) FROM message_templates"), 0);
+  EXPECT_EQ(t_.count("SELECT count(*) FROM audit_events WHERE event_type = 'message_template.deleted'"), 1);
+  expect_error("delete_reply_template", {{"input", input}},
+               R"({"code":"NOT_FOUND","messageKey":"errors.notFound","retryable":false,"detailSafe":null})");
 }
 
 TEST_F(TemplateCommands, DecodingIsStrictAndTakesTheArrayForm) {
