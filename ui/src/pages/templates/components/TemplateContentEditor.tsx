@@ -120,7 +120,7 @@ export function TemplateContentEditor(props: TemplateContentEditorProps) {
           </Group>
           {config.bodyParameters.length > 0 && (
             <Stack gap="xs">
-              <Title order={5}>{t('templates.mappingTitle')}</Title>
+              <Title order={3}>{t('templates.mappingTitle')}</Title>
               <Text size="sm" c="dimmed">
                 {t('templates.mappingLocalOnly')}
               </Text>
