@@ -53,6 +53,7 @@ Result<std::unique_ptr<AppRuntime>> setup_application(const SetupOptions& option
   state.desktop = std::move(desktop);
   state.secure_store = std::move(secure_store);
   state.db = std::move(database);
+  state.folders = folders;
   state.app_lock.runtime = app_lock;
   state.clock = clock;
   // 11. The start-up integrity and recovery run, before the worker can compete for the database.

@@ -6,11 +6,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "application/privacy/app_lock_runtime.h"
 #include "domain/clock.h"
 #include "infrastructure/database/database.h"
+#include "platform/data_folders.h"
 #include "platform/desktop_integration.h"
 #include "platform/secure_store.h"
 
@@ -29,6 +31,8 @@ struct AppState {
   std::shared_ptr<DesktopIntegration> desktop;
   std::shared_ptr<SecureStore> secure_store;
   std::unique_ptr<Database> db;
+  // The data folders set-up resolved; none in states built without them (tests).
+  std::optional<DataFolders> folders;
   AppLockState app_lock;
   // Where "now" comes from; never null: the system clock (not owned) unless start-up or a test
   // injects another.

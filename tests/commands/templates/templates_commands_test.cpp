@@ -1,10 +1,15 @@
 // The reply-template commands through the channel, over the real migrated database.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "commands/invoke.h"
+#include "platform/shell.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
 
@@ -24,6 +29,31 @@ ordered_json order_update() {
           {"body", "Hi {{First_Name}}, order {{ 2 }} is ready"}, {"missingValueBehavior", "keep"},
           {"isActive", true}};
 }
+
+// Answers the open dialog with `answer` and keeps the options it was shown with.
+class DialogShell final : public ShellHandle {
+ public:
+  bool has_window() const override { return true; }
+  void show_main_window() override {}
+  void hide_main_window() override {}
+  void minimize_main_window() override {}
+  void reveal_main_window() override {}
+  bool main_window_visible() const override { return true; }
+  bool main_window_minimized() const override { return false; }
+  void refresh_tray() override {}
+  std::optional<std::string> save_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
+  std::optional<std::string> open_file_dialog(const FileDialogOptions&) override { return std::nullopt; }
+  std::optional<std::string> pick_folder_dialog(const FileDialogOptions&) override { return std::nullopt; }
+  OpenFileChoice choose_file_to_open(const FileDialogOptions& options) override {
+    shown.push_back(options);
+    return answer;
+  }
+  std::expected<void, std::string> open_url(const std::string&) override { return {}; }
+  void request_exit(int) override {}
+
+  OpenFileChoice answer = OpenFileChoice::cancelled();
+  std::vector<FileDialogOptions> shown;
+};
 
 class TemplateCommands : public ::testing::Test {
  protected:
@@ -86,6 +116,8 @@ TEST_F(TemplateCommands, EveryOperationRefusesAnotherKindFirst) {
                validation_error("invalid template kind"));
   expect_error("archive_reply_template", {{"input", {{"id", ""}, {"kind", "Template"}, {"confirmed", false}}}},
                validation_error("invalid template kind"));
+  expect_error("delete_reply_template", {{"input", {{"id", ""}, {"kind", "quick_reply"}, {"confirmed", false}}}},
+               validation_error("invalid template kind"));
 }
 
 TEST_F(TemplateCommands, ListChecksItsPageAndSearchAndArchiveNeedsConfirmation) {
@@ -108,6 +140,74 @@ TEST_F(TemplateCommands, ListAndArchiveAnswerTheirRecords) {
   const ordered_json archived = ok(
       "archive_reply_template", {{"input", {{"id", saved["id"]}, {"kind", "template"}, {"confirmed", true}}}});
   EXPECT_FALSE(archived["archivedAt"].is_null());
+}
+
+TEST_F(TemplateCommands, DeleteNeedsConfirmationAndAnswersNull) {
+  const ordered_json saved = ok("save_reply_template", {{"input", order_update()}});
+  ordered_json input = {{"id", saved["id"]}, {"kind", "template"}, {"confirmed", false}};
+  expect_error("delete_reply_template", {{"input", input}},
+               validation_error("permanently deleting a template requires confirmation"));
+  input["confirmed"] = true;
+  EXPECT_EQ(ok("delete_reply_template", {{"input", input}}), nullptr);
+  EXPECT_EQ(t_.count("SELECT count(*) FROM message_templates"), 0);
+  EXPECT_EQ(t_.count("SELECT count(*) FROM audit_events WHERE event_type = 'message_template.deleted'"), 1);
+  expect_error("delete_reply_template", {{"input", input}},
+               R"({"code":"NOT_FOUND","messageKey":"errors.notFound","retryable":false,"detailSafe":null})");
+}
+
+class AttachmentCommands : public TemplateCommands {
+ protected:
+  AttachmentCommands() {
+    dir_ = std::filesystem::temp_directory_path() / ("lumapost-attachment-commands-" + std::to_string(::getpid()) +
+                                                     "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    t_.state->folders = DataFolders{dir_ / "roaming", dir_ / "local"};
+  }
+  ~AttachmentCommands() override { std::filesystem::remove_all(dir_); }
+  InvokeReply import() {
+    return invoke_command(CommandEnv{t_.state.get(), nullptr, &shell_, true}, "import_reusable_attachment", "{}");
+  }
+
+  std::filesystem::path dir_;
+  DialogShell shell_;
+};
+
+TEST_F(AttachmentCommands, ImportShowsOneFilterAndAnswersTheRecord) {
+  const auto photo = dir_ / "PHOTO.JPG";
+  std::ofstream(photo) << "jpeg";
+  shell_.answer = OpenFileChoice::chosen(photo.string());
+  const InvokeReply reply = import();
+  ASSERT_EQ(reply.kind, Kind::kResult) << reply.json;
+  const ordered_json record = ordered_json::parse(reply.json);
+  std::string keys;
+  for (const auto& [key, value] : record.items()) keys += key + ",";
+  EXPECT_EQ(keys, "id,fileName,mimeType,byteSize,kind,createdAt,");
+  EXPECT_EQ(record["fileName"], "PHOTO.JPG");
+  EXPECT_EQ(record["kind"], "image");
+
+  ASSERT_EQ(shell_.shown.size(), 1u);
+  ASSERT_EQ(shell_.shown[0].filters.size(), 1u);
+  EXPECT_EQ(shell_.shown[0].filters[0].name, "Supported attachment");
+  EXPECT_EQ(shell_.shown[0].filters[0].extensions,
+            (std::vector<std::string>{"jpg", "jpeg", "png", "webp", "mp4", "3gp", "aac", "mp3", "m4a", "ogg", "amr",
+                                      "pdf", "txt", "doc", "docx", "xls", "xlsx", "ppt", "pptx"}));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "roaming" / "resources" / "attachments" / "templates"));
+
+  const ordered_json list = ok("list_reusable_attachments", ordered_json::object());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0], record);
+}
+
+TEST_F(AttachmentCommands, CancelAnswersNullAndANonLocalChoiceIsRefused) {
+  const InvokeReply cancelled = import();
+  EXPECT_EQ(cancelled.kind, Kind::kResult);
+  EXPECT_EQ(cancelled.json, "null");
+  shell_.answer = OpenFileChoice::not_local();
+  const InvokeReply remote = import();
+  EXPECT_EQ(remote.kind, Kind::kCommandError);
+  EXPECT_EQ(remote.json, validation_error("the selected attachment is not a readable local file"));
+  EXPECT_EQ(t_.count("SELECT count(*) FROM reusable_attachments"), 0);
 }
 
 TEST_F(TemplateCommands, DecodingIsStrictAndTakesTheArrayForm) {

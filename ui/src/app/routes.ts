@@ -48,7 +48,11 @@ export const routes: Record<RouteName, RouteDef> = {
   occasions: { labelKey: 'nav.occasions', icon: IconCalendarEvent, page: placeholder('nav.occasions') },
   reports: { labelKey: 'nav.reports', icon: IconChartBar, page: placeholder('nav.reports') },
   consent: { labelKey: 'nav.consent', icon: IconShieldCheck, page: page(() => import('@/pages/consent/ConsentPage'), 'ConsentPage') },
-  templates: { labelKey: 'nav.templates', icon: IconTemplate, page: placeholder('nav.templates') },
+  templates: {
+    labelKey: 'nav.templates',
+    icon: IconTemplate,
+    page: page(() => import('@/pages/templates/TemplatesPage'), 'TemplatesPage'),
+  },
   tools: { labelKey: 'nav.tools', icon: IconTool, page: page(() => import('@/pages/tools/ToolsPage'), 'ToolsPage') },
   settings: { labelKey: 'nav.settings', icon: IconSettings, page: page(() => import('@/pages/settings/SettingsPage'), 'SettingsPage') },
 };

@@ -18,7 +18,7 @@ describe('message catalogues', () => {
 
   it.each(locales)('%s has no empty text and only dotted camelCase keys', (locale) => {
     for (const [key, text] of Object.entries(messageCatalogues[locale])) {
-      expect(key).toMatch(/^[a-z][A-Za-z0-9]*(\.[a-z][A-Za-z0-9_]*){1,3}$/);
+      expect(key).toMatch(/^[a-z][A-Za-z0-9]*(\.[A-Za-z][A-Za-z0-9_]*){1,3}$/);
       expect(text.trim(), key).not.toBe('');
       expect(text, key).not.toMatch(/<[a-z/]/i);
     }

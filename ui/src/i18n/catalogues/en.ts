@@ -4,10 +4,12 @@ import { commonEn } from './en/common';
 import { errorsEn } from './en/errors';
 import { navEn } from './en/nav';
 import { appEn } from './en/app';
+import { campaignsEn } from './en/campaigns';
 import { accountsEn } from '@/pages/accounts/messages/en';
 import { contactsEn } from '@/pages/contacts/messages/en';
 import { notificationsEn } from '@/pages/notifications/messages/en';
 import { settingsEn } from '@/pages/settings/messages/en';
+import { templatesEn } from '@/pages/templates/messages/en';
 import { toolsEn } from '@/pages/tools/messages/en';
 import { tagsEn } from '@/pages/tags/messages/en';
 import { consentEn } from '@/pages/consent/messages/en';
@@ -17,10 +19,12 @@ export const en = {
   ...errorsEn,
   ...navEn,
   ...appEn,
+  ...campaignsEn,
   ...accountsEn,
   ...contactsEn,
   ...notificationsEn,
   ...settingsEn,
+  ...templatesEn,
   ...toolsEn,
   ...tagsEn,
   ...consentEn,

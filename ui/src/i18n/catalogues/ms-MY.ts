@@ -5,10 +5,12 @@ import { commonMsMY } from './ms-MY/common';
 import { errorsMsMY } from './ms-MY/errors';
 import { navMsMY } from './ms-MY/nav';
 import { appMsMY } from './ms-MY/app';
+import { campaignsMsMY } from './ms-MY/campaigns';
 import { accountsMsMY } from '@/pages/accounts/messages/ms-MY';
 import { contactsMsMY } from '@/pages/contacts/messages/ms-MY';
 import { notificationsMsMY } from '@/pages/notifications/messages/ms-MY';
 import { settingsMsMY } from '@/pages/settings/messages/ms-MY';
+import { templatesMsMY } from '@/pages/templates/messages/ms-MY';
 import { toolsMsMY } from '@/pages/tools/messages/ms-MY';
 import { tagsMsMY } from '@/pages/tags/messages/ms-MY';
 import { consentMsMY } from '@/pages/consent/messages/ms-MY';
@@ -18,10 +20,12 @@ export const msMY: Record<CatalogueKey, string> = {
   ...errorsMsMY,
   ...navMsMY,
   ...appMsMY,
+  ...campaignsMsMY,
   ...accountsMsMY,
   ...contactsMsMY,
   ...notificationsMsMY,
   ...settingsMsMY,
+  ...templatesMsMY,
   ...toolsMsMY,
   ...tagsMsMY,
   ...consentMsMY,

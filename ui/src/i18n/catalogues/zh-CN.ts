@@ -5,10 +5,12 @@ import { commonZhCN } from './zh-CN/common';
 import { errorsZhCN } from './zh-CN/errors';
 import { navZhCN } from './zh-CN/nav';
 import { appZhCN } from './zh-CN/app';
+import { campaignsZhCN } from './zh-CN/campaigns';
 import { accountsZhCN } from '@/pages/accounts/messages/zh-CN';
 import { contactsZhCN } from '@/pages/contacts/messages/zh-CN';
 import { notificationsZhCN } from '@/pages/notifications/messages/zh-CN';
 import { settingsZhCN } from '@/pages/settings/messages/zh-CN';
+import { templatesZhCN } from '@/pages/templates/messages/zh-CN';
 import { toolsZhCN } from '@/pages/tools/messages/zh-CN';
 import { tagsZhCN } from '@/pages/tags/messages/zh-CN';
 import { consentZhCN } from '@/pages/consent/messages/zh-CN';
@@ -18,10 +20,12 @@ export const zhCN: Record<CatalogueKey, string> = {
   ...errorsZhCN,
   ...navZhCN,
   ...appZhCN,
+  ...campaignsZhCN,
   ...accountsZhCN,
   ...contactsZhCN,
   ...notificationsZhCN,
   ...settingsZhCN,
+  ...templatesZhCN,
   ...toolsZhCN,
   ...tagsZhCN,
   ...consentZhCN,
