@@ -3,7 +3,9 @@
 #include <string>
 
 #include "application/campaigns/drafts/draft_store.h"
+#include "application/campaigns/preview/campaign_preview.h"
 #include "commands/campaigns/campaign_draft_json.h"
+#include "commands/campaigns/campaign_preview_json.h"
 #include "commands/campaigns/campaign_summary_json.h"
 #include "commands/common/command_groups.h"
 #include "commands/campaigns/campaigns_json.h"
@@ -22,10 +24,14 @@ Result<campaigns::CampaignDraft> get_campaign_draft(const CommandEnv& env, const
   return with_state(env, [&](AppState& state) { return campaigns::load_campaign_draft(state, input.campaign_id); });
 }
 
+Result<campaigns::CampaignPreview> preview_campaign(const CommandEnv& env, const campaigns::CampaignDraftInput& draft) {
+  return with_state(env, [&](AppState& state) { return campaigns::build_campaign_preview(state, draft); });
+}
+
 const CommandBinding kBindings[] = {
     bind<&save_campaign_draft>("save_campaign_draft"),
     bind<&get_campaign_draft>("get_campaign_draft"),
-    unbuilt<campaigns::CampaignDraftInput>("preview_campaign"),
+    bind<&preview_campaign>("preview_campaign"),
     unbuilt<VariantReportQuery>("get_campaign_variant_report"),
     unbuilt<CampaignQuery>("list_campaigns"),
     unbuilt<campaigns::FinalizeCampaignInput>("finalize_campaign"),

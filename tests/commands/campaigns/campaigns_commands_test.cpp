@@ -93,3 +93,32 @@ TEST_F(CampaignDraftCommands, ErrorsReachTheChannelCoded) {
 
 }  // namespace
 }  // namespace lumapost
+
+namespace lumapost {
+namespace {
+
+class PreviewCampaignCommand : public CampaignDraftCommands {};
+
+TEST_F(PreviewCampaignCommand, PastedRecipientsAnswerTheirReasonsAndTheirOwnForm) {
+  const InvokeReply reply = call(
+      "preview_campaign",
+      R"({"accountId":"account-1","name":"N","messageBody":"Hi {{display_name}}","deliveryMode":"session_text",)"
+      R"("unknownConsentPolicy":"warn","missingValueBehavior":"empty","variantMode":"single",)"
+      R"("source":{"sourceType":"paste","entityId":null,"pastedRecipients":[)"
+      R"({"destination":"+60 12-345 6789","displayName":"Ann"},{"destination":"+60123456789","displayName":"Bob"},)"
+      R"({"destination":"+123456","displayName":"Cy"}]}})");
+  ASSERT_EQ(reply.kind, Kind::kResult) << reply.json;
+  EXPECT_EQ(reply.json,
+            R"({"summary":{"total":3,"eligible":0,"unknownConsent":1,"optedOut":0,"suppressed":0,"invalid":1,)"
+            R"("duplicates":1},"included":1,"excluded":2,"canFinalize":true,"blockReasons":[],"unassigned":0,)"
+            R"("variants":[],"recipients":[)"
+            R"({"destination":"+60 12-345 6789","displayName":"Ann","consent":"unknown","exclusionReason":null,)"
+            R"("variantId":null,"variantName":null,"renderedBody":"Hi Ann"},)"
+            R"({"destination":"+60123456789","displayName":"Bob","consent":"unknown","exclusionReason":"duplicate",)"
+            R"("variantId":null,"variantName":null,"renderedBody":"Hi Bob"},)"
+            R"({"destination":"+123456","displayName":"Cy","consent":"unknown","exclusionReason":"invalid",)"
+            R"("variantId":null,"variantName":null,"renderedBody":"Hi Cy"}]})");
+}
+
+}  // namespace
+}  // namespace lumapost
