@@ -3,6 +3,7 @@
 #include <string>
 
 #include "application/campaigns/drafts/draft_store.h"
+#include "application/campaigns/finalize/campaign_finalization.h"
 #include "application/campaigns/preview/campaign_preview.h"
 #include "commands/campaigns/campaign_draft_json.h"
 #include "commands/campaigns/campaign_preview_json.h"
@@ -24,6 +25,11 @@ Result<campaigns::CampaignDraft> get_campaign_draft(const CommandEnv& env, const
   return with_state(env, [&](AppState& state) { return campaigns::load_campaign_draft(state, input.campaign_id); });
 }
 
+Result<campaigns::CampaignSummary> finalize_campaign(const CommandEnv& env,
+                                                     const campaigns::FinalizeCampaignInput& input) {
+  return with_state(env, [&](AppState& state) { return campaigns::finalize_campaign_snapshot(state, input); });
+}
+
 Result<campaigns::CampaignPreview> preview_campaign(const CommandEnv& env, const campaigns::CampaignDraftInput& draft) {
   return with_state(env, [&](AppState& state) { return campaigns::build_campaign_preview(state, draft); });
 }
@@ -34,7 +40,7 @@ const CommandBinding kBindings[] = {
     bind<&preview_campaign>("preview_campaign"),
     unbuilt<VariantReportQuery>("get_campaign_variant_report"),
     unbuilt<CampaignQuery>("list_campaigns"),
-    unbuilt<campaigns::FinalizeCampaignInput>("finalize_campaign"),
+    bind<&finalize_campaign>("finalize_campaign"),
     unbuilt<CampaignControlInput>("control_campaign"),
     unbuilt<CampaignIdInput>("refresh_paused_campaign_audience"),
     unbuilt<RemoveCampaignRecipientInput>("remove_paused_campaign_recipient"),
