@@ -18,6 +18,8 @@ const std::string* variable(const Variables& variables, std::string_view key) {
   return found == variables.end() ? nullptr : &found->second;
 }
 
+const std::string* variable(const AudienceVariables& variables, std::string_view key) { return variables.find(key); }
+
 bool any_tag_listed(std::string_view joined, const std::vector<std::string>& tag_ids) {
   for (;;) {
     const std::size_t cut = joined.find(kTagIdSeparator);
@@ -27,7 +29,8 @@ bool any_tag_listed(std::string_view joined, const std::vector<std::string>& tag
   }
 }
 
-bool equals_if_present(const Variables& variables, std::string_view key, const std::optional<std::string>& wanted) {
+template <typename Vars>
+bool equals_if_present(const Vars& variables, std::string_view key, const std::optional<std::string>& wanted) {
   if (!wanted) return true;
   const std::string* value = variable(variables, key);
   return value != nullptr && *value == *wanted;
@@ -38,10 +41,8 @@ std::string_view consent_name(std::string_view stored) {
   return "unknown";
 }
 
-}  // namespace
-
-bool match_audience_filters(std::string_view stored_consent, const Variables& variables,
-                            const CampaignFilters& filters) {
+template <typename Vars>
+bool matches(std::string_view stored_consent, const Vars& variables, const CampaignFilters& filters) {
   const std::string_view consent = consent_name(stored_consent);
   if (!filters.consent_states.empty()) {
     if (!listed(consent, filters.consent_states)) return false;
@@ -59,6 +60,18 @@ bool match_audience_filters(std::string_view stored_consent, const Variables& va
   return equals_if_present(variables, kLanguageVariable, filters.preferred_language) &&
          equals_if_present(variables, kCountryVariable, filters.country_calling_code) &&
          equals_if_present(variables, kCustomerTypeVariable, filters.customer_type);
+}
+
+}  // namespace
+
+bool match_audience_filters(std::string_view stored_consent, const Variables& variables,
+                            const CampaignFilters& filters) {
+  return matches(stored_consent, variables, filters);
+}
+
+bool match_audience_filters(std::string_view stored_consent, const AudienceVariables& variables,
+                            const CampaignFilters& filters) {
+  return matches(stored_consent, variables, filters);
 }
 
 }  // namespace lumapost::campaigns

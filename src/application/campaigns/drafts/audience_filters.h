@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "application/campaigns/audience/audience_row.h"
 #include "application/campaigns/drafts/draft_records.h"
 
 namespace lumapost::campaigns {
@@ -29,6 +30,9 @@ inline constexpr char kTagIdSeparator = '\x1f';
 // any other text counts as "unknown".
 [[nodiscard]] bool match_audience_filters(std::string_view stored_consent,
                                           const std::map<std::string, std::string, std::less<>>& variables,
+                                          const CampaignFilters& filters);
+// The same test over an audience row's variables.
+[[nodiscard]] bool match_audience_filters(std::string_view stored_consent, const AudienceVariables& variables,
                                           const CampaignFilters& filters);
 
 }  // namespace lumapost::campaigns

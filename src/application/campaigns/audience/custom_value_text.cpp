@@ -1,0 +1,29 @@
+#include "application/campaigns/audience/custom_value_text.h"
+
+#include <nlohmann/json.hpp>
+
+namespace lumapost::campaigns {
+
+std::expected<std::optional<std::string>, std::string> custom_value_text(std::string_view value_json) {
+  // Most stored values are plain texts: take them without a parse when nothing needs unescaping.
+  if (value_json.size() >= 2 && value_json.front() == '"' && value_json.back() == '"' &&
+      value_json.find_first_of("\\\"", 1) == value_json.size() - 1) {
+    return std::string(value_json.substr(1, value_json.size() - 2));
+  }
+  nlohmann::json value = nlohmann::json::parse(value_json, nullptr, false);
+  if (value.is_discarded()) return std::unexpected("custom field value is not valid JSON");
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean() || value.is_number()) return value.dump();
+  if (!value.is_array()) return std::nullopt;
+  std::string joined;
+  bool first = true;
+  for (const nlohmann::json& element : value) {
+    if (!element.is_string()) continue;
+    if (!first) joined += ", ";
+    joined += element.get_ref<const std::string&>();
+    first = false;
+  }
+  return joined;
+}
+
+}  // namespace lumapost::campaigns
