@@ -100,10 +100,10 @@ Status write_job_and_attempt(db::Connection& connection, const ClaimedJob& job, 
   return {};
 }
 
-// Returns whether a campaign notice was recorded.
-Result<bool> follow_up_served_records(db::Connection& connection, const JobHandlerRegistry& registry,
+// Returns the campaign notice when one was newly recorded.
+Result<std::optional<AppNotification>> follow_up_served_records(db::Connection& connection, const JobHandlerRegistry& registry,
                                       const ClaimedJob& job, const Decision& decision, std::int64_t now) {
-  bool notice = false;
+  std::optional<AppNotification> notice;
   if (decision.kind == Kind::kCancelled && job.job_type == jv::kCampaignSend) {
     LP_TRY_STATUS(mirror_status_into_campaigns(connection, job.id, jv::kCancelled, now));
   }
@@ -132,7 +132,7 @@ bool is_terminal(const Decision& decision) {
 Status finish_job_attempt(AppState& state, const JobHandlerRegistry& registry, std::string_view worker_id,
                           const ClaimedJob& job, const JobOutcome& outcome, std::int64_t finish_time) {
   Decision decision{Kind::kCompleted};
-  bool notice = false;
+  std::optional<AppNotification> notice;
   {
     auto db = state.db->lock();
     LP_TRY(auto tx, db::Transaction::begin(*db));
@@ -148,7 +148,9 @@ Status finish_job_attempt(AppState& state, const JobHandlerRegistry& registry, s
   if (job.job_type == jv::kBackup && is_terminal(decision)) {
     forget_job_backup_passphrase(state.secure_store.get(), job.payload_json);
   }
-  if (notice && registry.hooks.deliver_campaign_notifications) registry.hooks.deliver_campaign_notifications(state);
+  if (notice && registry.hooks.deliver_campaign_notifications) {
+    registry.hooks.deliver_campaign_notifications(state, std::span(&*notice, 1));
+  }
   return {};
 }
 

@@ -16,9 +16,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "application/background/job_outcome.h"
+#include "application/notifications/campaign_notifications.h"
 #include "domain/app_error.h"
 
 namespace lumapost {
@@ -45,11 +48,12 @@ struct WorkerHooks {
   // Raises campaign reminders (an error is ignored).
   std::function<Status(AppState&, std::int64_t now)> scan_scheduled_campaign_reminders;
   // Inside the finishing transaction, under its lock: records the "campaign_failed" notice of a
-  // campaign whose job failed for good; true when a notice was recorded.
-  std::function<Result<bool>(db::Connection&, const std::string& campaign_id, std::int64_t now)>
+  // campaign whose job failed for good; the notice when one was newly recorded.
+  std::function<Result<std::optional<AppNotification>>(db::Connection&, const std::string& campaign_id,
+                                                       std::int64_t now)>
       record_campaign_failed_notification;
   // After the commit, without the lock: delivers the recorded notices.
-  std::function<void(AppState&)> deliver_campaign_notifications;
+  std::function<void(AppState&, std::span<const AppNotification>)> deliver_campaign_notifications;
 };
 
 inline constexpr char kJobHandlerUnavailableCode[] = "JOB_HANDLER_UNAVAILABLE";

@@ -159,11 +159,17 @@ TEST_F(WorkerTick, AFinalCampaignFailureFailsTheCampaignAndRecordsOneNoticeUnles
   std::vector<std::string> notices;
   int deliveries = 0;
   registry_.hooks.record_campaign_failed_notification = [&](db::Connection&, const std::string& campaign,
-                                                            std::int64_t) -> Result<bool> {
+                                                            std::int64_t) -> Result<std::optional<AppNotification>> {
     notices.push_back(campaign);
-    return true;
+    AppNotification notice;
+    notice.id = "n-" + campaign;
+    return notice;
   };
-  registry_.hooks.deliver_campaign_notifications = [&](AppState&) { ++deliveries; };
+  registry_.hooks.deliver_campaign_notifications = [&](AppState&, std::span<const AppNotification> delivered) {
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered.front().id, "n-" + notices.back());
+    ++deliveries;
+  };
   testing::insert_job(*state_, {.id = "j1", .job_type = "campaign_send", .created_at = 1});
   testing::insert_job(*state_, {.id = "j2", .job_type = "campaign_send", .created_at = 2});
   testing::exec(*state_, "INSERT INTO campaigns (id, workspace_id, account_id, name, status, created_at, updated_at, "
