@@ -7,6 +7,8 @@
 
 #include "application/app_state.h"
 #include "application/imports/import_sessions.h"
+#include "application/imports/prepare.h"
+#include "application/imports/preview.h"
 #include "application/imports/staging.h"
 #include "commands/common/command_groups.h"
 #include "commands/common/state_access.h"
@@ -40,14 +42,28 @@ Result<std::vector<imports::ImportSession>> list_contact_import_sessions(const C
   return with_db(env, [](db::Connection& db) { return imports::list_import_sessions(db); });
 }
 
+Result<imports::ImportPreview> prepare_contact_import(const CommandEnv& env, const imports::PrepareImportInput& input) {
+  return with_state(env, [&](AppState& state) { return imports::prepare_import_rows(*state.db, *env.clock, input); });
+}
+
+Result<imports::ImportPreview> preview_contact_import(const CommandEnv& env, const imports::ImportPreviewQuery& query) {
+  return with_state(env, [&](AppState& state) { return imports::preview_import_rows(*state.db, query); });
+}
+
+Result<imports::ImportRow> set_contact_import_row_resolution(const CommandEnv& env,
+                                                             const imports::ImportRowResolutionInput& input) {
+  return with_state(env,
+                    [&](AppState& state) { return imports::set_import_row_resolution(*state.db, *env.clock, input); });
+}
+
 const CommandBinding kBindings[] = {
     unbuilt<std::string>("download_contact_import_template"),
     bind<&stage_contact_import_file>("stage_contact_import_file"),
     bind<&stage_contact_import_paste>("stage_contact_import_paste"),
     bind<&list_contact_import_sessions>("list_contact_import_sessions"),
-    unbuilt<imports::PrepareImportInput>("prepare_contact_import"),
-    unbuilt<imports::ImportPreviewQuery>("preview_contact_import"),
-    unbuilt<imports::ImportRowResolutionInput>("set_contact_import_row_resolution"),
+    bind<&prepare_contact_import>("prepare_contact_import"),
+    bind<&preview_contact_import>("preview_contact_import"),
+    bind<&set_contact_import_row_resolution>("set_contact_import_row_resolution"),
     unbuilt<imports::StartImportInput>("start_contact_import"),
     unbuilt<imports::DuplicateQuery>("list_contact_duplicates"),
     unbuilt<imports::MergeContactsInput>("merge_contacts"),

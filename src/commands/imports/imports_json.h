@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "application/imports/import_records.h"
+#include "application/imports/preview.h"
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_writer.h"
 
@@ -23,5 +24,8 @@ const json::RecordTable<MergeContactsInput>& record_table(std::type_identity<Mer
 
 void write_json(json::JsonWriter& w, const ImportSession& session);
 void write_json(json::JsonWriter& w, const StagedImport& staged);
+// `raw` is the stored text as read; `normalized` the record or null.
+void write_json(json::JsonWriter& w, const ImportRow& row);
+void write_json(json::JsonWriter& w, const ImportPreview& preview);
 
 }  // namespace lumapost::imports
