@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "application/background/job_handler_registry.h"
+#include "application/imports/import_job.h"
 #include "application/background/queue_worker.h"
 #include "application/privacy/app_lock_loader.h"
 #include "domain/messaging/unselected_transport.h"
@@ -90,7 +91,9 @@ std::shared_ptr<DesktopIntegration> make_desktop_integration(ShellHandle*) {
 
 Result<std::shared_ptr<QueueWorkerControl>> start_worker(AppState& state, std::shared_ptr<DesktopIntegration>) {
   // Handlers of features not built yet are absent: the registry fails their jobs for good.
-  auto registry = std::make_shared<const JobHandlerRegistry>();
+  auto handlers = std::make_shared<JobHandlerRegistry>();
+  imports::register_contact_import_job(*handlers);
+  std::shared_ptr<const JobHandlerRegistry> registry = std::move(handlers);
   LP_TRY(std::unique_ptr<QueueWorkerControl> control, spawn_queue_worker(state, std::move(registry)));
   return std::shared_ptr<QueueWorkerControl>(std::move(control));
 }

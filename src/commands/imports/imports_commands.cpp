@@ -9,6 +9,7 @@
 #include "application/imports/import_sessions.h"
 #include "application/imports/prepare.h"
 #include "application/imports/preview.h"
+#include "application/imports/start.h"
 #include "application/imports/staging.h"
 #include "commands/common/command_groups.h"
 #include "commands/common/state_access.h"
@@ -56,6 +57,10 @@ Result<imports::ImportRow> set_contact_import_row_resolution(const CommandEnv& e
                     [&](AppState& state) { return imports::set_import_row_resolution(*state.db, *env.clock, input); });
 }
 
+Result<imports::StartImportResult> start_contact_import(const CommandEnv& env, const imports::StartImportInput& input) {
+  return with_state(env, [&](AppState& state) { return imports::queue_contact_import(*state.db, *env.clock, input); });
+}
+
 const CommandBinding kBindings[] = {
     unbuilt<std::string>("download_contact_import_template"),
     bind<&stage_contact_import_file>("stage_contact_import_file"),
@@ -64,7 +69,7 @@ const CommandBinding kBindings[] = {
     bind<&prepare_contact_import>("prepare_contact_import"),
     bind<&preview_contact_import>("preview_contact_import"),
     bind<&set_contact_import_row_resolution>("set_contact_import_row_resolution"),
-    unbuilt<imports::StartImportInput>("start_contact_import"),
+    bind<&start_contact_import>("start_contact_import"),
     unbuilt<imports::DuplicateQuery>("list_contact_duplicates"),
     unbuilt<imports::MergeContactsInput>("merge_contacts"),
 };

@@ -114,4 +114,9 @@ void write_json(json::JsonWriter& w, const ImportPreview& preview) {
   w.end_object();
 }
 
+void write_json(json::JsonWriter& w, const StartImportResult& result) {
+  w.begin_object().key("sessionId").value(result.session_id).key("jobId").value(result.job_id);
+  w.key("queuedRows").value(result.queued_rows).end_object();
+}
+
 }  // namespace lumapost::imports

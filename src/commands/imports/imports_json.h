@@ -8,6 +8,7 @@
 
 #include "application/imports/import_records.h"
 #include "application/imports/preview.h"
+#include "application/imports/start.h"
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_writer.h"
 
@@ -27,5 +28,6 @@ void write_json(json::JsonWriter& w, const StagedImport& staged);
 // `raw` is the stored text as read; `normalized` the record or null.
 void write_json(json::JsonWriter& w, const ImportRow& row);
 void write_json(json::JsonWriter& w, const ImportPreview& preview);
+void write_json(json::JsonWriter& w, const StartImportResult& result);
 
 }  // namespace lumapost::imports
