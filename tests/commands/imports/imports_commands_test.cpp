@@ -214,5 +214,30 @@ TEST_F(ImportCommands, PrepareClassifiesAPastedSessionAndAnswersTheFirstPreviewP
             R"({"code":"NOT_FOUND","messageKey":"errors.notFound","retryable":false,"detailSafe":null})");
 }
 
+TEST_F(ImportCommands, StartAnswersTheQueuedJob) {
+  const InvokeReply staged =
+      call("stage_contact_import_paste", R"({"input":{"content":"Name,Phone\nAnn,+60123456701\nBen,"}})");
+  ASSERT_EQ(staged.kind, Kind::kResult) << staged.json;
+  const std::string session = ordered_json::parse(staged.json)["session"]["id"];
+  const std::string start = R"({"input":{"sessionId":")" + session + R"(","confirmed":true}})";
+  EXPECT_EQ(call("start_contact_import", start).json,
+            R"({"code":"CONFLICT","messageKey":"errors.conflict","retryable":false,)"
+            R"("detailSafe":"the import is not ready to start"})");
+  ASSERT_EQ(call("prepare_contact_import", R"({"input":{"sessionId":")" + session +
+                                               R"(","mapping":{"display_name":"Name","phone":"Phone"},)"
+                                               R"("existingPolicy":"skip"}})")
+                .kind,
+            Kind::kResult);
+  const InvokeReply started = call("start_contact_import", R"({"input":[")" + session + R"(",true,true]})");
+  ASSERT_EQ(started.kind, Kind::kResult) << started.json;
+  const auto result = ordered_json::parse(started.json);
+  std::vector<std::string> members;
+  for (const auto& [key, value] : result.items()) members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{"sessionId", "jobId", "queuedRows"}));
+  EXPECT_EQ(result["sessionId"], session);
+  EXPECT_EQ(result["queuedRows"], 2);
+  EXPECT_EQ(t_.text("SELECT id FROM jobs WHERE job_type='contact_import'"), result["jobId"]);
+}
+
 }  // namespace
 }  // namespace lumapost
