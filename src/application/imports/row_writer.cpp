@@ -44,10 +44,12 @@ constexpr char kUpdateFirstPhone[] =
 constexpr char kInsertPhone[] =
     "INSERT INTO contact_identifiers (id,contact_id,account_id,identifier_type,raw_value,normalized_value,"
     "country_code,is_primary,created_at) VALUES (?1,?2,NULL,'phone',?3,?4,?5,1,?6)";
+// Only a changed flag is written: every UPDATE of contacts pays the search index's flush.
 constexpr char kRecomputeIncomplete[] =
     "UPDATE contacts SET is_incomplete=CASE WHEN ?2 OR trim(first_name)='' OR trim(last_name)='' OR NOT EXISTS ("
     "SELECT 1 FROM contact_identifiers WHERE contact_id=?1 AND identifier_type='phone') THEN 1 ELSE 0 END "
-    "WHERE id=?1";
+    "WHERE id=?1 AND is_incomplete IS NOT CASE WHEN ?2 OR trim(first_name)='' OR trim(last_name)='' OR NOT EXISTS ("
+    "SELECT 1 FROM contact_identifiers WHERE contact_id=?1 AND identifier_type='phone') THEN 1 ELSE 0 END";
 constexpr char kInsertTag[] =
     "INSERT OR IGNORE INTO tags (id,workspace_id,name,color,category,created_at) "
     "VALUES (?1,'local',?2,'#16a34a',NULL,?3)";
