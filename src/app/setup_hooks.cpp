@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "application/background/job_handler_registry.h"
+#include "application/imports/import_job.h"
 #include "application/background/queue_worker.h"
 #include "application/notifications/campaign_notifications.h"
 #include "application/privacy/app_lock_loader.h"
@@ -91,13 +92,15 @@ std::shared_ptr<DesktopIntegration> make_desktop_integration(ShellHandle*) {
 
 Result<std::shared_ptr<QueueWorkerControl>> start_worker(AppState& state, std::shared_ptr<DesktopIntegration>) {
   // Handlers of features not built yet are absent: the registry fails their jobs for good.
-  auto registry = std::make_shared<JobHandlerRegistry>();
-  registry->hooks.record_campaign_failed_notification = [clock = state.clock](db::Connection& db,
+  auto handlers = std::make_shared<JobHandlerRegistry>();
+  handlers->hooks.record_campaign_failed_notification = [clock = state.clock](db::Connection& db,
                                                                               const std::string& campaign_id,
                                                                               std::int64_t now) {
     return record_campaign_notification(db, *clock, campaign_id, kNotificationCampaignFailed, 0, 0, now);
   };
-  registry->hooks.deliver_campaign_notifications = deliver_campaign_notifications;
+  handlers->hooks.deliver_campaign_notifications = deliver_campaign_notifications;
+  imports::register_contact_import_job(*handlers);
+  std::shared_ptr<const JobHandlerRegistry> registry = std::move(handlers);
   LP_TRY(std::unique_ptr<QueueWorkerControl> control, spawn_queue_worker(state, std::move(registry)));
   return std::shared_ptr<QueueWorkerControl>(std::move(control));
 }

@@ -42,21 +42,6 @@ Result<std::int64_t> count_of(db::Connection& db, std::string_view sql, std::ini
   return *count;
 }
 
-Result<StoredImportRow> map_stored_row(const db::Statement& row) {
-  StoredImportRow r;
-  LP_TRY(r.id, row.strict_text(0));
-  LP_TRY(r.row_number, row.strict_int64(1));
-  LP_TRY(r.raw_json, row.strict_text(2));
-  LP_TRY(r.normalized_json, row.strict_optional_text(3));
-  LP_TRY(r.status, row.strict_text(4));
-  LP_TRY(r.error_code, row.strict_optional_text(5));
-  LP_TRY(r.duplicate_of_row_number, row.strict_optional_int64(6));
-  LP_TRY(r.existing_contact_id, row.strict_optional_text(7));
-  LP_TRY(r.imported_contact_id, row.strict_optional_text(8));
-  LP_TRY(r.resolution, row.strict_text(9));
-  return r;
-}
-
 Result<JobControlFlags> map_flags(const db::Statement& row) {
   JobControlFlags flags;
   LP_TRY(const std::int64_t pause, row.strict_int64(0));
@@ -100,6 +85,21 @@ Result<DuplicateCandidate> map_candidate(const db::Statement& row) {
 
 }  // namespace
 
+Result<StoredImportRow> map_stored_import_row(const db::Statement& row) {
+  StoredImportRow r;
+  LP_TRY(r.id, row.strict_text(0));
+  LP_TRY(r.row_number, row.strict_int64(1));
+  LP_TRY(r.raw_json, row.strict_text(2));
+  LP_TRY(r.normalized_json, row.strict_optional_text(3));
+  LP_TRY(r.status, row.strict_text(4));
+  LP_TRY(r.error_code, row.strict_optional_text(5));
+  LP_TRY(r.duplicate_of_row_number, row.strict_optional_int64(6));
+  LP_TRY(r.existing_contact_id, row.strict_optional_text(7));
+  LP_TRY(r.imported_contact_id, row.strict_optional_text(8));
+  LP_TRY(r.resolution, row.strict_text(9));
+  return r;
+}
+
 Result<std::int64_t> count_import_rows_by_status(db::Connection& db, std::string_view session_id,
                                                  std::optional<std::string_view> status) {
   return count_of(db, internal::kCountRowsByStatus, {session_id, status});
@@ -113,7 +113,7 @@ Result<std::optional<ImportSession>> load_import_session_record(db::Connection& 
 }
 
 Result<std::optional<StoredImportRow>> load_import_row_record(db::Connection& db, std::string_view row_id) {
-  return query_one(db, internal::kLoadRowRecord, {row_id}, map_stored_row);
+  return query_one(db, internal::kLoadRowRecord, {row_id}, map_stored_import_row);
 }
 
 Result<std::optional<std::string>> load_import_mapping_json(db::Connection& db, std::string_view session_id) {

@@ -69,6 +69,9 @@ struct DuplicatePair {
   DuplicateCandidate second;
 };
 
+// Maps a row that selected the ten StoredImportRow columns first, in record order.
+[[nodiscard]] Result<StoredImportRow> map_stored_import_row(const db::Statement& row);
+
 // `status` none counts every row of the session.
 [[nodiscard]] Result<std::int64_t> count_import_rows_by_status(db::Connection& db, std::string_view session_id,
                                                                std::optional<std::string_view> status);

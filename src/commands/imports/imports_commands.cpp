@@ -10,6 +10,9 @@
 #include "application/imports/duplicate_pairs.h"
 #include "application/imports/import_sessions.h"
 #include "application/imports/import_template.h"
+#include "application/imports/prepare.h"
+#include "application/imports/preview.h"
+#include "application/imports/start.h"
 #include "application/imports/staging.h"
 #include "commands/common/command_groups.h"
 #include "commands/common/small_results.h"
@@ -73,15 +76,33 @@ Result<imports::MergeContactsResult> merge_contacts(const CommandEnv& env, const
   return with_state(env, [&](AppState& state) { return imports::merge_contact_records(*state.db, input, *env.clock); });
 }
 
+Result<imports::ImportPreview> prepare_contact_import(const CommandEnv& env, const imports::PrepareImportInput& input) {
+  return with_state(env, [&](AppState& state) { return imports::prepare_import_rows(*state.db, *env.clock, input); });
+}
+
+Result<imports::ImportPreview> preview_contact_import(const CommandEnv& env, const imports::ImportPreviewQuery& query) {
+  return with_state(env, [&](AppState& state) { return imports::preview_import_rows(*state.db, query); });
+}
+
+Result<imports::ImportRow> set_contact_import_row_resolution(const CommandEnv& env,
+                                                             const imports::ImportRowResolutionInput& input) {
+  return with_state(env,
+                    [&](AppState& state) { return imports::set_import_row_resolution(*state.db, *env.clock, input); });
+}
+
+Result<imports::StartImportResult> start_contact_import(const CommandEnv& env, const imports::StartImportInput& input) {
+  return with_state(env, [&](AppState& state) { return imports::queue_contact_import(*state.db, *env.clock, input); });
+}
+
 const CommandBinding kBindings[] = {
     bind<&download_contact_import_template>("download_contact_import_template"),
     bind<&stage_contact_import_file>("stage_contact_import_file"),
     bind<&stage_contact_import_paste>("stage_contact_import_paste"),
     bind<&list_contact_import_sessions>("list_contact_import_sessions"),
-    unbuilt<imports::PrepareImportInput>("prepare_contact_import"),
-    unbuilt<imports::ImportPreviewQuery>("preview_contact_import"),
-    unbuilt<imports::ImportRowResolutionInput>("set_contact_import_row_resolution"),
-    unbuilt<imports::StartImportInput>("start_contact_import"),
+    bind<&prepare_contact_import>("prepare_contact_import"),
+    bind<&preview_contact_import>("preview_contact_import"),
+    bind<&set_contact_import_row_resolution>("set_contact_import_row_resolution"),
+    bind<&start_contact_import>("start_contact_import"),
     bind<&list_contact_duplicates>("list_contact_duplicates"),
     bind<&merge_contacts>("merge_contacts"),
 };

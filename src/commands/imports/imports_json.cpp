@@ -1,6 +1,7 @@
 #include "commands/imports/imports_json.h"
 
 #include "application/imports/import_json.h"
+#include "application/imports/normalized_row.h"
 
 namespace lumapost::imports {
 namespace {
@@ -113,6 +114,39 @@ void write_json(json::JsonWriter& w, const MergeContactsResult& result) {
   w.begin_object().key("targetContactId").value(result.target_contact_id);
   w.key("sourceContactId").value(result.source_contact_id).key("movedRecords").value(result.moved_records);
   w.end_object();
+}
+
+void write_json(json::JsonWriter& w, const ImportRow& row) {
+  const StoredImportRow& r = row.stored;
+  w.begin_object().key("id").value(r.id).key("rowNumber").value(r.row_number);
+  w.key("raw").raw(r.raw_json).key("normalized");
+  if (row.normalized) {
+    write_normalized_import_row(w, *row.normalized);
+  } else {
+    w.null();
+  }
+  w.key("status").value(r.status)
+      .key("errorCode").value(r.error_code)
+      .key("duplicateOfRowNumber").value(r.duplicate_of_row_number)
+      .key("existingContactId").value(r.existing_contact_id)
+      .key("importedContactId").value(r.imported_contact_id)
+      .key("resolution").value(r.resolution)
+      .end_object();
+}
+
+void write_json(json::JsonWriter& w, const ImportPreview& preview) {
+  w.begin_object().key("session");
+  write_import_session(w, preview.session);
+  w.key("rows").begin_array();
+  for (const ImportRow& row : preview.rows) write_json(w, row);
+  w.end_array();
+  w.key("page").value(preview.page).key("pageSize").value(preview.page_size).key("total").value(preview.total);
+  w.end_object();
+}
+
+void write_json(json::JsonWriter& w, const StartImportResult& result) {
+  w.begin_object().key("sessionId").value(result.session_id).key("jobId").value(result.job_id);
+  w.key("queuedRows").value(result.queued_rows).end_object();
 }
 
 }  // namespace lumapost::imports

@@ -9,6 +9,8 @@
 #include "application/imports/contact_merge.h"
 #include "application/imports/duplicate_pairs.h"
 #include "application/imports/import_records.h"
+#include "application/imports/preview.h"
+#include "application/imports/start.h"
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_writer.h"
 
@@ -30,5 +32,9 @@ void write_json(json::JsonWriter& w, const DuplicatePairPage& page);
 void write_json(json::JsonWriter& w, const DuplicatePair& pair);
 void write_json(json::JsonWriter& w, const DuplicateCandidate& candidate);
 void write_json(json::JsonWriter& w, const MergeContactsResult& result);
+// `raw` is the stored text as read; `normalized` the record or null.
+void write_json(json::JsonWriter& w, const ImportRow& row);
+void write_json(json::JsonWriter& w, const ImportPreview& preview);
+void write_json(json::JsonWriter& w, const StartImportResult& result);
 
 }  // namespace lumapost::imports

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "commands/invoke.h"
 #include "support/test_app.h"
@@ -200,6 +201,85 @@ TEST_F(ImportCommands, InputsDecodeByTheirTables) {
       EXPECT_EQ(reply.json, c.reply);
     }
   }
+}
+
+TEST_F(ImportCommands, PrepareClassifiesAPastedSessionAndAnswersTheFirstPreviewPage) {
+  const InvokeReply contact = call(
+      "create_contact",
+      R"({"input":{"firstName":"Known","lastName":"","displayName":"","email":null,"phone":"+60129990000",)"
+      R"("currencyCode":"MYR","lifetimeValueMinor":0,"consentState":"unknown"}})");
+  ASSERT_EQ(contact.kind, Kind::kResult) << contact.json;
+  const std::string contact_id = ordered_json::parse(contact.json)["id"];
+  const InvokeReply staged = call(
+      "stage_contact_import_paste",
+      R"({"input":{"content":"Name,Phone,Email\nAnn,+60123456701,a@x.com\nBen,+60123456701,\nCat,,c@x.com\n)"
+      R"(Dan,+60123456703,bad\nEve,+60129990000,"}})");
+  ASSERT_EQ(staged.kind, Kind::kResult) << staged.json;
+  const std::string session = ordered_json::parse(staged.json)["session"]["id"];
+  const std::string mapping = R"("mapping":{"display_name":"Name","phone":"Phone","email":"Email"})";
+
+  EXPECT_EQ(call("prepare_contact_import",
+                 R"({"input":{"sessionId":"missing","mapping":{"phone":"Phone"},"existingPolicy":"update"}})")
+                .json,
+            R"({"code":"VALIDATION_ERROR","messageKey":"errors.validation","retryable":false,)"
+            R"("detailSafe":"a name, first-name, or last-name column is required"})");
+  const InvokeReply prepared = call(
+      "prepare_contact_import", R"({"input":{"sessionId":")" + session + R"(",)" + mapping + R"(,"existingPolicy":"update"}})");
+  ASSERT_EQ(prepared.kind, Kind::kResult) << prepared.json;
+  const auto preview = ordered_json::parse(prepared.json);
+  std::vector<std::string> members;
+  for (const auto& [key, value] : preview.items()) members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{"session", "rows", "page", "pageSize", "total"}));
+  EXPECT_EQ(preview["total"], 5);
+  EXPECT_EQ(preview["pageSize"], 50);
+  EXPECT_EQ(preview["session"]["status"], "ready");
+  ASSERT_EQ(preview["rows"].size(), 5u);
+  EXPECT_EQ(preview["rows"][0]["raw"], ordered_json::parse(R"({"Name":"Ann","Phone":"+60123456701","Email":"a@x.com"})"));
+  EXPECT_EQ(preview["rows"][0]["normalized"]["displayName"], "Ann");
+  EXPECT_EQ(preview["rows"][1]["errorCode"], "DUPLICATE_IN_FILE");
+  EXPECT_EQ(preview["rows"][1]["duplicateOfRowNumber"], 1);
+  EXPECT_EQ(preview["rows"][2]["normalized"]["requiredError"], "PHONE_REQUIRED");
+  EXPECT_EQ(preview["rows"][3]["normalized"], nullptr);
+  EXPECT_EQ(preview["rows"][4]["existingContactId"], contact_id);
+  EXPECT_EQ(preview["rows"][4]["resolution"], "update");
+
+  const std::string row_id = preview["rows"][4]["id"];
+  const InvokeReply skipped = call("set_contact_import_row_resolution", R"({"input":{"sessionId":")" + session +
+                                                                            R"(","rowId":")" + row_id +
+                                                                            R"(","resolution":"skip"}})");
+  ASSERT_EQ(skipped.kind, Kind::kResult) << skipped.json;
+  EXPECT_EQ(ordered_json::parse(skipped.json)["resolution"], "skip");
+  const InvokeReply page = call("preview_contact_import",
+                                R"({"query":{"sessionId":")" + session + R"(","status":"Valid","page":1,"pageSize":5}})");
+  EXPECT_EQ(page.json, R"({"code":"VALIDATION_ERROR","messageKey":"errors.validation","retryable":false,)"
+                       R"("detailSafe":"invalid import row filter"})");
+  EXPECT_EQ(call("preview_contact_import", R"({"query":{"sessionId":"nope","page":1,"pageSize":5}})").json,
+            R"({"code":"NOT_FOUND","messageKey":"errors.notFound","retryable":false,"detailSafe":null})");
+}
+
+TEST_F(ImportCommands, StartAnswersTheQueuedJob) {
+  const InvokeReply staged =
+      call("stage_contact_import_paste", R"({"input":{"content":"Name,Phone\nAnn,+60123456701\nBen,"}})");
+  ASSERT_EQ(staged.kind, Kind::kResult) << staged.json;
+  const std::string session = ordered_json::parse(staged.json)["session"]["id"];
+  const std::string start = R"({"input":{"sessionId":")" + session + R"(","confirmed":true}})";
+  EXPECT_EQ(call("start_contact_import", start).json,
+            R"({"code":"CONFLICT","messageKey":"errors.conflict","retryable":false,)"
+            R"("detailSafe":"the import is not ready to start"})");
+  ASSERT_EQ(call("prepare_contact_import", R"({"input":{"sessionId":")" + session +
+                                               R"(","mapping":{"display_name":"Name","phone":"Phone"},)"
+                                               R"("existingPolicy":"skip"}})")
+                .kind,
+            Kind::kResult);
+  const InvokeReply started = call("start_contact_import", R"({"input":[")" + session + R"(",true,true]})");
+  ASSERT_EQ(started.kind, Kind::kResult) << started.json;
+  const auto result = ordered_json::parse(started.json);
+  std::vector<std::string> members;
+  for (const auto& [key, value] : result.items()) members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{"sessionId", "jobId", "queuedRows"}));
+  EXPECT_EQ(result["sessionId"], session);
+  EXPECT_EQ(result["queuedRows"], 2);
+  EXPECT_EQ(t_.text("SELECT id FROM jobs WHERE job_type='contact_import'"), result["jobId"]);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// The contact import end to end over a 100,000-row CSV (unique phones and e-mails, a tag on all
+// rows plus one of 20, a note on every tenth, five lead sources, a text custom field): time and
+// peak RSS after each step (stage, prepare, start, write), then the same rows written by one raw
+// SQL insert through the same triggers into a fresh database, then a second run of the file with
+// the policy "update" against the 100,000 contacts. Targets: the whole pipeline <= 10 s and peak
+// RSS <= 200 MB; the write step within 3x of the raw insert.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "application/app_state.h"
+#include "application/imports/import_job.h"
+#include "application/imports/prepare.h"
+#include "application/imports/staging.h"
+#include "application/imports/start.h"
+#include "domain/clock.h"
+#include "infrastructure/database/database.h"
+
+namespace {
+
+namespace imports = lumapost::imports;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 100'000;
+
+double peak_rss_mb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+struct Step {
+  const char* name;
+  Clock::time_point started = Clock::now();
+  ~Step() {
+    const double s = std::chrono::duration<double>(Clock::now() - started).count();
+    std::printf("%-28s %8.2f s   peak RSS %7.1f MB\n", name, s, peak_rss_mb());
+  }
+};
+
+[[noreturn]] void die(const char* what, const lumapost::AppError& error) {
+  std::fprintf(stderr, "%s failed: %s\n", what, lumapost::format_app_error(error).c_str());
+  std::exit(1);
+}
+
+std::filesystem::path write_csv(const std::filesystem::path& dir) {
+  const auto path = dir / "contacts.csv";
+  std::ofstream out(path, std::ios::binary);
+  out << "Name,Phone,Email,Tags,Note,Source,Segment\n";
+  for (int i = 0; i < kRows; ++i) {
+    out << "Person " << i << ",+6011" << (10'000'000 + i) << ",person" << i << "@example.com,imported;group "
+        << i % 20 << "," << (i % 10 == 0 ? "Called about pricing" : "") << ",Source " << i % 5 << ",tier-" << i % 3
+        << "\n";
+  }
+  return path;
+}
+
+std::unique_ptr<lumapost::AppState> open_state(const std::filesystem::path& file) {
+  auto state = std::make_unique<lumapost::AppState>();
+  auto database = lumapost::open_database(file, lumapost::SystemClock::instance());
+  if (!database) die("open", database.error());
+  state->db = std::move(*database);
+  auto db = state->db->lock();
+  if (!db->execute("INSERT INTO contact_custom_field_definitions (id,workspace_id,field_key,label,field_type) "
+                   "VALUES ('f-segment','local','segment','Segment','text')")) {
+    std::abort();
+  }
+  return state;
+}
+
+const imports::TextMap kMapping = {{"display_name", "Name"}, {"phone", "Phone"}, {"email", "Email"},
+                                   {"tags", "Tags"},         {"note", "Note"},   {"lead_source", "Source"},
+                                   {"custom:segment", "Segment"}};
+
+double run_pipeline(lumapost::AppState& state, const std::filesystem::path& csv, const char* policy) {
+  const auto& clock = *state.clock;
+  const auto began = Clock::now();
+  std::string session;
+  {
+    Step step{"stage"};
+    auto staged = imports::stage_import_file(*state.db, clock, csv);
+    if (!staged) die("stage", staged.error());
+    session = staged->session.id;
+  }
+  {
+    Step step{"prepare"};
+    auto prepared = imports::prepare_import_rows(*state.db, clock, imports::PrepareImportInput{session, kMapping, policy});
+    if (!prepared) die("prepare", prepared.error());
+  }
+  std::string job;
+  {
+    Step step{"start"};
+    auto started = imports::queue_contact_import(*state.db, clock, imports::StartImportInput{session, true, false});
+    if (!started) die("start", started.error());
+    job = started->job_id;
+    auto db = state.db->lock();
+    if (!db->execute("UPDATE jobs SET status='running',lease_owner='bench',lease_until=9 WHERE id='" + job + "'")) {
+      std::abort();
+    }
+  }
+  {
+    Step step{"write"};
+    auto written = imports::write_contact_import_batches(state, job, session);
+    if (!written || *written != imports::ImportRunEnd::kCompleted) std::abort();
+  }
+  const double total = std::chrono::duration<double>(Clock::now() - began).count();
+  std::printf("%-28s %8.2f s   (policy %s)\n", "pipeline", total, policy);
+  return total;
+}
+
+// The same contacts, phones, memberships and notes by set-based SQL through the same triggers.
+constexpr char kRawInsert[] = R"sql(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
+INSERT INTO contacts (id, workspace_id, first_name, last_name, display_name, email, currency_code, consent_state,
+                      source_id, created_at, updated_at, is_incomplete)
+SELECT printf('c%08d', i), 'local', 'Person', i, 'Person ' || i, 'person' || i || '@example.com', 'MYR', 'unknown',
+       'source-import', 1, 1, 0 FROM n;
+INSERT INTO contact_identifiers (id, contact_id, identifier_type, raw_value, normalized_value, is_primary, created_at)
+SELECT 'p' || id, id, 'phone', '+6011' || (10000000 + rowid), '+6011' || (10000000 + rowid), 1, 1 FROM contacts;
+INSERT INTO tags (id, workspace_id, name, color, created_at) VALUES ('t-all', 'local', 'imported', '#16a34a', 1);
+INSERT INTO contact_tags (contact_id, tag_id, created_at) SELECT id, 't-all', 1 FROM contacts;
+INSERT INTO notes (id, workspace_id, entity_type, entity_id, note_type, body, is_pinned, created_at, updated_at)
+SELECT 'n' || id, 'local', 'contact', id, 'general', 'Called about pricing', 0, 1, 1 FROM contacts WHERE rowid % 10 = 0;
+COMMIT;
+)sql";
+
+}  // namespace
+
+int main() {
+  const auto dir = std::filesystem::temp_directory_path() / ("lumapost-import-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto csv = write_csv(dir);
+  std::printf("import of %d rows (%.1f MB CSV)\n", kRows,
+              static_cast<double>(std::filesystem::file_size(csv)) / 1e6);
+  {
+    auto state = open_state(dir / "import.sqlite3");
+    run_pipeline(*state, csv, "skip");
+    {
+      auto raw = open_state(dir / "raw.sqlite3");
+      Step step{"raw SQL insert (same rows)"};
+      if (!raw->db->lock()->execute_script(kRawInsert)) std::abort();
+    }
+    run_pipeline(*state, csv, "update");
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,283 @@
+#include "application/imports/import_job.h"
+
+#include <utility>
+#include <vector>
+
+#include "application/contacts/contact_audit.h"
+#include "application/contacts/contact_validation.h"
+#include "application/imports/import_queries.h"
+#include "application/imports/import_sessions.h"
+#include "application/imports/job_payload.h"
+#include "application/imports/row_normaliser.h"
+#include "application/imports/row_writer.h"
+#include "application/imports/start.h"
+#include "domain/ids.h"
+#include "infrastructure/json/decode.h"
+#include "infrastructure/json/json_reader.h"
+#include "infrastructure/json/json_writer.h"
+
+namespace lumapost::imports {
+namespace {
+
+constexpr char kSetImporting[] =
+    "UPDATE import_sessions SET status='importing',updated_at=?2 WHERE id=?1 AND status IN ('queued','importing')";
+constexpr char kSetSessionStatus[] = "UPDATE import_sessions SET status=?2,updated_at=?3 WHERE id=?1";
+constexpr char kSessionMapping[] = "SELECT mapping_json FROM import_sessions WHERE id=?1";
+constexpr char kNextBatch[] =
+    "SELECT id,row_number,normalized_json,status,existing_contact_id,raw_json FROM import_rows "
+    "WHERE import_session_id=?1 AND row_number>?2 AND ((status IN ('valid','invalid') AND resolution='create') "
+    "OR (status='existing' AND resolution='update')) ORDER BY row_number LIMIT ?3";
+constexpr char kSavepoint[] = "SAVEPOINT import_row";
+constexpr char kReleaseSavepoint[] = "RELEASE import_row";
+constexpr char kRollbackSavepoint[] = "ROLLBACK TO import_row";
+constexpr char kMarkImported[] =
+    "UPDATE import_rows SET status='imported',imported_contact_id=?2,error_code=NULL,updated_at=?3 WHERE id=?1";
+constexpr char kMarkFailed[] = "UPDATE import_rows SET status='failed',error_code=?2,updated_at=?3 WHERE id=?1";
+constexpr char kInsertCheckpoint[] =
+    "INSERT INTO job_checkpoints (id,job_id,sequence,checkpoint_json,created_at) VALUES (?1,?2,?3,?4,?5)";
+constexpr char kJobProgress[] =
+    "UPDATE jobs SET progress_current=?2,progress_message_key='jobs.progress.importing',last_heartbeat_at=?3,"
+    "updated_at=?3,lease_until=?3+60000 WHERE id=?1 AND status='running'";
+constexpr char kSessionProgress[] =
+    "UPDATE import_sessions SET imported_rows=?2,failed_rows=?3,processed_rows=processed_rows+?4,updated_at=?5 "
+    "WHERE id=?1";
+constexpr char kFinish[] =
+    "UPDATE import_sessions SET status='completed',"
+    "imported_rows=(SELECT count(*) FROM import_rows WHERE import_session_id=?1 AND status='imported'),"
+    "skipped_rows=(SELECT count(*) FROM import_rows WHERE import_session_id=?1 AND resolution='skip'),"
+    "failed_rows=(SELECT count(*) FROM import_rows WHERE import_session_id=?1 AND status='failed'),"
+    "completed_at=?2,updated_at=?2 WHERE id=?1";
+
+std::function<void()>& between_batches_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+struct BatchRow {
+  std::string id;
+  std::int64_t row_number = 0;
+  std::string normalized_json;
+  std::string status;
+  std::optional<std::string> existing_contact_id;
+  std::string raw_json;
+};
+
+Status run_sql(db::Connection& db, const char* sql) {
+  LP_TRY(db::CachedStatement stmt, db.prepare_cached(sql));
+  return stmt->run();
+}
+
+Status set_session_status(db::Connection& db, std::string_view session_id, std::string_view status,
+                          std::int64_t at) {
+  LP_TRY(db::CachedStatement stmt, db.prepare_cached(kSetSessionStatus));
+  stmt->bind(1, session_id).bind(2, status).bind(3, at);
+  return stmt->run();
+}
+
+// The session's applied mapping (the "mapping" member of its document); an empty one when the
+// document holds none, so that updates then change only what the record itself carries.
+Result<TextMap> session_mapping(db::Connection& db, std::string_view session_id) {
+  LP_TRY(db::CachedStatement stmt, db.prepare_cached(kSessionMapping));
+  stmt->bind(1, session_id);
+  LP_TRY(const bool found, stmt->step());
+  TextMap mapping;
+  if (!found) return mapping;
+  LP_TRY(const std::string document, stmt->strict_text(0));
+  auto tree = json::read_stored_json(document);
+  if (!tree) return fail(AppError::internal(tree.error()));
+  if (tree->is_object() && tree->contains("mapping")) {
+    if (auto decoded = json::decode_value((*tree)["mapping"], mapping); !decoded) {
+      return fail(AppError::internal(decoded.error()));
+    }
+  }
+  return mapping;
+}
+
+Result<std::vector<BatchRow>> next_batch(db::Connection& db, std::string_view session_id, std::int64_t after) {
+  LP_TRY(db::CachedStatement stmt, db.prepare_cached(kNextBatch));
+  stmt->bind(1, session_id).bind(2, after).bind(3, kImportBatchSize);
+  std::vector<BatchRow> rows;
+  for (;;) {
+    LP_TRY(const bool more, stmt->step());
+    if (!more) return rows;
+    BatchRow& row = rows.emplace_back();
+    LP_TRY(row.id, stmt->strict_text(0));
+    LP_TRY(row.row_number, stmt->strict_int64(1));
+    LP_TRY(row.normalized_json, stmt->strict_text(2));
+    LP_TRY(row.status, stmt->strict_text(3));
+    LP_TRY(row.existing_contact_id, stmt->strict_optional_text(4));
+    LP_TRY(row.raw_json, stmt->strict_text(5));
+  }
+}
+
+// The fields the row's file gave: mapped keys whose cell is not empty. None for an unreadable raw
+// row, which then changes only what its record carries.
+GivenFields given_fields(const TextMap& mapping, const std::string& raw_json) {
+  GivenFields given;
+  auto tree = json::read_stored_json(raw_json);
+  TextMap raw;
+  if (!tree || !json::decode_value(*tree, raw)) return given;
+  for (const auto& [key, header] : mapping) {
+    if (!mapped_cell_value(mapping, raw, key).empty()) given.insert(key);
+  }
+  return given;
+}
+
+struct BatchContext {
+  db::Connection& db;
+  const Clock& clock;
+  std::string_view job_id;
+  std::string_view session_id;
+  const TextMap& mapping;
+  std::int64_t at;
+};
+
+Status mark_failed(const BatchContext& b, const BatchRow& row, std::string_view code) {
+  LP_TRY(db::CachedStatement stmt, b.db.prepare_cached(kMarkFailed));
+  stmt->bind(1, row.id).bind(2, code).bind(3, b.at);
+  return stmt->run();
+}
+
+// Writes the row, or marks it failed alone; an error here is no row failure and ends the run.
+Status write_row(const BatchContext& b, const BatchRow& row) {
+  auto record = parse_normalized_import_row(row.normalized_json);
+  if (!record) {
+    return mark_failed(b, row, "INVALID_STAGED_ROW");
+  }
+  const GivenFields given = row.status == "existing" ? given_fields(b.mapping, row.raw_json) : GivenFields();
+  LP_TRY_STATUS(run_sql(b.db, kSavepoint));
+  const std::optional<std::string_view> existing =
+      row.existing_contact_id ? std::optional<std::string_view>(*row.existing_contact_id) : std::nullopt;
+  auto written = write_import_row(b.db, b.clock, ImportRowWrite{b.session_id, row.status, existing, *record, given, b.at});
+  if (!written) {
+    LP_TRY_STATUS(run_sql(b.db, kRollbackSavepoint));
+    LP_TRY_STATUS(run_sql(b.db, kReleaseSavepoint));
+    return mark_failed(b, row, "ROW_WRITE_FAILED");
+  }
+  LP_TRY_STATUS(run_sql(b.db, kReleaseSavepoint));
+  LP_TRY(db::CachedStatement mark, b.db.prepare_cached(kMarkImported));
+  mark->bind(1, row.id).bind(2, *written).bind(3, b.at);
+  return mark->run();
+}
+
+std::string checkpoint_json(std::int64_t last_row, std::int64_t failed, std::int64_t imported) {
+  json::JsonWriter w;
+  w.begin_object().key("lastRow").value(last_row).key("failed").value(failed).key("imported").value(imported);
+  w.end_object();
+  return std::move(w).take();
+}
+
+// Writes one batch and its checkpoint, progress and counters in the open transaction.
+Status write_batch(const BatchContext& b, const std::vector<BatchRow>& rows) {
+  for (const BatchRow& row : rows) LP_TRY_STATUS(write_row(b, row));
+  // Written and failed rows both count as processed.
+  const auto done = static_cast<std::int64_t>(rows.size());
+  LP_TRY(const std::int64_t imported, count_imported_import_rows(b.db, b.session_id));
+  LP_TRY(const std::int64_t failed, count_failed_import_rows(b.db, b.session_id));
+  const std::int64_t last_row = rows.back().row_number;
+  LP_TRY(db::CachedStatement checkpoint, b.db.prepare_cached(kInsertCheckpoint));
+  checkpoint->bind(1, new_uuid_v7(b.clock)).bind(2, b.job_id).bind(3, last_row);
+  checkpoint->bind(4, checkpoint_json(last_row, failed, imported)).bind(5, b.at);
+  LP_TRY_STATUS(checkpoint->run());
+  LP_TRY(db::CachedStatement job, b.db.prepare_cached(kJobProgress));
+  job->bind(1, b.job_id).bind(2, imported + failed).bind(3, b.at);
+  LP_TRY_STATUS(job->run());
+  LP_TRY(db::CachedStatement session, b.db.prepare_cached(kSessionProgress));
+  session->bind(1, b.session_id).bind(2, imported).bind(3, failed).bind(4, done).bind(5, b.at);
+  return session->run();
+}
+
+std::optional<ImportRunEnd> requested_stop(const JobControlFlags& flags) {
+  if (flags.cancel_requested) return ImportRunEnd::kCancelled;
+  if (flags.pause_requested) return ImportRunEnd::kPaused;
+  return std::nullopt;
+}
+
+// One iteration under the lock: a stop request, the completion, or one batch (none returned).
+Result<std::optional<ImportRunEnd>> run_iteration(AppState& state, std::string_view job_id,
+                                                  std::string_view session_id, const TextMap& mapping) {
+  const Clock& clock = *state.clock;
+  auto db = state.db->lock();
+  LP_TRY(const std::optional<JobControlFlags> flags, read_job_control_flags(*db, job_id));
+  if (const auto stop = requested_stop(flags.value_or(JobControlFlags{}))) {
+    LP_TRY_STATUS(set_session_status(*db, session_id, *stop == ImportRunEnd::kCancelled ? "cancelled" : "paused",
+                                     clock.now_ms()));
+    return stop;
+  }
+  LP_TRY(const std::int64_t after, last_checkpoint_sequence(*db, job_id));
+  LP_TRY(const std::vector<BatchRow> rows, next_batch(*db, session_id, after));
+  const std::int64_t at = clock.now_ms();
+  LP_TRY(db::Transaction tx, db::Transaction::begin(*db));
+  if (rows.empty()) {
+    LP_TRY_STATUS(finish_contact_import(*db, session_id, at));
+    LP_TRY_STATUS(write_import_audit(*db, clock, "contact_import.completed", "import_session", session_id, at, "{}"));
+    LP_TRY_STATUS(tx.commit());
+    return std::optional<ImportRunEnd>(ImportRunEnd::kCompleted);
+  }
+  LP_TRY_STATUS(write_batch(BatchContext{*db, clock, job_id, session_id, mapping, at}, rows));
+  LP_TRY_STATUS(tx.commit());
+  return std::optional<ImportRunEnd>();
+}
+
+JobOutcome failure(bool retryable, const char* code, const char* detail) {
+  return JobOutcome::failed(JobFailure{retryable, code, detail});
+}
+
+}  // namespace
+
+Status finish_contact_import(db::Connection& db, std::string_view session_id, std::int64_t at) {
+  LP_TRY(db::CachedStatement stmt, db.prepare_cached(kFinish));
+  stmt->bind(1, session_id).bind(2, at);
+  return stmt->run();
+}
+
+Result<ImportRunEnd> write_contact_import_batches(AppState& state, std::string_view job_id,
+                                                  std::string_view session_id) {
+  TextMap mapping;
+  {
+    auto db = state.db->lock();
+    LP_TRY(db::CachedStatement importing, db->prepare_cached(kSetImporting));
+    importing->bind(1, session_id).bind(2, state.clock->now_ms());
+    LP_TRY_STATUS(importing->run());
+    LP_TRY(mapping, session_mapping(*db, session_id));
+  }
+  for (;;) {
+    LP_TRY(const std::optional<ImportRunEnd> end, run_iteration(state, job_id, session_id, mapping));
+    if (end) return *end;
+    if (between_batches_hook()) between_batches_hook()();
+  }
+}
+
+JobOutcome run_contact_import_job(AppState& state, const JobContext& job) {
+  const auto payload = parse_import_job_payload(job.payload_json);
+  if (!payload) return failure(false, "INVALID_JOB_PAYLOAD", "The stored import payload is invalid.");
+  if (!contacts::check_identifier(payload->session_id)) {
+    return failure(false, "INVALID_JOB_PAYLOAD", "The stored import session is invalid.");
+  }
+  const auto end = write_contact_import_batches(state, job.job_id, payload->session_id);
+  if (!end) {
+    if (end.error().kind() == ErrorKind::kDatabase) {
+      return failure(true, "DATABASE_ERROR", "The import could not commit its next batch.");
+    }
+    return failure(false, "IMPORT_FAILED", "The import could not safely process its staged rows.");
+  }
+  switch (*end) {
+    case ImportRunEnd::kPaused: return JobOutcome::paused();
+    case ImportRunEnd::kCancelled: return JobOutcome::cancelled();
+    case ImportRunEnd::kCompleted: break;
+  }
+  contacts::after_contacts_changed(*state.db);
+  return JobOutcome::completed();
+}
+
+void register_contact_import_job(JobHandlerRegistry& registry) {
+  registry.set_handler(kContactImportJobType, run_contact_import_job);
+}
+
+#ifdef LUMAPOST_TEST_HOOKS
+std::function<void()> replace_between_import_batches_hook_for_testing(std::function<void()> hook) {
+  return std::exchange(between_batches_hook(), std::move(hook));
+}
+#endif
+
+}  // namespace lumapost::imports

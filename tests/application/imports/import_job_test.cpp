@@ -1,0 +1,204 @@
+#include "application/imports/import_job.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "application/contacts/contact_audit.h"
+#include "application/imports/prepare.h"
+#include "application/imports/staging.h"
+#include "application/imports/start.h"
+#include "support/expected_matchers.h"
+#include "support/test_app.h"
+
+namespace lumapost::imports {
+namespace {
+
+using lumapost::testing::IsError;
+using lumapost::testing::IsErrorKind;
+using lumapost::testing::IsOk;
+
+class ImportJob : public lumapost::testing::TestAppFixture {
+ protected:
+  ImportJob() {
+    previous_sync_ = contacts::replace_contact_sync_pass_for_testing([this](Database&) -> Status {
+      ++sync_passes_;
+      return {};
+    });
+  }
+  ~ImportJob() override {
+    contacts::replace_contact_sync_pass_for_testing(previous_sync_);
+    replace_between_import_batches_hook_for_testing({});
+  }
+
+  // Stages and prepares `content` (header Name,Phone,... first) with `mapping`.
+  void stage_and_prepare(const std::string& content, const TextMap& mapping, const std::string& policy = "update") {
+    auto staged = stage_pasted_import(*state_.db, *clock_, StagePasteInput{content, std::nullopt});
+    ASSERT_THAT(staged, IsOk());
+    session_ = staged->session.id;
+    ASSERT_THAT(prepare_import_rows(*state_.db, *clock_, PrepareImportInput{session_, mapping, policy}), IsOk());
+  }
+  Result<StartImportResult> start(bool confirmed = true, bool include_missing = false) {
+    return queue_contact_import(*state_.db, *clock_, StartImportInput{session_, confirmed, include_missing});
+  }
+  // Starts the session and claims its job as the worker would.
+  void start_running() {
+    auto started = start();
+    ASSERT_THAT(started, IsOk());
+    job_id_ = started->job_id;
+    exec("UPDATE jobs SET status='running',lease_owner='worker',lease_until=9 WHERE id='" + job_id_ + "'");
+  }
+  JobOutcome run() {
+    return run_contact_import_job(state_, JobContext{job_id_, "contact_import", R"({"sessionId":")" + session_ + "\"}"});
+  }
+  std::string session_line() {
+    return text("SELECT status||' '||imported_rows||'/'||skipped_rows||'/'||failed_rows FROM import_sessions");
+  }
+  std::string checkpoints() {
+    return text("SELECT group_concat(sequence||':'||checkpoint_json,' ') FROM (SELECT * FROM job_checkpoints "
+                "ORDER BY sequence)");
+  }
+  static std::string rows_of(int n) {
+    std::string content = "Name,Phone\n";
+    for (int i = 0; i < n; ++i) content += "N" + std::to_string(i) + ",+6012" + std::to_string(3'000'000 + i) + "\n";
+    return content;
+  }
+
+  const TextMap kNamePhone = {{"display_name", "Name"}, {"phone", "Phone"}};
+  std::string session_;
+  std::string job_id_;
+  int sync_passes_ = 0;
+  contacts::ContactSyncPass previous_sync_;
+};
+
+TEST_F(ImportJob, StartQueuesOneJobForTheRowsSelectedForWriting) {
+  stage_and_prepare("Name,Phone\nAnn,+60123456701\nBen,\nCat,+60123456701\n", kNamePhone);
+  EXPECT_THAT(start(false), IsError(ErrorKind::kValidation, kStartNeedsConfirmation));
+  EXPECT_THAT(queue_contact_import(*state_.db, *clock_, StartImportInput{"", false, false}),
+              IsError(ErrorKind::kValidation, "invalid identifier"));
+  EXPECT_THAT(queue_contact_import(*state_.db, *clock_, StartImportInput{" " + session_, true, false}),
+              IsErrorKind(ErrorKind::kNotFound));
+  auto started = start(true, true);
+  ASSERT_THAT(started, IsOk());
+  EXPECT_EQ(started->queued_rows, 2);  // Ann, and Ben without a phone
+  EXPECT_EQ(text("SELECT job_type||' '||status||' '||priority||' '||max_attempts||' '||progress_total||' '||"
+                 "payload_json FROM jobs"),
+            "contact_import pending 20 3 2 {\"sessionId\":\"" + session_ + "\"}");
+  EXPECT_EQ(text("SELECT status||' '||(job_id='" + started->job_id + "')||' '||(started_at IS NOT NULL) FROM "
+                 "import_sessions"),
+            "queued 1 1");
+  EXPECT_EQ(text("SELECT summary_json_redacted FROM audit_events WHERE event_type='contact_import.queued'"),
+            R"({"queuedRows":2})");
+  EXPECT_THAT(start(), IsError(ErrorKind::kConflict, kImportNotReady));
+}
+
+TEST_F(ImportJob, StartWithNothingToWriteChangesNothing) {
+  stage_and_prepare("Name,Phone\nBen,\n", kNamePhone);
+  EXPECT_THAT(start(true, false), IsError(ErrorKind::kConflict, kNoRowsToWrite));
+  exec("UPDATE import_rows SET normalized_json=NULL");
+  EXPECT_THAT(start(true, true), IsError(ErrorKind::kConflict, kNoRowsToWrite));
+  EXPECT_EQ(text("SELECT resolution FROM import_rows"), "skip");
+  EXPECT_EQ(count("SELECT count(*) FROM jobs"), 0);
+}
+
+TEST_F(ImportJob, WritesBatchesOf200WithCheckpointsAndCompletesOnce) {
+  stage_and_prepare(rows_of(401) + "Dup,+60123000000\n", kNamePhone);
+  start_running();
+  EXPECT_EQ(run(), JobOutcome::completed());
+  EXPECT_EQ(checkpoints(), R"(200:{"lastRow":200,"failed":0,"imported":200} )"
+                           R"(400:{"lastRow":400,"failed":0,"imported":400} )"
+                           R"(401:{"lastRow":401,"failed":0,"imported":401})");
+  EXPECT_EQ(session_line(), "completed 401/1/0");
+  EXPECT_EQ(count("SELECT count(*) FROM contacts"), 401);
+  EXPECT_EQ(count("SELECT count(*) FROM import_rows WHERE status='imported' AND imported_contact_id IS NOT NULL"), 401);
+  EXPECT_EQ(text("SELECT progress_current||' '||progress_message_key FROM jobs"), "401 jobs.progress.importing");
+  EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE event_type='contact_import.completed'"), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE event_type='contact_import.created'"), 401);
+  EXPECT_EQ(sync_passes_, 1);
+}
+
+TEST_F(ImportJob, PauseActsAfterTheRunningBatchAndResumeGoesOnAfterTheCheckpoint) {
+  stage_and_prepare(rows_of(450), kNamePhone);
+  start_running();
+  replace_between_import_batches_hook_for_testing(
+      [this] { exec("UPDATE jobs SET pause_requested=1 WHERE id='" + job_id_ + "'"); });
+  EXPECT_EQ(run(), JobOutcome::paused());
+  EXPECT_EQ(text("SELECT status||' '||imported_rows FROM import_sessions"), "paused 200");
+  EXPECT_EQ(sync_passes_, 0);
+
+  // Job control resumes: the session is queued again and the flag cleared.
+  replace_between_import_batches_hook_for_testing(
+      [this] { exec("UPDATE jobs SET cancel_requested=1,pause_requested=1 WHERE id='" + job_id_ + "'"); });
+  exec("UPDATE jobs SET pause_requested=0; UPDATE import_sessions SET status='queued'");
+  EXPECT_EQ(run(), JobOutcome::cancelled());
+  EXPECT_EQ(text("SELECT status||' '||imported_rows FROM import_sessions"), "cancelled 400");
+
+  // A retry goes on after the last checkpoint, so every row is written once.
+  replace_between_import_batches_hook_for_testing({});
+  exec("UPDATE jobs SET cancel_requested=0,pause_requested=0; UPDATE import_sessions SET status='queued'");
+  EXPECT_EQ(run(), JobOutcome::completed());
+  EXPECT_EQ(session_line(), "completed 450/0/0");
+  EXPECT_EQ(count("SELECT count(*) FROM contacts"), 450);
+  EXPECT_EQ(count("SELECT count(DISTINCT imported_contact_id) FROM import_rows"), 450);
+  EXPECT_EQ(sync_passes_, 1);
+}
+
+TEST_F(ImportJob, AFailedRowLeavesNothingAndTheBatchGoesOn) {
+  exec("INSERT INTO contact_custom_field_definitions (id,workspace_id,field_key,label,field_type) "
+       "VALUES ('f-score','local','score','Score','number')");
+  stage_and_prepare(
+      "Name,Phone,Score,Tags,Source,Email\n"
+      "Ann,+60123456701,12,VIP,Expo,ann@x.com\n"
+      "Ben,+60123456702,many,Fresh tag,New source,\n"
+      "Cat,+60123456703,inf,,,\n"
+      "Dan,+60123456704,7,vip,,ANN@x.com\n"
+      "Eve,+60123456705,1,,,\n",
+      {{"display_name", "Name"}, {"phone", "Phone"}, {"custom:score", "Score"}, {"tags", "Tags"},
+       {"lead_source", "Source"}, {"email", "Email"}});
+  exec("UPDATE import_rows SET normalized_json='{\"firstName\":1}' WHERE row_number=5");
+  start_running();
+  EXPECT_EQ(run(), JobOutcome::completed());
+  EXPECT_EQ(text("SELECT group_concat(row_number||':'||status||':'||coalesce(error_code,'-'),' ') FROM "
+                 "(SELECT * FROM import_rows ORDER BY row_number)"),
+            "1:imported:- 2:failed:ROW_WRITE_FAILED 3:failed:ROW_WRITE_FAILED 4:failed:ROW_WRITE_FAILED "
+            "5:failed:INVALID_STAGED_ROW");
+  EXPECT_EQ(count("SELECT count(*) FROM contacts"), 1);
+  EXPECT_EQ(text("SELECT group_concat(name) FROM tags"), "VIP");
+  EXPECT_EQ(count("SELECT count(*) FROM lead_sources WHERE name='New source'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM contact_identifiers"), 1);
+  EXPECT_EQ(text("SELECT value_json FROM contact_custom_field_values"), "12.0");
+  EXPECT_EQ(checkpoints(), R"(5:{"lastRow":5,"failed":4,"imported":1})");
+  EXPECT_EQ(session_line(), "completed 1/0/4");
+}
+
+TEST_F(ImportJob, AnUpdateChangesOnlyTheFieldsTheFileGave) {
+  exec("INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,display_name_custom,company,"
+       "currency_code,consent_state,source_id,archived_at,created_at,updated_at) VALUES "
+       "('c-1','local','Old','Name','Old Name',0,'Acme','USD','opted_out','source-manual',5,1,1);"
+       "INSERT INTO contact_identifiers (id,contact_id,identifier_type,raw_value,normalized_value,is_primary,"
+       "created_at) VALUES ('i-1','c-1','phone','+60129990000','+60129990000',1,1)");
+  stage_and_prepare("First,Last,Phone\nNew,Person,+60 12 999 0000\n",
+                    {{"first_name", "First"}, {"last_name", "Last"}, {"phone", "Phone"}});
+  start_running();
+  EXPECT_EQ(run(), JobOutcome::completed());
+  EXPECT_EQ(text("SELECT first_name||'|'||last_name||'|'||display_name||'|'||company||'|'||currency_code||'|'||"
+                 "consent_state||'|'||source_id||'|'||archived_at||'|'||is_incomplete FROM contacts"),
+            "New|Person|New Person|Acme|USD|opted_out|source-manual|5|0");
+  EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE event_type='contact_import.updated' AND "
+                  "entity_id='c-1'"),
+            1);
+}
+
+TEST_F(ImportJob, AnUnreadablePayloadFailsForGood) {
+  job_id_ = "job-x";
+  const JobFailure bad_payload{false, "INVALID_JOB_PAYLOAD", "The stored import payload is invalid."};
+  const JobFailure bad_session{false, "INVALID_JOB_PAYLOAD", "The stored import session is invalid."};
+  EXPECT_EQ(run_contact_import_job(state_, JobContext{job_id_, "contact_import", "{}"}),
+            JobOutcome::failed(bad_payload));
+  EXPECT_EQ(run_contact_import_job(state_, JobContext{job_id_, "contact_import", R"({"sessionId":"  "})"}),
+            JobOutcome::failed(bad_session));
+}
+
+}  // namespace
+}  // namespace lumapost::imports
