@@ -70,4 +70,20 @@ void write_json(json::JsonWriter& w, const OccasionRule& rule) {
       .end_object();
 }
 
+void write_json(json::JsonWriter& w, const OccasionSummary& summary) {
+  w.begin_object()
+      .key("active").value(summary.active)
+      .key("upcoming30Days").value(summary.upcoming_30_days)
+      .key("attention").value(summary.attention)
+      .end_object();
+}
+
+void write_json(json::JsonWriter& w, const OccasionRulePage& page) {
+  w.begin_object().key("data");
+  lumapost::write_json(w, page.data);
+  w.key("total").value(page.total).key("page").value(page.page).key("pageSize").value(page.page_size).key("summary");
+  write_json(w, page.summary);
+  w.end_object();
+}
+
 }  // namespace lumapost::occasions

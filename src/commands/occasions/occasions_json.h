@@ -17,6 +17,8 @@
 #include <type_traits>
 
 #include "application/occasions/records.h"
+#include "application/occasions/rule_actions.h"
+#include "application/occasions/rule_listing.h"
 #include "commands/common/record_table.h"
 #include "commands/common/result_writer.h"
 
@@ -62,16 +64,30 @@ LP_RECORD_TABLE(SaveOccasionInput, false, field<&SaveOccasionInput::id>("id"),
 
 LP_RECORD_TABLE(OccasionIdInput, false, field<&OccasionIdInput::id>("id"))
 
+LP_RECORD_TABLE(OccasionQuery, false, field<&OccasionQuery::account_id>("accountId"),
+                field<&OccasionQuery::search>("search"), field<&OccasionQuery::status>("status"),
+                field<&OccasionQuery::occasion_type>("occasionType"),
+                field<&OccasionQuery::include_archived>("includeArchived"), field<&OccasionQuery::page>("page"),
+                field<&OccasionQuery::page_size>("pageSize"))
+
+LP_RECORD_TABLE(OccasionActionInput, false, field<&OccasionActionInput::id>("id"),
+                field<&OccasionActionInput::action>("action"),
+                field<&OccasionActionInput::confirmed>("confirmed", kDefaulted))
+
 void write_json(json::JsonWriter& w, const OccasionAudienceInput& audience);
 void write_json(json::JsonWriter& w, const OccasionScheduleInput& schedule);
 void write_json(json::JsonWriter& w, const SaveOccasionInput& input);
 void write_json(json::JsonWriter& w, const OccasionRule& rule);
+void write_json(json::JsonWriter& w, const OccasionSummary& summary);
+void write_json(json::JsonWriter& w, const OccasionRulePage& page);
 
 }  // namespace lumapost::occasions
 
 namespace lumapost {
 
+using occasions::OccasionActionInput;
 using occasions::OccasionIdInput;
+using occasions::OccasionQuery;
 using occasions::SaveOccasionInput;
 
 }  // namespace lumapost
