@@ -68,6 +68,15 @@ Result<OccasionSummary> read_summary(db::Connection& db, std::int64_t now) {
 
 }  // namespace
 
+std::pair<std::size_t, std::size_t> occasion_page_slice(std::size_t count, std::int64_t page, std::int64_t page_size) {
+  // page may be huge: compare before multiplying.
+  const auto skipped_pages = static_cast<std::uint64_t>(page - 1);
+  const auto size = static_cast<std::uint64_t>(page_size);
+  if (skipped_pages > count / size) return {count, count};
+  const std::size_t first = skipped_pages * size;
+  return {first, first + std::min<std::uint64_t>(size, count - first)};
+}
+
 Result<OccasionRulePage> query_occasion_rules(db::Connection& db, const Clock& clock, const OccasionQuery& query) {
   if (query.page < 1 || query.page_size < 1 || query.page_size > kMaxOccasionPageSize) {
     return fail(AppError::validation("invalid occasion page bounds"));
@@ -77,15 +86,10 @@ Result<OccasionRulePage> query_occasion_rules(db::Connection& db, const Clock& c
   page.total = static_cast<std::int64_t>(ids.size());
   page.page = query.page;
   page.page_size = query.page_size;
-  // page is at least 1 and pageSize at most 50, but page may be huge: compare before multiplying.
-  const auto skipped_pages = static_cast<std::uint64_t>(query.page - 1);
-  if (skipped_pages < ids.size() / static_cast<std::uint64_t>(query.page_size) + 1) {
-    const std::size_t first = skipped_pages * static_cast<std::uint64_t>(query.page_size);
-    const std::size_t last = std::min(ids.size(), first + static_cast<std::size_t>(query.page_size));
-    for (std::size_t i = first; i < last; ++i) {
-      LP_TRY(OccasionRule rule, fetch_occasion_rule(db, ids[i]));
-      page.data.push_back(std::move(rule));
-    }
+  const auto [first, last] = occasion_page_slice(ids.size(), query.page, query.page_size);
+  for (std::size_t i = first; i < last; ++i) {
+    LP_TRY(OccasionRule rule, fetch_occasion_rule(db, ids[i]));
+    page.data.push_back(std::move(rule));
   }
   LP_TRY(page.summary, read_summary(db, clock.now_ms()));
   return page;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "application/occasions/records.h"
@@ -50,6 +51,10 @@ struct OccasionRulePage {
 };
 
 inline constexpr std::int64_t kMaxOccasionPageSize = 50;
+
+// The half-open range [first, last) of `count` items that page `page` of `page_size` holds;
+// empty past the end. REQUIRES: page >= 1 and page_size >= 1 (any size, without overflow).
+std::pair<std::size_t, std::size_t> occasion_page_slice(std::size_t count, std::int64_t page, std::int64_t page_size);
 
 // Rules of 'local', most recently changed first (ties by id). The search is trimmed of Unicode
 // white space and fully lower-cased, then matched with LIKE against SQLite's lower() (ASCII only)

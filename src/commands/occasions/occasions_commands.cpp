@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "application/occasions/occasion_rules.h"
+#include "application/occasions/occasion_preview.h"
+#include "application/occasions/occasion_skips.h"
 #include "application/occasions/rule_actions.h"
 #include "application/occasions/rule_listing.h"
 #include "application/occasions/rule_save.h"
@@ -35,16 +37,29 @@ Result<std::optional<occasions::OccasionRule>> control_occasion(const CommandEnv
   return with_db(env, [&](db::Connection& db) { return occasions::apply_occasion_action(db, *env.clock, input); });
 }
 
+Result<occasions::OccasionPreview> preview_occasion(const CommandEnv& env, const OccasionPreviewInput& input) {
+  return with_db(env, [&](db::Connection& db) { return occasions::preview_occasion_rule(db, *env.clock, input); });
+}
+
+Result<occasions::UpcomingOccasionPage> list_upcoming_occasions(const CommandEnv& env,
+                                                                const OccasionUpcomingQuery& query) {
+  return with_db(env, [&](db::Connection& db) { return occasions::query_upcoming_occasions(db, *env.clock, query); });
+}
+
+Status skip_occasion(const CommandEnv& env, const SkipOccasionInput& input) {
+  return with_db(env, [&](db::Connection& db) { return occasions::insert_occasion_skip(db, *env.clock, input); });
+}
+
 const CommandBinding kBindings[] = {
     bind<&list_occasions>("list_occasions"),
     bind<&get_occasion>("get_occasion"),
     bind<&save_occasion>("save_occasion"),
     bind<&control_occasion>("control_occasion"),
-    unbuilt<OccasionPreviewInput>("preview_occasion"),
+    bind<&preview_occasion>("preview_occasion"),
     unbuilt<TestOccasionInput>("test_occasion"),
-    unbuilt<OccasionUpcomingQuery>("list_upcoming_occasions"),
+    bind<&list_upcoming_occasions>("list_upcoming_occasions"),
     unbuilt<OccasionRunQuery>("list_occasion_runs"),
-    unbuilt<SkipOccasionInput>("skip_occasion"),
+    bind<&skip_occasion>("skip_occasion"),
 };
 
 }  // namespace
