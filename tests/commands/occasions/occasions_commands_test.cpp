@@ -219,5 +219,31 @@ TEST_F(OccasionRuleCommands, ControlAnswersTheRuleNullOrTheActionError) {
   EXPECT_EQ(call("control_occasion", R"({"input":{"id":"rule-1","action":"activate"}})").json, kNotFound);
 }
 
+TEST_F(OccasionRuleCommands, PreviewUpcomingAndSkipAnswerTheirShapes) {
+  t_.exec(testing::seed_contact_sql("contact-1") + testing::seed_occasion_rule_sql("rule-1") +
+          "UPDATE occasion_rules SET ends_on = NULL;");
+  const InvokeReply preview =
+      call("preview_occasion", R"({"input":{"draft":{)" + std::string(kRequired) + R"(,"status":"draft"},"days":3}})");
+  ASSERT_EQ(preview.kind, Kind::kResult) << preview.json;
+  EXPECT_EQ(preview.json, R"({"eligible":0,"excluded":0,"missingDate":0,"missingPhone":0,"occurrences":[],)"
+                          R"("canActivate":false,"blockReasons":["no_eligible_contacts"]})");
+  EXPECT_EQ(call("preview_occasion", R"({"input":{"draft":{)" + std::string(kRequired) + R"(,"status":"draft"},"days":0}})").json,
+            validation_reply("preview range must be between 1 and 366 days"));
+
+  const InvokeReply upcoming = call("list_upcoming_occasions", R"({"query":{"days":7,"page":1,"pageSize":10}})");
+  ASSERT_EQ(upcoming.kind, Kind::kResult) << upcoming.json;
+  EXPECT_EQ(upcoming.json, R"({"data":[],"total":0,"page":1,"pageSize":10})");
+  EXPECT_EQ(call("list_upcoming_occasions", R"({"query":[null,14,1,10]})").json,
+            validation_reply("upcoming range must be 7, 30, or 90 days"));
+
+  const std::string skip = R"({"input":{"ruleId":"rule-1","contactId":"contact-1","occurrenceKey":"2026:05-10"}})";
+  EXPECT_EQ(call("skip_occasion", skip).json, "null");
+  EXPECT_EQ(call("skip_occasion", skip).json, "null");
+  const InvokeReply unknown =
+      call("skip_occasion", R"({"input":["rule-404","contact-1","2026:05-10"]})");
+  EXPECT_EQ(unknown.kind, Kind::kCommandError);
+  EXPECT_EQ(ordered_json::parse(unknown.json)["code"], "DATABASE_ERROR");
+}
+
 }  // namespace
 }  // namespace lumapost
