@@ -2,16 +2,29 @@
 // An unbuilt row answers "not implemented" until its module binds its command function with bind<>.
 #include <string>
 
+#include "application/campaigns/drafts/draft_store.h"
+#include "commands/campaigns/campaign_draft_json.h"
+#include "commands/campaigns/campaign_summary_json.h"
 #include "commands/common/command_groups.h"
 #include "commands/campaigns/campaigns_json.h"
+#include "commands/common/state_access.h"
 #include "commands/common/untabled_records.h"
 
 namespace lumapost {
 namespace {
 
+Result<campaigns::CampaignSummary> save_campaign_draft(const CommandEnv& env,
+                                                       const campaigns::CampaignDraftInput& draft) {
+  return with_state(env, [&](AppState& state) { return campaigns::persist_campaign_draft(state, draft, false); });
+}
+
+Result<campaigns::CampaignDraft> get_campaign_draft(const CommandEnv& env, const CampaignIdInput& input) {
+  return with_state(env, [&](AppState& state) { return campaigns::load_campaign_draft(state, input.campaign_id); });
+}
+
 const CommandBinding kBindings[] = {
-    unbuilt<campaigns::CampaignDraftInput>("save_campaign_draft"),
-    unbuilt<CampaignIdInput>("get_campaign_draft"),
+    bind<&save_campaign_draft>("save_campaign_draft"),
+    bind<&get_campaign_draft>("get_campaign_draft"),
     unbuilt<campaigns::CampaignDraftInput>("preview_campaign"),
     unbuilt<VariantReportQuery>("get_campaign_variant_report"),
     unbuilt<CampaignQuery>("list_campaigns"),

@@ -1,6 +1,8 @@
 #include "infrastructure/database/database.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include "domain/clock.h"
@@ -9,6 +11,15 @@
 #include "infrastructure/database/migrations.h"
 
 namespace lumapost {
+
+#ifndef NDEBUG
+void Database::check_not_held() const {
+  if (owner_.load() != std::this_thread::get_id()) return;
+  std::fputs("Database::lock: the calling thread already holds the database lock (self-deadlock)\n", stderr);
+  std::abort();
+}
+#endif
+
 namespace {
 
 constexpr std::array<std::string_view, 5> kConnectionPragmas{

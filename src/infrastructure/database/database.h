@@ -5,10 +5,12 @@
 // Never hold it while waiting on the network, a handler or the user.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "domain/app_error.h"
@@ -27,26 +29,65 @@ class Database {
   // A held lock with access to the connection.
   class Locked {
    public:
+    Locked(Locked&&) noexcept = default;
+    Locked& operator=(Locked&& other) noexcept {
+      if (this == &other) return *this;
+      if (lock_.owns_lock()) owner_->release_owner();
+      lock_ = std::move(other.lock_);
+      owner_ = other.owner_;
+      connection_ = other.connection_;
+      return *this;
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    ~Locked() {
+      if (lock_.owns_lock()) owner_->release_owner();
+    }
+
     db::Connection* operator->() const { return connection_; }
     db::Connection& operator*() const { return *connection_; }
 
    private:
     friend class Database;
-    Locked(std::unique_lock<std::mutex> lock, db::Connection* c) : lock_(std::move(lock)), connection_(c) {}
+    Locked(std::unique_lock<std::mutex> lock, Database* owner)
+        : lock_(std::move(lock)), owner_(owner), connection_(owner->connection_.get()) {}
     std::unique_lock<std::mutex> lock_;
+    Database* owner_;
     db::Connection* connection_;
   };
 
-  Locked lock() { return Locked(std::unique_lock(mutex_), connection_.get()); }
+  // REQUIRES: the calling thread does not hold the lock already: the mutex is not re-entrant, and
+  // a second lock() on the same thread would wait forever. Debug builds abort instead, naming the
+  // fault, so a self-deadlock fails its test at once.
+  Locked lock() {
+    check_not_held();
+    std::unique_lock held(mutex_);
+    claim_owner();
+    return Locked(std::move(held), this);
+  }
   // The lock if it is free at once, else none; never waits. REQUIRES: the calling thread does not
-  // hold it already (the mutex is not re-entrant).
+  // hold it already (checked in debug builds as for lock()).
   std::optional<Locked> try_lock() {
+    check_not_held();
     std::unique_lock held(mutex_, std::try_to_lock);
     if (!held.owns_lock()) return std::nullopt;
-    return Locked(std::move(held), connection_.get());
+    claim_owner();
+    return Locked(std::move(held), this);
   }
 
  private:
+#ifndef NDEBUG
+  void check_not_held() const;
+  void claim_owner() { owner_.store(std::this_thread::get_id()); }
+  void release_owner() { owner_.store(std::thread::id{}); }
+  // The thread that holds the mutex, for the re-entry check only.
+  std::atomic<std::thread::id> owner_{};
+#else
+  void check_not_held() const {}
+  void claim_owner() {}
+  void release_owner() {}
+#endif
+
   std::mutex mutex_;
   std::unique_ptr<db::Connection> connection_;
 };

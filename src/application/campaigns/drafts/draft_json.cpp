@@ -124,6 +124,11 @@ void write_json(json::JsonWriter& w, const CampaignSourceInput& source) {
   w.end_object();
 }
 
+void write_json(json::JsonWriter& w, const CampaignVariantInput& variant) {
+  w.begin_object().key("id").value(variant.id).key("name").value(variant.name).key("body").value(variant.body);
+  w.key("allocation").value(variant.allocation).key("segmentId").value(variant.segment_id).end_object();
+}
+
 void write_json(json::JsonWriter& w, const CampaignRecurrenceInput& recurrence) {
   w.begin_object().key("enabled").value(recurrence.enabled).key("interval").value(recurrence.interval);
   w.key("unit").value(recurrence.unit).key("monthDay").value(recurrence.month_day).end_object();

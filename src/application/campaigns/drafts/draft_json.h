@@ -36,6 +36,7 @@ const json::RecordTable<CampaignRecurrenceInput>& record_table(std::type_identit
 void write_json(json::JsonWriter& w, const CampaignFilters& filters);
 void write_json(json::JsonWriter& w, const PastedRecipientInput& recipient);
 void write_json(json::JsonWriter& w, const CampaignSourceInput& source);
+void write_json(json::JsonWriter& w, const CampaignVariantInput& variant);
 void write_json(json::JsonWriter& w, const CampaignRecurrenceInput& recurrence);
 
 // The stored source definition (`campaign_recipient_sources.source_definition_json`), appended.
