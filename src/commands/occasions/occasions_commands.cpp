@@ -2,7 +2,14 @@
 // An unbuilt row answers "not implemented" until its module binds its command function with bind<>.
 #include <string>
 
+#include <optional>
+
 #include "application/occasions/occasion_rules.h"
+#include "application/occasions/occasion_preview.h"
+#include "application/occasions/occasion_skips.h"
+#include "application/occasions/rule_actions.h"
+#include "application/occasions/rule_listing.h"
+#include "application/occasions/rule_save.h"
 #include "commands/common/command_groups.h"
 #include "commands/common/state_access.h"
 #include "commands/common/untabled_records.h"
@@ -16,16 +23,43 @@ Result<occasions::SaveOccasionInput> get_occasion(const CommandEnv& env, const O
   return with_db(env, [&](db::Connection& db) { return occasions::load_occasion_rule(db, input.id); });
 }
 
+Result<occasions::OccasionRulePage> list_occasions(const CommandEnv& env, const OccasionQuery& query) {
+  return with_db(env, [&](db::Connection& db) { return occasions::query_occasion_rules(db, *env.clock, query); });
+}
+
+Result<occasions::OccasionRule> save_occasion(const CommandEnv& env, const SaveOccasionInput& input) {
+  return with_db(env, [&](db::Connection& db) { return occasions::upsert_occasion_rule(db, *env.clock, input); });
+}
+
+// The rule after the action, or null after archive and delete.
+Result<std::optional<occasions::OccasionRule>> control_occasion(const CommandEnv& env,
+                                                                const OccasionActionInput& input) {
+  return with_db(env, [&](db::Connection& db) { return occasions::apply_occasion_action(db, *env.clock, input); });
+}
+
+Result<occasions::OccasionPreview> preview_occasion(const CommandEnv& env, const OccasionPreviewInput& input) {
+  return with_db(env, [&](db::Connection& db) { return occasions::preview_occasion_rule(db, *env.clock, input); });
+}
+
+Result<occasions::UpcomingOccasionPage> list_upcoming_occasions(const CommandEnv& env,
+                                                                const OccasionUpcomingQuery& query) {
+  return with_db(env, [&](db::Connection& db) { return occasions::query_upcoming_occasions(db, *env.clock, query); });
+}
+
+Status skip_occasion(const CommandEnv& env, const SkipOccasionInput& input) {
+  return with_db(env, [&](db::Connection& db) { return occasions::insert_occasion_skip(db, *env.clock, input); });
+}
+
 const CommandBinding kBindings[] = {
-    unbuilt<OccasionQuery>("list_occasions"),
+    bind<&list_occasions>("list_occasions"),
     bind<&get_occasion>("get_occasion"),
-    unbuilt<SaveOccasionInput>("save_occasion"),
-    unbuilt<OccasionActionInput>("control_occasion"),
-    unbuilt<OccasionPreviewInput>("preview_occasion"),
+    bind<&save_occasion>("save_occasion"),
+    bind<&control_occasion>("control_occasion"),
+    bind<&preview_occasion>("preview_occasion"),
     unbuilt<TestOccasionInput>("test_occasion"),
-    unbuilt<OccasionUpcomingQuery>("list_upcoming_occasions"),
+    bind<&list_upcoming_occasions>("list_upcoming_occasions"),
     unbuilt<OccasionRunQuery>("list_occasion_runs"),
-    unbuilt<SkipOccasionInput>("skip_occasion"),
+    bind<&skip_occasion>("skip_occasion"),
 };
 
 }  // namespace

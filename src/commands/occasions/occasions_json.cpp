@@ -70,4 +70,56 @@ void write_json(json::JsonWriter& w, const OccasionRule& rule) {
       .end_object();
 }
 
+void write_json(json::JsonWriter& w, const OccasionSummary& summary) {
+  w.begin_object()
+      .key("active").value(summary.active)
+      .key("upcoming30Days").value(summary.upcoming_30_days)
+      .key("attention").value(summary.attention)
+      .end_object();
+}
+
+void write_json(json::JsonWriter& w, const OccasionRulePage& page) {
+  w.begin_object().key("data");
+  lumapost::write_json(w, page.data);
+  w.key("total").value(page.total).key("page").value(page.page).key("pageSize").value(page.page_size).key("summary");
+  write_json(w, page.summary);
+  w.end_object();
+}
+
+void write_json(json::JsonWriter& w, const UpcomingOccasion& occasion) {
+  w.begin_object()
+      .key("ruleId").value(occasion.rule_id)
+      .key("ruleName").value(occasion.rule_name)
+      .key("contactId").value(occasion.contact_id)
+      .key("contactName").value(occasion.contact_name)
+      .key("phone").value(occasion.phone)
+      .key("eventDate").value(occasion.event_date)
+      .key("sendAt").value(occasion.send_at)
+      .key("templateName").value(occasion.template_name)
+      .key("templateLanguage").value(occasion.template_language)
+      .key("occurrenceKey").value(occasion.occurrence_key)
+      .key("status").value(occasion.status)
+      .key("exclusionReason").value(occasion.exclusion_reason)
+      .end_object();
+}
+
+void write_json(json::JsonWriter& w, const OccasionPreview& preview) {
+  w.begin_object()
+      .key("eligible").value(preview.eligible)
+      .key("excluded").value(preview.excluded)
+      .key("missingDate").value(preview.missing_date)
+      .key("missingPhone").value(preview.missing_phone)
+      .key("occurrences");
+  lumapost::write_json(w, preview.occurrences);
+  w.key("canActivate").value(preview.can_activate).key("blockReasons");
+  lumapost::write_json(w, preview.block_reasons);
+  w.end_object();
+}
+
+void write_json(json::JsonWriter& w, const UpcomingOccasionPage& page) {
+  w.begin_object().key("data");
+  lumapost::write_json(w, page.data);
+  w.key("total").value(page.total).key("page").value(page.page).key("pageSize").value(page.page_size).end_object();
+}
+
 }  // namespace lumapost::occasions

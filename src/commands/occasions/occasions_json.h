@@ -16,7 +16,12 @@
 #include <limits>
 #include <type_traits>
 
+#include "application/occasions/candidates.h"
+#include "application/occasions/occasion_preview.h"
+#include "application/occasions/occasion_skips.h"
 #include "application/occasions/records.h"
+#include "application/occasions/rule_actions.h"
+#include "application/occasions/rule_listing.h"
 #include "commands/common/record_table.h"
 #include "commands/common/result_writer.h"
 
@@ -62,16 +67,47 @@ LP_RECORD_TABLE(SaveOccasionInput, false, field<&SaveOccasionInput::id>("id"),
 
 LP_RECORD_TABLE(OccasionIdInput, false, field<&OccasionIdInput::id>("id"))
 
+LP_RECORD_TABLE(OccasionQuery, false, field<&OccasionQuery::account_id>("accountId"),
+                field<&OccasionQuery::search>("search"), field<&OccasionQuery::status>("status"),
+                field<&OccasionQuery::occasion_type>("occasionType"),
+                field<&OccasionQuery::include_archived>("includeArchived"), field<&OccasionQuery::page>("page"),
+                field<&OccasionQuery::page_size>("pageSize"))
+
+LP_RECORD_TABLE(OccasionPreviewInput, false, field<&OccasionPreviewInput::draft>("draft"),
+                field<&OccasionPreviewInput::days>("days"))
+
+LP_RECORD_TABLE(OccasionUpcomingQuery, false, field<&OccasionUpcomingQuery::account_id>("accountId"),
+                field<&OccasionUpcomingQuery::days>("days"), field<&OccasionUpcomingQuery::page>("page"),
+                field<&OccasionUpcomingQuery::page_size>("pageSize"))
+
+LP_RECORD_TABLE(SkipOccasionInput, false, field<&SkipOccasionInput::rule_id>("ruleId"),
+                field<&SkipOccasionInput::contact_id>("contactId"),
+                field<&SkipOccasionInput::occurrence_key>("occurrenceKey"))
+
+LP_RECORD_TABLE(OccasionActionInput, false, field<&OccasionActionInput::id>("id"),
+                field<&OccasionActionInput::action>("action"),
+                field<&OccasionActionInput::confirmed>("confirmed", kDefaulted))
+
 void write_json(json::JsonWriter& w, const OccasionAudienceInput& audience);
 void write_json(json::JsonWriter& w, const OccasionScheduleInput& schedule);
 void write_json(json::JsonWriter& w, const SaveOccasionInput& input);
 void write_json(json::JsonWriter& w, const OccasionRule& rule);
+void write_json(json::JsonWriter& w, const OccasionSummary& summary);
+void write_json(json::JsonWriter& w, const OccasionRulePage& page);
+void write_json(json::JsonWriter& w, const UpcomingOccasion& occasion);
+void write_json(json::JsonWriter& w, const OccasionPreview& preview);
+void write_json(json::JsonWriter& w, const UpcomingOccasionPage& page);
 
 }  // namespace lumapost::occasions
 
 namespace lumapost {
 
+using occasions::OccasionActionInput;
 using occasions::OccasionIdInput;
+using occasions::OccasionPreviewInput;
+using occasions::OccasionUpcomingQuery;
+using occasions::SkipOccasionInput;
+using occasions::OccasionQuery;
 using occasions::SaveOccasionInput;
 
 }  // namespace lumapost

@@ -79,8 +79,8 @@ TEST_F(OccasionCommands, GetOccasionRefusesUnknownIdsAndBadArguments) {
   }
 }
 
-// save_occasion is not built yet, but its argument is already read by the rule's field table:
-// a well-formed input gets as far as "not implemented", a malformed one is a decoding failure.
+// save_occasion's argument is read by the rule's field table: a well-formed input reaches the
+// save (whatever it answers), a malformed one is a decoding failure.
 TEST_F(OccasionCommands, SaveOccasionInputDecodesWithItsDefaults) {
   // The required members, without braces.
   const std::string required =
@@ -113,14 +113,136 @@ TEST_F(OccasionCommands, SaveOccasionInputDecodesWithItsDefaults) {
     SCOPED_TRACE(c.name);
     const InvokeReply reply = call("save_occasion", R"({"input":)" + c.input + "}");
     if (c.failure == nullptr) {
-      EXPECT_EQ(reply.kind, Kind::kCommandError) << reply.json;
-      EXPECT_NE(reply.json.find("INTERNAL_ERROR"), std::string::npos) << reply.json;
+      EXPECT_NE(reply.kind, Kind::kDispatchFailure) << reply.json;
     } else {
       EXPECT_EQ(reply.kind, Kind::kDispatchFailure);
       EXPECT_EQ(reply.json,
                 "\"invalid args `input` for command `save_occasion`: " + std::string(c.failure) + "\"");
     }
   }
+}
+
+std::string validation_reply(const std::string& detail) {
+  return R"({"code":"VALIDATION_ERROR","messageKey":"errors.validation","retryable":false,"detailSafe":")" + detail +
+         R"("})";
+}
+
+class OccasionRuleCommands : public OccasionCommands {
+ protected:
+  void SetUp() override {
+    OccasionCommands::SetUp();
+    t_.exec("UPDATE message_templates SET account_id = 'account-1', review_status = 'reviewed';");
+  }
+  static constexpr const char* kRequired =
+      R"("accountId":"account-1","name":"Birthdays","description":"","occasionType":"birthday",)"
+      R"("dateFieldKey":"birthday","defaultTemplateId":"template-1","matchPreferredLanguage":true)";
+};
+
+TEST_F(OccasionRuleCommands, SaveWithoutAudienceOrScheduleStoresEmptyListsAndDefaults) {
+  const InvokeReply reply = call("save_occasion", R"({"input":{)" + std::string(kRequired) + R"(,"status":"active"}})");
+  ASSERT_EQ(reply.kind, Kind::kResult) << reply.json;
+  const auto rule = ordered_json::parse(reply.json);
+  EXPECT_EQ(rule["audience"].dump(), R"({"tagIds":[],"excludedTagIds":[],"contactIds":[],"consentStates":[]})");
+  EXPECT_EQ(rule["schedule"].dump(),
+            R"({"offsetDays":0,"sendTime":"09:00","timeZone":"Asia/Kuala_Lumpur","missedRunPolicy":"catch_up",)"
+            R"("catchUpHours":24,"feb29Policy":"feb_28","startsOn":null,"endsOn":null})");
+  EXPECT_TRUE(rule["nextRunAt"].is_number_integer());
+  EXPECT_EQ(rule["templateName"], "Birthday wishes");
+  EXPECT_EQ(rule["accountName"], "Account account-1");
+
+  const std::string id = rule["id"];
+  const InvokeReply draft =
+      call("save_occasion", R"({"input":{"id":")" + id + R"(",)" + std::string(kRequired) + R"(,"status":"draft"}})");
+  ASSERT_EQ(draft.kind, Kind::kResult) << draft.json;
+  EXPECT_EQ(ordered_json::parse(draft.json)["nextRunAt"], nullptr);
+}
+
+TEST_F(OccasionRuleCommands, SaveAnswersValidationTextsAndTheTemplateConflict) {
+  const struct {
+    const char* extra;
+    std::string reply;
+  } kCases[] = {
+      {R"("status":"draft","schedule":{"offsetDays":366})", validation_reply("invalid occasion schedule")},
+      {R"("status":"draft","schedule":{"timeZone":"Asia/kuala_lumpur"})",
+       validation_reply("occasion time zone must be a valid IANA zone")},
+      {R"("status":"Draft")", validation_reply("invalid occasion type or status")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.extra);
+    const InvokeReply reply = call("save_occasion", R"({"input":{)" + std::string(kRequired) + "," + c.extra + "}}");
+    EXPECT_EQ(reply.kind, Kind::kCommandError);
+    EXPECT_EQ(reply.json, c.reply);
+  }
+  std::string unknown_account = R"({"input":{)" + std::string(kRequired) + R"(,"status":"draft"}})";
+  unknown_account.replace(unknown_account.find("account-1"), 9, "account-9");
+  EXPECT_EQ(call("save_occasion", unknown_account).json, validation_reply("occasion account was not found"));
+  t_.exec("UPDATE message_templates SET review_status = 'pending';");
+  const InvokeReply conflict = call("save_occasion", R"({"input":{)" + std::string(kRequired) + R"(,"status":"draft"}})");
+  EXPECT_EQ(ordered_json::parse(conflict.json)["code"], "CONFLICT");
+  EXPECT_EQ(ordered_json::parse(conflict.json)["detailSafe"], "choose an approved Meta template for this account");
+}
+
+TEST_F(OccasionRuleCommands, ListAnswersThePageWithItsSummary) {
+  t_.exec(testing::seed_occasion_rule_sql("rule-1") + testing::seed_occasion_rule_sql("rule-2") +
+          "UPDATE occasion_rules SET status = 'draft', next_run_at = NULL, updated_at = 300 WHERE id = 'rule-2';");
+  const InvokeReply reply = call("list_occasions", R"({"query":{"status":"all","includeArchived":false,"page":1,"pageSize":1}})");
+  ASSERT_EQ(reply.kind, Kind::kResult) << reply.json;
+  const auto page = ordered_json::parse(reply.json);
+  ASSERT_EQ(page["data"].size(), 1u);
+  EXPECT_EQ(page["data"][0]["id"], "rule-2");
+  EXPECT_EQ(reply.json.substr(reply.json.find(R"(,"total")")),
+            R"(,"total":2,"page":1,"pageSize":1,"summary":{"active":1,"upcoming30Days":0,"attention":0}})");
+  // The array form, with nulls for the optional filters.
+  EXPECT_EQ(call("list_occasions", R"({"query":[null,null,"all",null,false,1,1]})").json, reply.json);
+
+  EXPECT_EQ(call("list_occasions", R"({"query":{"includeArchived":false,"page":0,"pageSize":10}})").json,
+            validation_reply("invalid occasion page bounds"));
+  const InvokeReply fraction = call("list_occasions", R"({"query":{"includeArchived":false,"page":1.5,"pageSize":10}})");
+  EXPECT_EQ(fraction.kind, Kind::kDispatchFailure);
+  const InvokeReply missing = call("list_occasions", R"({"query":{"page":1,"pageSize":10}})");
+  EXPECT_EQ(missing.json,
+            R"("invalid args `query` for command `list_occasions`: missing field `includeArchived`")");
+}
+
+TEST_F(OccasionRuleCommands, ControlAnswersTheRuleNullOrTheActionError) {
+  t_.exec(testing::seed_occasion_rule_sql("rule-1") + "UPDATE occasion_rules SET ends_on = NULL;");
+  const InvokeReply paused = call("control_occasion", R"({"input":{"id":"rule-1","action":"pause"}})");
+  ASSERT_EQ(paused.kind, Kind::kResult) << paused.json;
+  EXPECT_EQ(ordered_json::parse(paused.json)["status"], "paused");
+  EXPECT_EQ(call("control_occasion", R"({"input":{"id":"rule-404","action":"archive"}})").json, "null");
+  EXPECT_EQ(call("control_occasion", R"({"input":["rule-404","delete",true]})").json, "null");
+  EXPECT_EQ(call("control_occasion", R"({"input":{"id":"rule-1","action":"delete"}})").json,
+            validation_reply("unsupported occasion action"));
+  EXPECT_EQ(call("control_occasion", R"({"input":{"id":"rule-1","action":"Pause"}})").json,
+            validation_reply("unsupported occasion action"));
+  EXPECT_EQ(call("control_occasion", R"({"input":{"id":"rule-1","action":"archive"}})").json, "null");
+  EXPECT_EQ(call("control_occasion", R"({"input":{"id":"rule-1","action":"activate"}})").json, kNotFound);
+}
+
+TEST_F(OccasionRuleCommands, PreviewUpcomingAndSkipAnswerTheirShapes) {
+  t_.exec(testing::seed_contact_sql("contact-1") + testing::seed_occasion_rule_sql("rule-1") +
+          "UPDATE occasion_rules SET ends_on = NULL;");
+  const InvokeReply preview =
+      call("preview_occasion", R"({"input":{"draft":{)" + std::string(kRequired) + R"(,"status":"draft"},"days":3}})");
+  ASSERT_EQ(preview.kind, Kind::kResult) << preview.json;
+  EXPECT_EQ(preview.json, R"({"eligible":0,"excluded":0,"missingDate":0,"missingPhone":0,"occurrences":[],)"
+                          R"("canActivate":false,"blockReasons":["no_eligible_contacts"]})");
+  EXPECT_EQ(call("preview_occasion", R"({"input":{"draft":{)" + std::string(kRequired) + R"(,"status":"draft"},"days":0}})").json,
+            validation_reply("preview range must be between 1 and 366 days"));
+
+  const InvokeReply upcoming = call("list_upcoming_occasions", R"({"query":{"days":7,"page":1,"pageSize":10}})");
+  ASSERT_EQ(upcoming.kind, Kind::kResult) << upcoming.json;
+  EXPECT_EQ(upcoming.json, R"({"data":[],"total":0,"page":1,"pageSize":10})");
+  EXPECT_EQ(call("list_upcoming_occasions", R"({"query":[null,14,1,10]})").json,
+            validation_reply("upcoming range must be 7, 30, or 90 days"));
+
+  const std::string skip = R"({"input":{"ruleId":"rule-1","contactId":"contact-1","occurrenceKey":"2026:05-10"}})";
+  EXPECT_EQ(call("skip_occasion", skip).json, "null");
+  EXPECT_EQ(call("skip_occasion", skip).json, "null");
+  const InvokeReply unknown =
+      call("skip_occasion", R"({"input":["rule-404","contact-1","2026:05-10"]})");
+  EXPECT_EQ(unknown.kind, Kind::kCommandError);
+  EXPECT_EQ(ordered_json::parse(unknown.json)["code"], "DATABASE_ERROR");
 }
 
 }  // namespace

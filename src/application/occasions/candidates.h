@@ -1,0 +1,64 @@
+// Who an occasion is for on one local run date: the contacts whose birthday, creation date or
+// custom date falls on the occasion day, each classified "eligible" or "excluded" with a reason.
+// Only reads.
+//
+// Thread-safety: uses the caller's connection under the caller's database lock.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "application/occasions/records.h"
+#include "application/occasions/schedule.h"
+#include "domain/app_error.h"
+#include "infrastructure/database/sqlite.h"
+
+namespace lumapost::occasions {
+
+// UpcomingOccasion: ruleId ("" without a rule id), ruleName, contactId, contactName, phone ("" when
+// none), eventDate (YYYY-MM-DD), sendAt (ms), templateName, templateLanguage, occurrenceKey,
+// status ("eligible" or "excluded"), exclusionReason (null when eligible).
+struct UpcomingOccasion {
+  std::string rule_id;
+  std::string rule_name;
+  std::string contact_id;
+  std::string contact_name;
+  std::string phone;
+  std::string event_date;
+  std::int64_t send_at = 0;
+  std::string template_name;
+  std::string template_language;
+  std::string occurrence_key;
+  std::string status;
+  std::optional<std::string> exclusion_reason;
+
+  bool operator==(const UpcomingOccasion&) const = default;
+};
+
+// The day a run is for: the run date minus offsetDays, its MM-DD key, and the occurrence key
+// ("<year>:<MM-DD>", e.g. "2025:05-10") that a skip names.
+struct OccasionDay {
+  LocalDate event_date;
+  std::string month_day;
+  std::string occurrence_key;
+};
+OccasionDay occasion_day(const LocalDate& run_date, std::int64_t offset_days);
+
+// The extra month-day also matched on `event_date`: "02-29" when the event date's year has no
+// 29 February and the date is 28 February ("feb_28") or 1 March ("mar_1"); otherwise "". A
+// 29 February date therefore gets one greeting a year.
+std::string feb29_alternative(const LocalDate& event_date, const std::string& feb29_policy);
+
+// The candidates of `rule` for `run_date`, in the database's order, each classified by the
+// first reason that applies: "missing_phone", "not_selected", "tag_not_matched", "excluded_tag",
+// "consent_not_matched", "manually_skipped" (only with a rule id). Empty audience lists select
+// everyone. Only unarchived, undeleted contacts of 'local' with the date count. Errors: the
+// CONFLICT of resolve_occasion_templates; a date key that is none of "birthday", "created_at"
+// or "custom:<id>" fails to prepare (DATABASE_ERROR); database failures by their kind.
+[[nodiscard]] Result<std::vector<UpcomingOccasion>> find_occasion_candidates(
+    db::Connection& db, const SaveOccasionInput& rule, const LocalDate& run_date, std::int64_t send_at,
+    const std::optional<std::string>& rule_id);
+
+}  // namespace lumapost::occasions
