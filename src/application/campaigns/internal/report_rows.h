@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,12 @@ template <typename T, typename Map>
     LP_TRY(auto item, map(rows));
     out.push_back(std::move(item));
   }
+}
+
+// The one number of a bound count statement.
+[[nodiscard]] inline Result<std::int64_t> read_count(db::Statement& count) {
+  LP_TRY_STATUS(count.step_row());
+  return count.strict_int64(0);
 }
 
 // True when `text` holds nothing but white space (or nothing at all).

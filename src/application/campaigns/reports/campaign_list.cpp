@@ -30,8 +30,7 @@ Result<CampaignPage<CampaignSummary>> list_campaign_summaries(AppState& state, c
   auto db = state.db->lock();
   LP_TRY(auto count, db->prepare(kCountSql));
   count.bind(1, query.account_id);
-  LP_TRY_STATUS(count.step_row());
-  LP_TRY(page.total, count.strict_int64(0));
+  LP_TRY(page.total, read_count(count));
 
   LP_TRY(auto rows, db->prepare(kPageSql));
   rows.bind(1, query.account_id).bind(2, query.page_size).bind(3, db::page_offset(query.page, query.page_size));

@@ -134,8 +134,7 @@ Result<CampaignPage<CampaignReportSummary>> list_report_campaigns(AppState& stat
     auto db = state.db->lock();
     LP_TRY(auto count, db->prepare(kStartedCountSql));
     count.bind(1, query.account_id);
-    LP_TRY_STATUS(count.step_row());
-    LP_TRY(page.total, count.strict_int64(0));
+    LP_TRY(page.total, read_count(count));
     LP_TRY(auto rows, db->prepare(kStartedIdsSql));
     rows.bind(1, query.account_id).bind(2, query.page_size).bind(3, db::page_offset(query.page, query.page_size));
     LP_TRY(ids, collect_rows<std::string>(rows, [](const db::Statement& row) { return row.strict_text(0); }));
@@ -160,8 +159,7 @@ Result<CampaignReportDetail> load_campaign_report(AppState& state, const Campaig
   auto db = state.db->lock();
   LP_TRY(auto total, db->prepare(kRecipientTotalSql));
   total.bind(1, query.campaign_id);
-  LP_TRY_STATUS(total.step_row());
-  LP_TRY(detail.recipient_total, total.strict_int64(0));
+  LP_TRY(detail.recipient_total, read_count(total));
 
   LP_TRY(auto recipients, db->prepare(kRecipientPageSql));
   recipients.bind(1, query.campaign_id)

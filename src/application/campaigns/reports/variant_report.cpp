@@ -88,8 +88,7 @@ Result<CampaignVariantReport> load_campaign_variant_report(AppState& state, cons
 
   LP_TRY(auto total, db->prepare(kRecipientTotalSql));
   total.bind(1, query.campaign_id);
-  LP_TRY_STATUS(total.step_row());
-  LP_TRY(report.recipient_total, total.strict_int64(0));
+  LP_TRY(report.recipient_total, read_count(total));
 
   LP_TRY(auto page, db->prepare(kRecipientPageSql));
   page.bind(1, query.campaign_id).bind(2, query.page_size).bind(3, db::page_offset(query.page, query.page_size));
