@@ -53,7 +53,8 @@ constexpr char kRunsSql[] =
     "ambiguous, excluded FROM campaign_run_reports WHERE campaign_id = ?1 ORDER BY run_number DESC LIMIT 24";
 
 // Fills the summary's counts, times, template and error codes; the lock is held by the caller.
-Status read_report_counts(db::Connection& db, const std::string& campaign_id, CampaignReportSummary& out) {
+// A campaign deleted since its summary was read is NotFound, as it would have been a moment earlier.
+[[nodiscard]] Status read_report_counts(db::Connection& db, const std::string& campaign_id, CampaignReportSummary& out) {
   LP_TRY(auto rule, db.prepare(kOccasionRuleSql));
   rule.bind(1, campaign_id);
   LP_TRY(bool linked, rule.step());
@@ -64,7 +65,8 @@ Status read_report_counts(db::Connection& db, const std::string& campaign_id, Ca
 
   LP_TRY(auto counts, db.prepare(kCountsSql));
   counts.bind(1, campaign_id);
-  LP_TRY_STATUS(counts.step_row());
+  LP_TRY(bool found, counts.step());
+  if (!found) return fail(AppError::not_found());
   std::int64_t* const targets[] = {&out.pending,  &out.sending,          &out.acknowledged, &out.failed,
                                    &out.ambiguous, &out.excluded_at_send, &out.attempted,    &out.run_count};
   for (int column = 0; column < 8; ++column) {
