@@ -1,12 +1,17 @@
 // Commands of campaign drafts, engine and reports.
 // An unbuilt row answers "not implemented" until its module binds its command function with bind<>.
 #include <string>
+#include <utility>
 
 #include "application/campaigns/drafts/draft_store.h"
 #include "application/campaigns/finalize/campaign_finalization.h"
 #include "application/campaigns/preview/campaign_preview.h"
+#include "application/campaigns/reports/campaign_list.h"
+#include "application/campaigns/reports/campaign_report.h"
+#include "application/campaigns/reports/variant_report.h"
 #include "commands/campaigns/campaign_draft_json.h"
 #include "commands/campaigns/campaign_preview_json.h"
+#include "commands/campaigns/campaign_report_json.h"
 #include "commands/campaigns/campaign_summary_json.h"
 #include "commands/common/command_groups.h"
 #include "commands/campaigns/campaigns_json.h"
@@ -34,20 +39,45 @@ Result<campaigns::CampaignPreview> preview_campaign(const CommandEnv& env, const
   return with_state(env, [&](AppState& state) { return campaigns::build_campaign_preview(state, draft); });
 }
 
+Result<campaigns::CampaignVariantReport> get_campaign_variant_report(const CommandEnv& env,
+                                                                    const campaigns::VariantReportQuery& query) {
+  return with_state(env, [&](AppState& state) { return campaigns::load_campaign_variant_report(state, query); });
+}
+
+Result<Page<campaigns::CampaignSummary>> list_campaigns(const CommandEnv& env, const campaigns::CampaignQuery& query) {
+  return with_state(env, [&](AppState& state) -> Result<Page<campaigns::CampaignSummary>> {
+    LP_TRY(auto page, campaigns::list_campaign_summaries(state, query));
+    return campaigns::to_page(std::move(page));
+  });
+}
+
+Result<Page<campaigns::CampaignReportSummary>> list_campaign_reports(const CommandEnv& env,
+                                                                     const campaigns::CampaignReportQuery& query) {
+  return with_state(env, [&](AppState& state) -> Result<Page<campaigns::CampaignReportSummary>> {
+    LP_TRY(auto page, campaigns::list_report_campaigns(state, query));
+    return campaigns::to_page(std::move(page));
+  });
+}
+
+Result<campaigns::CampaignReportDetail> get_campaign_report(const CommandEnv& env,
+                                                            const campaigns::CampaignReportDetailQuery& query) {
+  return with_state(env, [&](AppState& state) { return campaigns::load_campaign_report(state, query); });
+}
+
 const CommandBinding kBindings[] = {
     bind<&save_campaign_draft>("save_campaign_draft"),
     bind<&get_campaign_draft>("get_campaign_draft"),
     bind<&preview_campaign>("preview_campaign"),
-    unbuilt<VariantReportQuery>("get_campaign_variant_report"),
-    unbuilt<CampaignQuery>("list_campaigns"),
+    bind<&get_campaign_variant_report>("get_campaign_variant_report"),
+    bind<&list_campaigns>("list_campaigns"),
     bind<&finalize_campaign>("finalize_campaign"),
     unbuilt<CampaignControlInput>("control_campaign"),
     unbuilt<CampaignIdInput>("refresh_paused_campaign_audience"),
     unbuilt<RemoveCampaignRecipientInput>("remove_paused_campaign_recipient"),
     unbuilt<DeleteCampaignInput>("delete_campaign"),
     unbuilt<CloneCampaignInput>("clone_campaign"),
-    unbuilt<CampaignReportQuery>("list_campaign_reports"),
-    unbuilt<CampaignReportDetailQuery>("get_campaign_report"),
+    bind<&list_campaign_reports>("list_campaign_reports"),
+    bind<&get_campaign_report>("get_campaign_report"),
 };
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "application/campaigns/drafts/draft_json.h"
+#include "application/campaigns/reports/report_records.h"
+#include "application/campaigns/reports/variant_report.h"
 #include "application/templates/meta_config_reader.h"
 #include "commands/common/record_table.h"
 
@@ -113,15 +115,6 @@ struct CampaignIdInput {
 };
 LP_RECORD_TABLE(CampaignIdInput, false, field<&CampaignIdInput::campaign_id>("campaignId"))
 
-// `list_campaigns`.
-struct CampaignQuery {
-  std::int64_t page = 0;
-  std::int64_t page_size = 0;
-  std::optional<std::string> account_id;
-};
-LP_RECORD_TABLE(CampaignQuery, false, field<&CampaignQuery::page>("page"),
-                field<&CampaignQuery::page_size>("pageSize"), field<&CampaignQuery::account_id>("accountId"))
-
 // `control_campaign`.
 struct CampaignControlInput {
   std::string campaign_id;
@@ -158,24 +151,26 @@ LP_RECORD_TABLE(RemoveCampaignRecipientInput, false,
                 field<&RemoveCampaignRecipientInput::campaign_id>("campaignId"),
                 field<&RemoveCampaignRecipientInput::recipient_id>("recipientId"))
 
+namespace campaigns {
+
+// `list_campaigns`.
+LP_RECORD_TABLE(CampaignQuery, false, field<&CampaignQuery::page>("page"),
+                field<&CampaignQuery::page_size>("pageSize"), field<&CampaignQuery::account_id>("accountId"))
+
 // `list_campaign_reports`.
-struct CampaignReportQuery {
-  std::int64_t page = 0;
-  std::int64_t page_size = 0;
-  std::optional<std::string> account_id;
-};
 LP_RECORD_TABLE(CampaignReportQuery, false, field<&CampaignReportQuery::page>("page"),
                 field<&CampaignReportQuery::page_size>("pageSize"),
                 field<&CampaignReportQuery::account_id>("accountId"))
 
 // `get_campaign_report`.
-struct CampaignReportDetailQuery {
-  std::string campaign_id;
-  std::int64_t page = 0;
-  std::int64_t page_size = 0;
-};
 LP_RECORD_TABLE(CampaignReportDetailQuery, false, field<&CampaignReportDetailQuery::campaign_id>("campaignId"),
                 field<&CampaignReportDetailQuery::page>("page"),
                 field<&CampaignReportDetailQuery::page_size>("pageSize"))
+
+// `get_campaign_variant_report`.
+LP_RECORD_TABLE(VariantReportQuery, false, field<&VariantReportQuery::campaign_id>("campaignId"),
+                field<&VariantReportQuery::page>("page"), field<&VariantReportQuery::page_size>("pageSize"))
+
+}  // namespace campaigns
 
 }  // namespace lumapost

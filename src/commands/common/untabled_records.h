@@ -20,6 +20,5 @@ using StartRetentionInput = json::UntabledRecord<"StartRetentionInput">;
 using SubmitMetaTemplateInput = json::UntabledRecord<"SubmitMetaTemplateInput">;
 using SyncMetaTemplatesInput = json::UntabledRecord<"SyncMetaTemplatesInput">;
 using TestOccasionInput = json::UntabledRecord<"TestOccasionInput">;
-using VariantReportQuery = json::UntabledRecord<"VariantReportQuery">;
 
 }  // namespace lumapost
