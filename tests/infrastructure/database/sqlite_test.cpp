@@ -35,6 +35,25 @@ TEST(SqliteConnection, BindsStepsAndRollsBackAnUncommittedTransaction) {
   EXPECT_FALSE(c.in_transaction());
 }
 
+TEST(SqliteConnection, DurableCommitCommitsAndLeavesTheConnectionAtNormalSync) {
+  auto conn = Connection::open(":memory:");
+  ASSERT_THAT(conn, IsOk());
+  Connection& c = **conn;
+  ASSERT_THAT(c.execute_script("PRAGMA synchronous = NORMAL; CREATE TABLE t (id INTEGER PRIMARY KEY)"), IsOk());
+  {
+    auto tx = Transaction::begin(c, TransactionMode::kImmediate);
+    ASSERT_THAT(tx, IsOk());
+    ASSERT_THAT(c.execute("INSERT INTO t (id) VALUES (1)"), IsOk());
+    ASSERT_THAT(tx->commit_durably(), IsOk());
+  }
+  EXPECT_FALSE(c.in_transaction());
+  auto read = c.prepare("SELECT (SELECT count(*) FROM t), (SELECT synchronous FROM pragma_synchronous)");
+  ASSERT_THAT(read, IsOk());
+  ASSERT_THAT(read->step_row(), IsOk());
+  EXPECT_EQ(read->column_int64(0), 1);
+  EXPECT_EQ(read->column_int64(1), 1) << "every later commit would pay for a full sync";
+}
+
 TEST(SqliteConnection, ConstraintFailureIsADatabaseErrorAndMissingRowIsNotNotFound) {
   auto conn = Connection::open(":memory:");
   ASSERT_THAT(conn, IsOk());
