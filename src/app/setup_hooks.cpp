@@ -6,6 +6,7 @@
 
 #include "application/background/job_handler_registry.h"
 #include "application/background/queue_worker.h"
+#include "application/campaigns/sending/send_runner.h"
 #include "application/notifications/campaign_notifications.h"
 #include "application/privacy/app_lock_loader.h"
 #include "domain/messaging/unselected_transport.h"
@@ -98,6 +99,9 @@ Result<std::shared_ptr<QueueWorkerControl>> start_worker(AppState& state, std::s
     return record_campaign_notification(db, *clock, campaign_id, kNotificationCampaignFailed, 0, 0, now);
   };
   registry->hooks.deliver_campaign_notifications = deliver_campaign_notifications;
+  registry->set_handler(std::string(job_vocabulary::kCampaignSend), [](AppState& app, const JobContext& job) {
+    return campaigns::run_campaign_send_job(app, job.job_id, job.payload_json);
+  });
   LP_TRY(std::unique_ptr<QueueWorkerControl> control, spawn_queue_worker(state, std::move(registry)));
   return std::shared_ptr<QueueWorkerControl>(std::move(control));
 }
