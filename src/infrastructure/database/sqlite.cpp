@@ -269,15 +269,4 @@ Status Transaction::commit() {
   return committed;
 }
 
-Status Transaction::commit_durably() {
-  Connection& connection = *connection_;
-  // The pager reads the sync level when it commits, so raising it inside the transaction is
-  // enough; it is lowered again whatever the commit did.
-  LP_TRY_STATUS(connection.execute("PRAGMA synchronous = FULL"));
-  Status committed = commit();
-  Status restored = connection.execute("PRAGMA synchronous = NORMAL");
-  if (!committed) return committed;
-  return restored;
-}
-
 }  // namespace lumapost::db

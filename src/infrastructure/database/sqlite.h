@@ -158,10 +158,6 @@ class [[nodiscard]] Transaction {
   ~Transaction();
 
   [[nodiscard]] Status commit();
-  // COMMIT with `synchronous = FULL`, so the commit (and every earlier one still only in the WAL)
-  // survives a power loss; the connection goes back to `synchronous = NORMAL` afterwards. For the
-  // few commits that must never be lost, such as a send attempt recorded before the message leaves.
-  [[nodiscard]] Status commit_durably();
   Connection& connection() { return *connection_; }
 
  private:

@@ -4,6 +4,7 @@
 
 #include "application/campaigns/send_job.h"
 #include "domain/ids.h"
+#include "infrastructure/database/durable_sync.h"
 #include "infrastructure/json/json_writer.h"
 #include "infrastructure/testing/crash_points.h"
 
@@ -145,6 +146,7 @@ Result<RecipientAttempt> begin_recipient_attempt(Database& database, const Clock
                                                  std::string_view recipient_id) {
   const std::int64_t now = clock.now_ms();
   auto db = database.lock();
+  LP_TRY(auto durable, db::DurableSync::raise(*db));
   LP_TRY(auto tx, db::Transaction::begin(*db, db::TransactionMode::kImmediate));
   std::int64_t attempt_number = 0;
   {
@@ -163,7 +165,7 @@ Result<RecipientAttempt> begin_recipient_attempt(Database& database, const Clock
   insert->bind(1, attempt.id).bind(2, recipient_id).bind(3, attempt.idempotency_key).bind(4, attempt_number);
   insert->bind(5, now);
   LP_TRY_STATUS(insert->run());
-  LP_TRY_STATUS(tx.commit_durably());
+  LP_TRY_STATUS(tx.commit());
   pass_crash_point(kCrashAfterAttemptCommit);
   return attempt;
 }
