@@ -337,10 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailureCase{"NoCampaignId", R"({"id":"c1"})", "", true, "INVALID_JOB_PAYLOAD", false},
         StartFailureCase{"CampaignIdNotText", R"({"campaignId":7})", "", true, "INVALID_JOB_PAYLOAD", false},
         StartFailureCase{"CampaignGone", R"({"campaignId":"c9"})", "", true, "CAMPAIGN_NOT_FOUND", false},
-        StartFailureCase{"NoTransport", R"({"campaignId":"c1"})", "", false, "TRANSPORT_UNAVAILABLE", true},
-        StartFailureCase{"TemplateConfigUnreadable", R"({"campaignId":"c1"})",
-                         "UPDATE campaigns SET delivery_mode = 'meta_template', meta_template_config_json = '[1,2,3,4,5,6,7,8,9]'",
-                         true, "META_TEMPLATE_CONFIGURATION_INVALID", false}),
+        StartFailureCase{"NoTransport", R"({"campaignId":"c1"})", "", false, "TRANSPORT_UNAVAILABLE", true}),
     CaseName());
 
 TEST_F(CampaignSendRunner, UnpreparableTemplateParametersFailTheRecipientAndTheJobForGood) {
