@@ -7,6 +7,7 @@
 #include "application/background/job_handler_registry.h"
 #include "application/imports/import_job.h"
 #include "application/background/queue_worker.h"
+#include "application/campaigns/sending/send_runner.h"
 #include "application/notifications/campaign_notifications.h"
 #include "application/privacy/app_lock_loader.h"
 #include "domain/messaging/unselected_transport.h"
@@ -100,6 +101,9 @@ Result<std::shared_ptr<QueueWorkerControl>> start_worker(AppState& state, std::s
   };
   handlers->hooks.deliver_campaign_notifications = deliver_campaign_notifications;
   imports::register_contact_import_job(*handlers);
+  handlers->set_handler(std::string(job_vocabulary::kCampaignSend), [](AppState& app, const JobContext& job) {
+    return campaigns::run_campaign_send_job(app, job.job_id, job.payload_json);
+  });
   std::shared_ptr<const JobHandlerRegistry> registry = std::move(handlers);
   LP_TRY(std::unique_ptr<QueueWorkerControl> control, spawn_queue_worker(state, std::move(registry)));
   return std::shared_ptr<QueueWorkerControl>(std::move(control));

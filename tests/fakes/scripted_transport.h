@@ -2,6 +2,7 @@
 // calls it gets.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,24 @@ class ScriptedTransport final : public MessagingTransport {
   Result<OutboundSendReceipt> send_text(const OutboundTextMessage&) override {
     return fail(AppError::transport_unavailable("x"));
   }
+
+  // Campaign sends: each call takes the next scripted answer, or, when none is left, an
+  // acceptance with the id "wamid.<call number>". `on_send` runs first with the 1-based call
+  // number: a test latches there (say, requests a pause at call N) or checks that the caller holds
+  // no database lock.
+  Result<OutboundSendReceipt> send_campaign_message(const OutboundCampaignMessage& message) override {
+    sent.push_back(message);
+    const int call = static_cast<int>(sent.size());
+    if (on_send) on_send(message, call);
+    if (send_answers.empty()) return OutboundSendReceipt{"wamid." + std::to_string(call), false};
+    Result<OutboundSendReceipt> answer = std::move(send_answers.front());
+    send_answers.pop_front();
+    return answer;
+  }
+
+  std::deque<Result<OutboundSendReceipt>> send_answers;
+  std::function<void(const OutboundCampaignMessage&, int call)> on_send;
+  std::vector<OutboundCampaignMessage> sent;
 
   Result<ConnectionOutcome> next = ConnectionOutcome{"connected", "Scripted \u00B7 1"};
   Status delete_result;

@@ -1,4 +1,5 @@
 #include "infrastructure/database/sqlite.h"
+#include "infrastructure/database/durable_sync.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -33,6 +34,27 @@ TEST(SqliteConnection, BindsStepsAndRollsBackAnUncommittedTransaction) {
   ASSERT_THAT(count->step_row(), IsOk());
   EXPECT_EQ(count->column_int64(0), 0);
   EXPECT_FALSE(c.in_transaction());
+}
+
+TEST(SqliteConnection, DurableTransactionCommitsAndLeavesTheConnectionAtNormalSync) {
+  auto conn = Connection::open(":memory:");
+  ASSERT_THAT(conn, IsOk());
+  Connection& c = **conn;
+  ASSERT_THAT(c.execute_script("PRAGMA synchronous = NORMAL; CREATE TABLE t (id INTEGER PRIMARY KEY)"), IsOk());
+  {
+    auto durable = DurableSync::raise(c);
+    ASSERT_THAT(durable, IsOk());
+    auto tx = Transaction::begin(c, TransactionMode::kImmediate);
+    ASSERT_THAT(tx, IsOk());
+    ASSERT_THAT(c.execute("INSERT INTO t (id) VALUES (1)"), IsOk());
+    ASSERT_THAT(tx->commit(), IsOk());
+  }
+  EXPECT_FALSE(c.in_transaction());
+  auto read = c.prepare("SELECT (SELECT count(*) FROM t), (SELECT synchronous FROM pragma_synchronous)");
+  ASSERT_THAT(read, IsOk());
+  ASSERT_THAT(read->step_row(), IsOk());
+  EXPECT_EQ(read->column_int64(0), 1);
+  EXPECT_EQ(read->column_int64(1), 1) << "every later commit would pay for a full sync";
 }
 
 TEST(SqliteConnection, ConstraintFailureIsADatabaseErrorAndMissingRowIsNotNotFound) {
