@@ -43,8 +43,10 @@ test('a draft saved twice is one template, and the editor deletes it', async () 
   await page.getByRole('textbox', { name: await en('templates.body') }).fill('Hello {{first_name}}, your order is ready.');
   await page.getByRole('button', { name: await en('templates.saveDraft') }).click();
   await page.getByRole('status').filter({ hasText: await en('templates.saved') }).waitFor();
+  // Listen before the click: the answer can come back before a later listener is attached.
+  const saved = page.waitForResponse('**/invoke/save_reply_template');
   await page.getByRole('button', { name: await en('templates.updateMapping') }).click();
-  await page.waitForResponse('**/invoke/save_reply_template');
+  await saved;
   await page.getByRole('button', { name: await en('templates.updateMapping') }).waitFor();
   assert.equal((await sql(app.server, 'SELECT count(*) FROM message_templates;')).trim(), '1');
   assert.equal(
