@@ -8,9 +8,11 @@
 #include "app/headless/session_token.h"
 #include "app/ui_assets.h"
 #include "app/lumapost_process.h"
+#include "support/schema_version.h"
 
 namespace lumapost {
 namespace {
+using testing::healthy_database_reply;
 
 using testing::LumapostProcess;
 
@@ -96,7 +98,7 @@ TEST_F(HeadlessServerProcess, RepliesWithTheChannelsJsonAndStatus) {
   auto health = post("database_health", "", authorised());
   ASSERT_TRUE(health);
   EXPECT_EQ(health->status, 200);
-  EXPECT_EQ(health->body, R"({"status":"healthy","schemaVersion":45,"integrity":"ok","foreignKeyViolations":0})");
+  EXPECT_EQ(health->body, healthy_database_reply());
   auto command_error = post("control_job", R"({"input":{"jobId":"nope","action":"pause"}})", authorised());
   ASSERT_TRUE(command_error);
   EXPECT_EQ(command_error->status, 422);
@@ -207,8 +209,7 @@ TEST(SingleInvoke, PrintsTheReplyOnOneLineWithItsExitStatus) {
       {{"list_jobs", "{}"},
        "\"invalid args `query` for command `list_jobs`: command list_jobs missing required key query\"\n", 2},
       {{"LIST_JOBS", "{}"}, "\"Command LIST_JOBS not found\"\n", 2},
-      {{"database_health"},
-       "{\"status\":\"healthy\",\"schemaVersion\":45,\"integrity\":\"ok\",\"foreignKeyViolations\":0}\n", 0},
+      {{"database_health"}, healthy_database_reply() + "\n", 0},
       {{"control_job", R"({"input":{"jobId":"nope","action":"pause"}})"},
        "{\"code\":\"NOT_FOUND\",\"messageKey\":\"errors.notFound\",\"retryable\":false,\"detailSafe\":null}\n", 1},
       {{"unlock_app", R"({"input":{"pin":654321}})"},

@@ -4,9 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/lumapost_process.h"
+#include "support/schema_version.h"
 
 namespace lumapost {
 namespace {
+using testing::current_schema_version;
+using testing::healthy_database_reply;
 
 using testing::LumapostProcess;
 
@@ -18,7 +21,7 @@ TEST(InvokeSmoke, BootstrapAndDatabaseHealthOnAFreshFolder) {
     EXPECT_EQ(result.exit_code, 0) << result.out;
     const auto snapshot = nlohmann::json::parse(result.out, nullptr, false);
     ASSERT_TRUE(snapshot.is_object()) << result.out;
-    EXPECT_EQ(snapshot["database"]["schemaVersion"], 45);
+    EXPECT_EQ(snapshot["database"]["schemaVersion"], current_schema_version());
     EXPECT_EQ(snapshot["recovery"]["trigger"], "startup");
     EXPECT_EQ(snapshot["workspaceName"], "My workspace");
   }
@@ -26,7 +29,7 @@ TEST(InvokeSmoke, BootstrapAndDatabaseHealthOnAFreshFolder) {
     LumapostProcess process({"--data-dir", dir.string(), "--invoke", "database_health"});
     auto result = process.finish();
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, "{\"status\":\"healthy\",\"schemaVersion\":45,\"integrity\":\"ok\",\"foreignKeyViolations\":0}\n");
+    EXPECT_EQ(result.out, healthy_database_reply() + "\n");
   }
   std::filesystem::remove_all(dir);
 }

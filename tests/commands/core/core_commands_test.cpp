@@ -10,9 +10,12 @@
 #include "application/recovery/recovery.h"
 #include "commands/invoke.h"
 #include "support/test_app.h"
+#include "support/schema_version.h"
 
 namespace lumapost {
 namespace {
+using testing::current_schema_version;
+using testing::healthy_database_reply;
 
 using Kind = InvokeReply::Kind;
 
@@ -54,7 +57,7 @@ constexpr const char* kDefaults =
 TEST_F(CoreCommands, DatabaseHealthAnswersTheCheck) {
   InvokeReply reply = call("database_health");
   EXPECT_EQ(reply.kind, Kind::kResult);
-  EXPECT_EQ(reply.json, R"({"status":"healthy","schemaVersion":45,"integrity":"ok","foreignKeyViolations":0})");
+  EXPECT_EQ(reply.json, healthy_database_reply());
 }
 
 TEST_F(CoreCommands, BootstrapNeedsTheStartupRunThenAnswersTheSnapshot) {
@@ -73,7 +76,7 @@ TEST_F(CoreCommands, BootstrapNeedsTheStartupRunThenAnswersTheSnapshot) {
   EXPECT_EQ(keys, (std::vector<std::string>{"workspaceName", "preferences", "counts", "account", "accountContext",
                                             "accounts", "platform", "database", "recovery"}));
   EXPECT_EQ(snapshot["preferences"].dump(), kDefaults);
-  EXPECT_EQ(snapshot["database"]["schemaVersion"], 45);
+  EXPECT_EQ(snapshot["database"]["schemaVersion"], current_schema_version());
   EXPECT_EQ(snapshot["recovery"]["trigger"], "startup");
 }
 

@@ -6,9 +6,11 @@
 
 #include "commands/invoke.h"
 #include "support/test_app.h"
+#include "support/schema_version.h"
 
 namespace lumapost {
 namespace {
+using testing::healthy_database_reply;
 
 using Kind = InvokeReply::Kind;
 
@@ -69,7 +71,7 @@ TEST_F(JobsCommands, ManualIntegrityRunIsRecorded) {
   const auto run = nlohmann::json::parse(reply.json);
   EXPECT_EQ(run["trigger"], "manual");
   EXPECT_EQ(run["database"].dump(),
-            R"({"foreignKeyViolations":0,"integrity":"ok","schemaVersion":45,"status":"healthy"})");
+            nlohmann::json::parse(healthy_database_reply()).dump());
   auto db = t_.state->db->lock();
   auto statement = db->prepare("SELECT count(*) FROM integrity_runs WHERE trigger_type = 'manual'");
   ASSERT_TRUE(statement.has_value());

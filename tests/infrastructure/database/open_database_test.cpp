@@ -12,9 +12,12 @@
 #include "infrastructure/database/migrations.h"
 #include "infrastructure/database/db_test_support.h"
 #include "support/expected_matchers.h"
+#include "support/schema_version.h"
 
 namespace lumapost {
 namespace {
+using testing::current_schema_version;
+using testing::healthy_database_reply;
 
 using testing::FakeClock;
 using testing::IsError;
@@ -56,10 +59,11 @@ TEST_F(OpenDatabaseTest, FirstStartCreatesFolderMigratesAndWritesEveryDefaultRow
   auto c = (*opened)->lock();
 
   const auto migrations = rows(*c, "SELECT version || ':' || name FROM schema_migrations ORDER BY version");
-  ASSERT_EQ(migrations.size(), 44u);
+  ASSERT_EQ(migrations.size(), 45u);
   EXPECT_EQ(migrations.front(), "1:initial");
   EXPECT_EQ(migrations[41], "42:campaign_notifications");
-  EXPECT_EQ(migrations.back(), "45:contact_search_indexes");
+  EXPECT_EQ(migrations[43], "45:contact_search_indexes");
+  EXPECT_EQ(migrations.back(), "46:campaign_last_error_index");
   EXPECT_EQ(one(*c, "SELECT count(*) FROM schema_migrations WHERE version = 43"), "0");
 
   const std::string t = "1767225600000";
@@ -83,13 +87,12 @@ TEST_F(OpenDatabaseTest, FirstStartCreatesFolderMigratesAndWritesEveryDefaultRow
   EXPECT_EQ(one(*c, "PRAGMA busy_timeout"), "5000");
 }
 
-TEST_F(OpenDatabaseTest, HealthOfAFreshDatabaseIsHealthyAtVersion45) {
+TEST_F(OpenDatabaseTest, HealthOfAFreshDatabaseIsHealthyAtTheCurrentVersion) {
   auto opened = open_database(db_path(), clock_);
   ASSERT_THAT(opened, IsOk());
   auto health = database_health(**opened);
   ASSERT_THAT(health, IsOk());
-  EXPECT_EQ(to_json_text(*health),
-            R"({"status":"healthy","schemaVersion":45,"integrity":"ok","foreignKeyViolations":0})");
+  EXPECT_EQ(to_json_text(*health), healthy_database_reply());
 }
 
 TEST_F(OpenDatabaseTest, SecondOpenRunsNoMigrationAndChangesNoDefaultRow) {
@@ -164,7 +167,7 @@ TEST_F(OpenDatabaseTest, ForeignKeyViolationFailsTheStartupCheckButHealthAnswers
   Database database(std::move(*raw));
   auto health = database_health(database);
   ASSERT_THAT(health, IsOk());
-  EXPECT_EQ(*health, (DatabaseHealth{"attention_required", 45, "ok", 1}));
+  EXPECT_EQ(*health, (DatabaseHealth{"attention_required", current_schema_version(), "ok", 1}));
 }
 
 TEST_F(OpenDatabaseTest, AFileThatIsNotADatabaseIsReportedCorrupt) {
