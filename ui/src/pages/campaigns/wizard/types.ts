@@ -13,16 +13,16 @@ export interface CampaignSourceInput {
   sourceType: string;
   entityId?: string;
   contactIds?: string[];
+  pastedRecipients?: unknown[];
   filters?: CampaignFilters;
   [member: string]: unknown;
 }
 
 export interface CampaignRecurrenceInput {
-  kind: string;
-  interval?: number;
-  unit?: string;
+  enabled: boolean;
+  interval: number;
+  unit: string;
   monthDay?: number;
-  endsAt?: number;
   [member: string]: unknown;
 }
 
