@@ -21,7 +21,6 @@ export function CampaignsPage() {
     return (
       <CampaignWizard
         {...wizard}
-        accountId={accountId}
         onSaved={setLastSaved}
         onClose={() => {
           setWizard(null);

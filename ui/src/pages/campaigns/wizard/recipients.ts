@@ -1,25 +1,13 @@
 // Which loaded contacts the picker offers: those that also pass the chosen tags and consent states,
 // since picked contacts are still filtered by them on the other side.
-export interface PickerContact {
-  id: string;
-  displayName: string;
-  phone: string | null;
-  consentState: string | null;
-  tags: string[] | null;
-}
-
-export interface PickerTag {
-  id: string;
-  name: string;
-  color: string;
-}
+import type { WizardContact, WizardTag } from './types';
 
 export function pickableContacts(
-  contacts: readonly PickerContact[],
-  tags: readonly PickerTag[],
+  contacts: readonly WizardContact[],
+  tags: readonly WizardTag[],
   selectedTagIds: readonly string[],
   selectedConsent: readonly string[],
-): PickerContact[] {
+): WizardContact[] {
   const tagNames = new Set(tags.filter((tag) => selectedTagIds.includes(tag.id)).map((tag) => tag.name));
   return contacts.filter(
     (contact) =>
