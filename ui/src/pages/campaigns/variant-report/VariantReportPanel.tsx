@@ -1,10 +1,11 @@
 // A campaign's outcomes per message variant, as recorded on this device, with a bounded sample of
 // its recipients.
-import { Alert, Anchor, Badge, Group, Paper, Stack, Table, Text, Title } from '@mantine/core';
-import { IconArrowLeft, IconInfoCircle } from '@tabler/icons-react';
+import { Alert, Badge, Group, Paper, Stack, Table, Text, Title } from '@mantine/core';
+import { IconInfoCircle } from '@tabler/icons-react';
 import { usePageText } from '@/lib/use-page-text';
 import { allocationLine, recipientStatusKey, responseKey } from './labels';
 import type { CampaignVariantReport } from './types';
+import { BackLink } from '../BackLink';
 
 const COUNTS = ['assigned', 'attempted', 'acknowledged', 'failed', 'unconfirmed', 'replies', 'optOuts'] as const;
 
@@ -17,12 +18,7 @@ export function VariantReportPanel({ report, onBack }: VariantReportPanelProps) 
   const { t, formatNumber } = usePageText();
   return (
     <Stack>
-      <Anchor component="button" type="button" onClick={onBack} w="fit-content">
-        <Group gap={4}>
-          <IconArrowLeft size={16} />
-          {t('campaigns.variants.back')}
-        </Group>
-      </Anchor>
+      <BackLink label={t('campaigns.variants.back')} onClick={onBack} />
       <Group justify="space-between" align="flex-start">
         <div>
           <Title order={2} size="h3">

@@ -1,8 +1,7 @@
 // The campaign wizard: the Meta template guide for a new campaign, then six steps that compose a
 // single Meta template message, preview who gets it, review the safety checks and save or
 // finalise it. The inputs sent are made from the wizard's state alone (draft.ts).
-import { Alert, Anchor, Badge, Button, Group, Paper, Stack, Stepper, Title } from '@mantine/core';
-import { IconArrowLeft } from '@tabler/icons-react';
+import { Alert, Badge, Button, Group, Paper, Stack, Stepper, Title } from '@mantine/core';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useApp } from '@/lib/app-context';
 import { detailOrFixedKeyText } from '@/lib/errorDisplay';
@@ -20,6 +19,7 @@ import { ScheduleStep } from './steps/ScheduleStep';
 import { TemplateGuide } from './TemplateGuide';
 import { EMPTY_PREVIEW, type CampaignPreview, type CampaignSummary, type WizardOpening, type WizardTemplate } from './types';
 import { useWizardLibraries } from './useWizardLibraries';
+import { BackLink } from '../BackLink';
 
 const STEP_KEYS = ['campaigns.details', 'campaigns.recipients', 'campaigns.message', 'campaigns.preview', 'campaigns.safety', 'campaigns.schedule'];
 const PREVIEW_STEPS = new Set([4, 5]);
@@ -145,12 +145,7 @@ export function CampaignWizard(props: CampaignWizardProps) {
     <Stack gap="lg">
       <Group justify="space-between" align="flex-start">
         <Stack gap={4}>
-          <Anchor component="button" type="button" onClick={onClose} w="fit-content">
-            <Group gap={4}>
-              <IconArrowLeft size={16} />
-              {t('campaigns.title')}
-            </Group>
-          </Anchor>
+          <BackLink label={t('campaigns.title')} onClick={onClose} />
           <Title order={1} size="h2">
             {t('campaigns.create')}
           </Title>

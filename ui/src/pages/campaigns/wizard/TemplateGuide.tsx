@@ -1,9 +1,10 @@
 // Shown before the wizard of a new campaign: what an approved Meta template needs, with the two
 // Meta pages one click away.
-import { Anchor, Button, Card, Group, List, SimpleGrid, Stack, Text, Title } from '@mantine/core';
-import { IconArrowLeft, IconCheck, IconExternalLink } from '@tabler/icons-react';
+import { Button, Card, Group, List, SimpleGrid, Stack, Text, Title } from '@mantine/core';
+import { IconCheck, IconExternalLink } from '@tabler/icons-react';
 import { openExternal } from '@/lib/openExternal';
 import { usePageText } from '@/lib/use-page-text';
+import { BackLink } from '../BackLink';
 
 export const META_TEMPLATE_MANAGER_URL = 'https://business.facebook.com/wa/manage/message-templates/';
 export const META_TEMPLATE_DOCS_URL = 'https://developers.facebook.com/docs/whatsapp/business-management-api/message-templates/';
@@ -25,12 +26,7 @@ export function TemplateGuide({ onBack, onContinue }: TemplateGuideProps) {
     .replace('{location}', t('campaigns.header.location'));
   return (
     <Stack gap="lg">
-      <Anchor component="button" type="button" onClick={onBack} w="fit-content">
-        <Group gap={4}>
-          <IconArrowLeft size={16} />
-          {t('campaigns.title')}
-        </Group>
-      </Anchor>
+      <BackLink label={t('campaigns.title')} onClick={onBack} />
       <Stack gap={4}>
         <Title order={1} size="h2">
           {t('campaigns.guide.title')}
