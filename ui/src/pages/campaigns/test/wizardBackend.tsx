@@ -2,6 +2,7 @@
 // contacts and a preview that answers with what the test gives it.
 import { MantineProvider } from '@mantine/core';
 import { render } from '@testing-library/react';
+import type { ReactElement } from 'react';
 import { vi } from 'vitest';
 import { I18nProvider } from '@/i18n/I18nProvider';
 import { AppContextProvider, type AppContextValue } from '@/lib/app-context';
@@ -51,9 +52,8 @@ export function installWizardBackend(templates: WizardTemplate[] = [template()],
   });
 }
 
-export function renderWizard(props: Partial<CampaignWizardProps> = {}) {
-  const onSaved = vi.fn();
-  const onClose = vi.fn();
+/** Any element inside the frame's providers, with one connected account active. */
+export function renderWithApp(ui: ReactElement) {
   const app: AppContextValue = {
     snapshot: snapshot({
       accountContext: { activeAccountId: 'acc-1', accountScope: 'active' },
@@ -67,16 +67,20 @@ export function renderWizard(props: Partial<CampaignWizardProps> = {}) {
     refresh: async () => {},
     lockApp: async () => {},
   };
-  const view = render(
+  return render(
     <I18nProvider locale="en">
       <MantineProvider>
         <AppContextProvider value={app}>
-          <QueryProvider>
-            <CampaignWizard onSaved={onSaved} onClose={onClose} {...props} />
-          </QueryProvider>
+          <QueryProvider>{ui}</QueryProvider>
         </AppContextProvider>
       </MantineProvider>
     </I18nProvider>,
   );
+}
+
+export function renderWizard(props: Partial<CampaignWizardProps> = {}) {
+  const onSaved = vi.fn();
+  const onClose = vi.fn();
+  const view = renderWithApp(<CampaignWizard onSaved={onSaved} onClose={onClose} {...props} />);
   return { ...view, onSaved, onClose };
 }
