@@ -227,3 +227,49 @@ describe('CampaignWizard schedule, save and finalise', () => {
     expect(fake.callsOf('save_campaign_draft')[1].input).not.toHaveProperty('id');
   });
 });
+
+describe('CampaignWizard loading and leaving', () => {
+  it('shows a failed template load with Retry, and the list once Retry succeeds', async () => {
+    let failures = 1;
+    const fake = installWizardBackend([template()], {
+      list_reply_templates: () => {
+        if (failures-- > 0) throw commandError('DATABASE_ERROR', 'errors.database', 'The library is busy');
+        return { data: [template()], total: 1, page: 1, pageSize: 50, categories: [] };
+      },
+    });
+    const u = user();
+    renderWizard();
+    await u.click(button('My template is approved'));
+    expect(await screen.findByText('The library is busy')).toBeInTheDocument();
+    await u.click(button('Retry'));
+    await u.type(screen.getByLabelText(/Campaign name/), 'Spring');
+    await u.click(continueButton());
+    await u.click(continueButton());
+    expect(await screen.findByRole('radio', { name: 'order_ready' })).toBeInTheDocument();
+    expect(fake.callsOf('list_reply_templates')[0].query).toEqual({
+      kind: 'template',
+      accountId: 'acc-1',
+      search: '',
+      includeArchived: false,
+      page: 1,
+      pageSize: 50,
+    });
+  });
+
+  it('asks before the back link discards a changed campaign', async () => {
+    installWizardBackend();
+    const u = user();
+    const { onClose } = renderWizard();
+    await u.click(button('My template is approved'));
+    await u.type(screen.getByLabelText(/Campaign name/), 'Spring');
+    await u.click(button('Campaigns'));
+    const dialog = await screen.findByRole('dialog', { name: 'Leave this page?' });
+    expect(dialog).toHaveTextContent('has not been saved');
+    await u.click(screen.getByRole('button', { name: 'Stay' }));
+    expect(onClose).not.toHaveBeenCalled();
+    expect(screen.getByLabelText(/Campaign name/)).toHaveValue('Spring');
+    await u.click(button('Campaigns'));
+    await u.click(await screen.findByRole('button', { name: 'Discard and leave' }));
+    expect(onClose).toHaveBeenCalled();
+  });
+});

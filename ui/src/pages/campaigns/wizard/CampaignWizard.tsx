@@ -1,7 +1,7 @@
 // The campaign wizard: the Meta template guide for a new campaign, then six steps that compose a
 // single Meta template message, preview who gets it, review the safety checks and save or
 // finalise it. The inputs sent are made from the wizard's state alone (draft.ts).
-import { Alert, Badge, Button, Group, Paper, Stack, Stepper, Title } from '@mantine/core';
+import { Alert, Badge, Button, Group, Modal, Paper, Stack, Stepper, Text, Title } from '@mantine/core';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useApp } from '@/lib/app-context';
 import { detailOrFixedKeyText } from '@/lib/errorDisplay';
@@ -47,7 +47,9 @@ export function CampaignWizard(props: CampaignWizardProps) {
   const [selectedTemplateId, setSelectedTemplateId] = useState<string | null>(null);
   const [preview, setPreview] = useState<CampaignPreview>(EMPTY_PREVIEW);
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
+  // The error line, and what its Retry runs when there is something to run again.
+  const [error, setError] = useState<{ text: string; retry?: () => void } | null>(null);
+  const [confirmingClose, setConfirmingClose] = useState(false);
   const [contactSearch, setContactSearch] = useState('');
   const mounted = useRef(true);
   useEffect(() => {
@@ -59,12 +61,12 @@ export function CampaignWizard(props: CampaignWizardProps) {
 
   const update = useCallback((patch: Partial<WizardState>) => setState((s) => ({ ...s, ...patch })), []);
   const showError = useCallback(
-    (failure: unknown, fallbackKey: string) => {
-      if (mounted.current) setError(detailOrFixedKeyText(failure, t, fallbackKey) ?? '');
+    (failure: unknown, fallbackKey: string, retry?: () => void) => {
+      if (mounted.current) setError({ text: detailOrFixedKeyText(failure, t, fallbackKey) ?? '', ...(retry ? { retry } : {}) });
     },
     [t],
   );
-  const showLoadError = useCallback((failure: unknown) => showError(failure, 'errors.validation'), [showError]);
+  const showLoadError = useCallback((failure: unknown, retry: () => void) => showError(failure, 'errors.validation', retry), [showError]);
   const libraries = useWizardLibraries(step >= 1, state.accountId, contactSearch, showLoadError);
 
   // An opened draft finds its template once the templates are loaded, if it is still reviewed.
@@ -95,12 +97,12 @@ export function CampaignWizard(props: CampaignWizardProps) {
   const runPreview = useCallback(async () => {
     const run = ++previewRun.current;
     setBusy(true);
-    setError('');
+    setError(null);
     try {
       const answer = await previewCampaign(JSON.parse(draftKey) as typeof draft);
       if (mounted.current && run === previewRun.current) setPreview(answer);
     } catch (failure) {
-      if (run === previewRun.current) showError(failure, 'errors.validation');
+      if (run === previewRun.current) showError(failure, 'errors.validation', () => void runPreview());
     } finally {
       if (mounted.current && run === previewRun.current) setBusy(false);
     }
@@ -111,7 +113,7 @@ export function CampaignWizard(props: CampaignWizardProps) {
 
   const act = async (call: () => Promise<CampaignSummary>, fallbackKey: string, remember: boolean) => {
     setBusy(true);
-    setError('');
+    setError(null);
     try {
       const summary = await call();
       if (!mounted.current) return;
@@ -138,6 +140,9 @@ export function CampaignWizard(props: CampaignWizardProps) {
     });
   };
 
+  // Closing from the back link asks first when the composed campaign differs from what was opened.
+  const requestClose = () => (changed ? setConfirmingClose(true) : onClose());
+
   if (step === 0) return <TemplateGuide onBack={onClose} onContinue={() => setStep(1)} />;
 
   const gate = stepPasses(step, { state, accounts: snapshot.accounts, selectedTemplateId, preview });
@@ -145,7 +150,7 @@ export function CampaignWizard(props: CampaignWizardProps) {
     <Stack gap="lg">
       <Group justify="space-between" align="flex-start">
         <Stack gap={4}>
-          <BackLink label={t('campaigns.title')} onClick={onClose} />
+          <BackLink label={t('campaigns.title')} onClick={requestClose} />
           <Title order={1} size="h2">
             {t('campaigns.create')}
           </Title>
@@ -173,19 +178,30 @@ export function CampaignWizard(props: CampaignWizardProps) {
             tags={libraries.tags}
             contacts={libraries.contacts}
             contactSearch={contactSearch}
+            loadingContacts={libraries.loadingContacts}
             onContactSearch={setContactSearch}
             update={update}
           />
         ) : null}
-        {step === 3 ? <MessageStep state={state} templates={libraries.templates} selectedTemplateId={selectedTemplateId} onChoose={chooseTemplate} /> : null}
+        {step === 3 ? <MessageStep state={state} templates={libraries.templates} selectedTemplateId={selectedTemplateId}
+            loading={libraries.loadingTemplates}
+            onChoose={chooseTemplate}
+          /> : null}
         {step === 4 ? <PreviewStep preview={preview} busy={busy} onRefresh={() => void runPreview()} /> : null}
         {step === 5 ? (
           <SafetyStep preview={preview} acknowledged={state.safetyAcknowledged} onAcknowledge={(safetyAcknowledged) => update({ safetyAcknowledged })} />
         ) : null}
         {step === 6 ? <ScheduleStep state={state} update={update} /> : null}
         {error ? (
-          <Alert color="red" mt="md" role="alert">
-            {error}
+          <Alert color="red" mt="md">
+            <Group justify="space-between" wrap="nowrap">
+              {error.text}
+              {error.retry ? (
+                <Button size="xs" variant="white" color="red" onClick={error.retry} disabled={busy}>
+                  {t('common.retry')}
+                </Button>
+              ) : null}
+            </Group>
           </Alert>
         ) : null}
       </Paper>
@@ -203,6 +219,17 @@ export function CampaignWizard(props: CampaignWizardProps) {
           </Button>
         )}
       </Group>
+      <Modal opened={confirmingClose} onClose={() => setConfirmingClose(false)} title={t('app.leave.title')} centered>
+        <Text mb="md">{t('campaigns.leaveWarning')}</Text>
+        <Group justify="flex-end">
+          <Button variant="default" data-autofocus onClick={() => setConfirmingClose(false)}>
+            {t('app.leave.stay')}
+          </Button>
+          <Button color="red" onClick={onClose}>
+            {t('app.leave.discard')}
+          </Button>
+        </Group>
+      </Modal>
     </Stack>
   );
 }

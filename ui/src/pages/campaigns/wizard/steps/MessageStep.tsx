@@ -1,5 +1,5 @@
 // Step 3: the Reviewed Meta template the campaign sends, with a preview of the chosen one.
-import { Alert, Badge, Grid, Group, Paper, Radio, ScrollArea, Stack, Text, TextInput } from '@mantine/core';
+import { Alert, Badge, Grid, Group, Loader, Paper, Radio, ScrollArea, Stack, Text, TextInput } from '@mantine/core';
 import { IconAlertTriangle, IconSearch } from '@tabler/icons-react';
 import { useDeferredValue, useState } from 'react';
 import { metaLanguageName } from '@/lib/meta-template/model';
@@ -26,10 +26,12 @@ export interface MessageStepProps {
   state: WizardState;
   templates: WizardTemplate[];
   selectedTemplateId: string | null;
+  /** The templates are being loaded: the list is not known yet. */
+  loading: boolean;
   onChoose: (template: WizardTemplate) => void;
 }
 
-export function MessageStep({ state, templates, selectedTemplateId, onChoose }: MessageStepProps) {
+export function MessageStep({ state, templates, selectedTemplateId, loading, onChoose }: MessageStepProps) {
   const { t, locale } = usePageText();
   const [search, setSearch] = useState('');
   const deferredSearch = useDeferredValue(search);
@@ -48,8 +50,10 @@ export function MessageStep({ state, templates, selectedTemplateId, onChoose }: 
             value={search}
             onChange={(event) => setSearch(event.currentTarget.value)}
           />
-          <ScrollArea.Autosize mah={420} mt="xs">
-            {offered.length === 0 ? (
+          <ScrollArea.Autosize mah={420} mt="xs" aria-busy={loading}>
+            {loading && offered.length === 0 ? (
+              <Loader size="sm" m="md" />
+            ) : offered.length === 0 ? (
               <Paper withBorder p="md">
                 <Text fw={600}>{t('campaigns.noReviewedTemplates')}</Text>
                 <Text size="sm" c="dimmed">

@@ -1,6 +1,6 @@
 // Step 2: who receives the campaign: tags, consent states and, optionally, individual contacts.
 // Changing a tag or consent choice clears the picked contacts, since they were picked under it.
-import { Avatar, Badge, Checkbox, ColorSwatch, Group, Paper, ScrollArea, SimpleGrid, Stack, Text, TextInput } from '@mantine/core';
+import { Avatar, Badge, Checkbox, ColorSwatch, Group, Loader, Paper, ScrollArea, SimpleGrid, Stack, Text, TextInput } from '@mantine/core';
 import { IconSearch } from '@tabler/icons-react';
 import { usePageText } from '@/lib/use-page-text';
 import { CONSENT_STATES, type WizardState } from '../draft';
@@ -14,13 +14,15 @@ export interface RecipientsStepProps {
   tags: WizardTag[];
   contacts: WizardContact[];
   contactSearch: string;
+  /** The contacts of the current search are being loaded. */
+  loadingContacts: boolean;
   onContactSearch: (search: string) => void;
   update: (patch: Partial<WizardState>) => void;
 }
 
 const toggled = (list: readonly string[], id: string) => (list.includes(id) ? list.filter((x) => x !== id) : [...list, id]);
 
-export function RecipientsStep({ state, tags, contacts, contactSearch, onContactSearch, update }: RecipientsStepProps) {
+export function RecipientsStep({ state, tags, contacts, contactSearch, loadingContacts, onContactSearch, update }: RecipientsStepProps) {
   const { t } = usePageText();
   const offered = pickableContacts(contacts, tags, state.tagIds, state.consentStates);
   return (
@@ -91,8 +93,10 @@ export function RecipientsStep({ state, tags, contacts, contactSearch, onContact
           value={contactSearch}
           onChange={(event) => onContactSearch(event.currentTarget.value)}
         />
-        <ScrollArea.Autosize mah={320} mt="xs">
-          {offered.length === 0 ? (
+        <ScrollArea.Autosize mah={320} mt="xs" aria-busy={loadingContacts} style={{ opacity: loadingContacts ? 0.6 : 1 }}>
+          {loadingContacts && offered.length === 0 ? (
+            <Loader size="sm" m="md" />
+          ) : offered.length === 0 ? (
             <Text c="dimmed" size="sm" py="sm">
               {t('campaigns.noMatchingContacts')}
             </Text>
