@@ -72,7 +72,10 @@ export function MessageStep({ state, templates, selectedTemplateId, loading, onC
                   {offered.map((template) => (
                     <Radio.Card key={template.id} value={template.id} p="sm" radius="md" aria-label={template.name}>
                       <Group justify="space-between" wrap="nowrap">
-                        <Text fw={600}>{template.name}</Text>
+                        <Group gap="xs" wrap="nowrap">
+                          <Radio.Indicator />
+                          <Text fw={600}>{template.name}</Text>
+                        </Group>
                         <Group gap={4}>
                           <Badge size="sm" color="green" variant="light">
                             {t('templates.status.reviewed')}
