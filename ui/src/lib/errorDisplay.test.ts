@@ -46,7 +46,7 @@ describe('error display forms', () => {
 
   it.each([
     [new AppClientError(commandError('AUTHENTICATION_REQUIRED', 'errors.authenticationRequired')), 'The messaging account must be authenticated again.'],
-    [new AppClientError(commandError('INTERNAL_ERROR', 'campaigns.unknown')), t('errors.internal')],
+    [new AppClientError(commandError('INTERNAL_ERROR', 'campaigns.noSuchText')), t('errors.internal')],
     [bug, t('errors.internal')],
   ])('start-up failure is English: %#', (error, message) => {
     expect(startupFailureTexts(error)).toEqual({ title: 'Lumapost needs attention', message, retry: 'Retry' });
