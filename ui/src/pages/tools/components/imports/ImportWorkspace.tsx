@@ -46,7 +46,11 @@ export function ImportWorkspace({ onJobsChanged }: ImportWorkspaceProps) {
       <Tabs value={tab} onChange={setTab} keepMounted>
         <Tabs.List>
           <Tabs.Tab value="import">{t('imports.tab.import')}</Tabs.Tab>
-          <Tabs.Tab value="duplicates" rightSection={<Badge size="sm" variant="light">{workspace.pairs.length}</Badge>}>
+          {/* No count until the pairs have loaded: a 0 would claim there are none. */}
+          <Tabs.Tab
+            value="duplicates"
+            rightSection={workspace.pairsLoaded ? <Badge size="sm" variant="light">{workspace.pairs.length}</Badge> : null}
+          >
             {t('imports.tab.duplicates')}
           </Tabs.Tab>
         </Tabs.List>
