@@ -56,6 +56,13 @@ describe('staging and mapping', () => {
     expect(fake.callsOf('prepare_contact_import')).toEqual([
       { input: { sessionId: 'session-1', mapping: { first_name: 'First Name', phone: 'Phone', email: 'Email' }, existingPolicy: 'update' } },
     ]);
+  });
+
+  it('passes axe with the mapping and the preview shown', async () => {
+    installImportBackend();
+    await openWorkspace();
+    await stagePaste();
+    await validate();
     expect(await axeViolations(document.body)).toEqual([]);
   });
 
