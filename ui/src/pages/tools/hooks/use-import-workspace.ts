@@ -34,7 +34,9 @@ export function useImportWorkspace(texts: ImportWorkspaceTexts, onJobsChanged: (
   const [pairs, setPairs] = useState<DuplicatePair[]>([]);
   const [pairsLoaded, setPairsLoaded] = useState(false);
   const [customFields, setCustomFields] = useState<CustomFieldDefinition[]>([]);
-  const [busy, setBusy] = useState(false);
+  // A count, not a flag: an outrun filter answer must not clear busy while the newer one runs.
+  const [running, setRunning] = useState(0);
+  const busy = running > 0;
   const [error, setError] = useState(false);
   const previewRequest = useRef(0);
   const mounted = useRef(true);
@@ -62,14 +64,14 @@ export function useImportWorkspace(texts: ImportWorkspaceTexts, onJobsChanged: (
 
   /** Runs one button's work under the busy flag; a failure shows the banner. */
   const run = useCallback(async (work: () => Promise<void>, clearsError = false) => {
-    setBusy(true);
+    setRunning((n) => n + 1);
     if (clearsError) setError(false);
     try {
       await work();
     } catch {
       if (mounted.current) setError(true);
     } finally {
-      if (mounted.current) setBusy(false);
+      if (mounted.current) setRunning((n) => n - 1);
     }
   }, []);
 

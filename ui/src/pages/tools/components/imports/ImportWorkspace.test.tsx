@@ -1,4 +1,4 @@
-import { screen, waitFor, within } from '@testing-library/react';
+import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { axeViolations } from '@/test/axe';
@@ -192,7 +192,7 @@ describe('preview and start', () => {
     expect(fake.callsOf('list_contact_import_sessions').length).toBe(sessionLoads + 1);
   });
 
-  it('shows a newer filter\u2019s rows even when an older answer arrives last', async () => {
+  it('shows only the newest filter\u2019s rows, busy until they arrive', async () => {
     const answers: Array<(value: unknown) => void> = [];
     const fake = installImportBackend();
     await openWorkspace();
@@ -202,11 +202,17 @@ describe('preview and start', () => {
     await userEvent.selectOptions(screen.getByLabelText('Show'), 'Invalid');
     await userEvent.selectOptions(screen.getByLabelText('Show'), 'Duplicate');
     await waitFor(() => expect(answers).toHaveLength(2));
-    answers[1]?.(preview({ totalRows: 9, validRows: 1 }, [row(9, 'duplicate', { duplicateOfRowNumber: 3 })]));
+    const table = screen.getByRole('table', { name: 'Review outcomes' });
+    const start = screen.getByRole('button', { name: 'Start confirmed import (1)' });
+    // The outrun answer is dropped, and the page stays busy until the newer one is in.
     answers[0]?.(preview({ totalRows: 9, validRows: 1 }, [row(7, 'invalid')]));
-    const table = await screen.findByRole('table', { name: 'Review outcomes' });
+    await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+    expect(within(table).queryByText('Person 7')).not.toBeInTheDocument();
+    expect(start).toBeDisabled();
+    answers[1]?.(preview({ totalRows: 9, validRows: 1 }, [row(9, 'duplicate', { duplicateOfRowNumber: 3 })]));
     await within(table).findByText('Matches row 3');
     expect(within(table).queryByText('Person 7')).not.toBeInTheDocument();
+    await waitFor(() => expect(start).toBeEnabled());
   });
 
   it('offers the error decision: continue asks the missing-phone question, cancel returns to the sources', async () => {
