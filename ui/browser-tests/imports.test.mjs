@@ -1,12 +1,14 @@
 // The contact import workspace of the tools page against the real back end: a pasted contact
 // through mapping, preview, a confirmed start and the finished job; the validate and reject
 // guards; auto-created custom fields; the error decision; a chosen file whose first fifty rows
-// already exist; and a duplicate pair merged into its second contact.
+// already exist; a duplicate pair merged into its second contact; and text contrast of the
+// workspace in both themes.
 import assert from 'node:assert/strict';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { contrastFailures } from './contrast.mjs';
 import { seedContactsSql, sql } from './database.mjs';
 import { openPage, startApp, text } from './harness.mjs';
 
@@ -207,4 +209,24 @@ test('keeping the second contact of a pair merges the first into it', async () =
   merges.stop();
   assert.deepEqual(merges.seen, [{ input: { targetContactId: second, sourceContactId: first, useSourceFields: [], confirmed: true } }]);
   await card.waitFor({ state: 'detached' });
+});
+
+test('the workspace with its preview passes color-contrast in both themes', async () => {
+  const { page } = app;
+  const failures = [];
+  const preferences = (await app.invoke('bootstrap_app')).preferences;
+  for (const theme of ['light', 'dark']) {
+    await app.invoke('save_preferences', { preferences: { ...preferences, theme } });
+    await page.reload();
+    await page.waitForFunction((want) => document.documentElement.dataset.theme === want, theme);
+    await openPage(page, 'nav.tools');
+    await reopenWorkspace();
+    await stagePaste('First Name,Phone\nGita,+60123450009\nHana,\nGita,+60123450009');
+    await validate();
+    // Let transitions settle before colours are read.
+    await page.waitForTimeout(400);
+    for (const failure of await contrastFailures(page)) failures.push(`${theme}: ${failure}`);
+  }
+  await app.invoke('save_preferences', { preferences });
+  assert.deepEqual(failures, []);
 });

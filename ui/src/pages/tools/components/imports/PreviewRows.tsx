@@ -45,7 +45,7 @@ export function PreviewRows({ rows }: { rows: ImportRow[] }) {
                       </Text>
                     ) : null}
                     {row.errorCode ? (
-                      <Text size="xs" c="red.8">
+                      <Text size="xs" fw={600}>
                         {rowErrorText(row.errorCode)}
                       </Text>
                     ) : null}
