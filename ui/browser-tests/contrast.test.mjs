@@ -2,13 +2,11 @@
 // color-contrast rule in a real browser (jsdom cannot compute colours). A few contacts give the
 // contacts page its rows, e-mails, pills and pager.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
+import { contrastFailures } from './contrast.mjs';
 import { seedContactsSql, sql } from './database.mjs';
 import { startApp, text } from './harness.mjs';
 
-const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const PAGES = [
   'nav.dashboard',
   'nav.waAccounts',
@@ -33,17 +31,6 @@ UPDATE contacts SET email = 'aisyah@example.my' WHERE id = '00000000-0000-7000-8
   );
 });
 after(() => app?.close());
-
-/** The color-contrast failures on the page as shown now, one line per node. */
-async function contrastFailures(page) {
-  // Evaluated through the debugging channel: the page's own rules allow no inline script.
-  if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(await readFile(AXE, 'utf8'));
-  const violations = await page.evaluate(async () => {
-    const result = await window.axe.run(document, { runOnly: ['color-contrast'], resultTypes: ['violations'] });
-    return result.violations.flatMap((v) => v.nodes.map((n) => `${n.target.join(' ')}: ${n.failureSummary.split('\n').at(-1)}`));
-  });
-  return violations;
-}
 
 for (const theme of ['light', 'dark']) {
   test(`every page passes color-contrast in the ${theme} theme`, async () => {
