@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lumapost::testing {
@@ -53,9 +55,27 @@ class LumapostProcess {
     while (out_ && (c = std::fgetc(out_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
     return line;
   }
+  // Waits up to `limit` for the process to end by itself: its status (as finish() gives it), or
+  // -1 when it still runs.
+  int wait_exit(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (pid_ > 0) {
+      int status = 0;
+      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
   // Sends `signal` (none: 0) and waits for the exit; the rest of its output and its status.
   ProcessOutput finish(int signal = 0) {
     ProcessOutput result;
+    // No process (never spawned, or already reaped): a signal to pid -1 would reach every process.
+    if (pid_ <= 0) return result;
     if (signal) ::kill(pid_, signal);
     int c;
     while (out_ && (c = std::fgetc(out_)) != EOF) result.out.push_back(static_cast<char>(c));

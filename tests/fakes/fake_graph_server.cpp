@@ -40,9 +40,11 @@ FakeGraphServer::FakeGraphServer()
       logged.parts = std::move(parts);
     }
     log_.push_back(logged);
+    ++path_counts_[logged.path];
     return logged;
   };
   auto respond = [this](const LoggedRequest& logged, httplib::Response& res) {
+    stop_if_held(logged.path);
     FakeReply reply = answer_for(logged);
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
@@ -132,6 +134,7 @@ FakeGraphServer::~FakeGraphServer() {
     stopping_ = true;
   }
   stop_cv_.notify_all();
+  hold_cv_.notify_all();
   server_->stop();
   thread_.join();
 }
@@ -165,6 +168,35 @@ std::vector<LoggedRequest> FakeGraphServer::requests() const {
 std::size_t FakeGraphServer::request_count() const {
   std::lock_guard lock(mutex_);
   return log_.size();
+}
+
+void FakeGraphServer::hold(const std::string& path, std::size_t nth) {
+  std::lock_guard lock(mutex_);
+  held_path_ = path;
+  held_nth_ = nth;
+  hold_reached_ = false;
+}
+
+bool FakeGraphServer::wait_for_hold(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return hold_cv_.wait_for(lock, timeout, [this] { return hold_reached_; });
+}
+
+void FakeGraphServer::release() {
+  {
+    std::lock_guard lock(mutex_);
+    held_nth_ = 0;
+  }
+  hold_cv_.notify_all();
+}
+
+void FakeGraphServer::stop_if_held(const std::string& path) {
+  std::unique_lock lock(mutex_);
+  // The log already counts this request, so it is the held one when the count is the hold's.
+  if (held_nth_ == 0 || path != held_path_ || path_counts_[path] != held_nth_ || hold_reached_) return;
+  hold_reached_ = true;
+  hold_cv_.notify_all();
+  hold_cv_.wait(lock, [this] { return held_nth_ == 0 || stopping_; });
 }
 
 FakeReply FakeGraphServer::answer_for(const LoggedRequest& request) {

@@ -6,6 +6,7 @@
 // Thread-safety: scripting and reading the log are safe while requests are being served.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -84,6 +85,14 @@ class FakeGraphServer {
   std::vector<LoggedRequest> requests() const;
   std::size_t request_count() const;
 
+  // A hold: the `nth` request (from 1) to `path` is logged, then gets no answer until release()
+  // or the server stops. One hold at a time; a new one replaces the last.
+  void hold(const std::string& path, std::size_t nth);
+  // Waits until the held request has arrived (and is logged); false when `timeout` passes first.
+  [[nodiscard]] bool wait_for_hold(std::chrono::milliseconds timeout);
+  // Lets the held request be answered (a held request that has not come yet is no longer held).
+  void release();
+
   static FakeReply json(std::string body, int status = 200);
   // {"error":{"message":"...","code":code[,"error_subcode":subcode]}}
   static FakeReply graph_error(int status, std::int64_t code, std::optional<std::int64_t> subcode = std::nullopt);
@@ -91,6 +100,8 @@ class FakeGraphServer {
  private:
   FakeReply answer_for(const LoggedRequest& request);
   void wait_for_stop();
+  // Blocks the request when it is the held one.
+  void stop_if_held(const std::string& path);
 
   TestCertificate certificate_;
   std::unique_ptr<httplib::SSLServer> server_;
@@ -103,6 +114,11 @@ class FakeGraphServer {
   std::map<std::string, std::function<FakeReply(const LoggedRequest&)>> routes_;
   std::function<FakeReply(const LoggedRequest&)> otherwise_;
   std::vector<LoggedRequest> log_;
+  std::map<std::string, std::size_t> path_counts_;
+  std::string held_path_;
+  std::size_t held_nth_ = 0;  // 0: no hold
+  bool hold_reached_ = false;
+  std::condition_variable hold_cv_;
 };
 
 }  // namespace lumapost::testing

@@ -4,6 +4,7 @@
 
 #include "application/campaigns/recurrence.h"
 #include "domain/ids.h"
+#include "infrastructure/testing/crash_points.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -157,6 +158,7 @@ Result<RunCompletion> finish_campaign_run(db::Connection& db, const Clock& clock
          record_campaign_notification(db, clock, campaign_id,
                                       failed ? kNotificationCampaignFailed : kNotificationCampaignCompleted,
                                       counts.acknowledged, counts.failed + counts.ambiguous, now));
+  pass_crash_point(kCrashInRunCompletion);
   LP_TRY_STATUS(tx.commit());
   return out;
 }

@@ -5,6 +5,7 @@
 #include "application/campaigns/send_job.h"
 #include "domain/ids.h"
 #include "infrastructure/json/json_writer.h"
+#include "infrastructure/testing/crash_points.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -148,6 +149,7 @@ Status write_campaign_snapshot(db::Connection& db, const Clock& clock, const Sna
   LP_TRY_STATUS(update_campaign_row(db, plan));
   LP_TRY_STATUS(insert_finalized_event(db, clock, plan, written));
   LP_TRY_STATUS(write_campaign_audit_event(tx, clock, kEventFinalized, plan.campaign_id, plan.now));
+  pass_crash_point(kCrashInSnapshotTransaction);
   return tx.commit();
 }
 
