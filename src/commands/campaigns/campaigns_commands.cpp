@@ -5,6 +5,8 @@
 
 #include "application/campaigns/drafts/draft_store.h"
 #include "application/campaigns/finalize/campaign_finalization.h"
+#include "application/campaigns/maintenance/campaign_clone.h"
+#include "application/campaigns/maintenance/campaign_deletion.h"
 #include "application/campaigns/preview/campaign_preview.h"
 #include "application/campaigns/reports/campaign_list.h"
 #include "application/campaigns/reports/campaign_report.h"
@@ -64,6 +66,18 @@ Result<campaigns::CampaignReportDetail> get_campaign_report(const CommandEnv& en
   return with_state(env, [&](AppState& state) { return campaigns::load_campaign_report(state, query); });
 }
 
+Status delete_campaign(const CommandEnv& env, const DeleteCampaignInput& input) {
+  return with_db(env, [&](db::Connection& db) {
+    return campaigns::delete_campaign_record(db, *env.clock, input.campaign_id, input.confirmed);
+  });
+}
+
+Result<campaigns::CampaignDraft> clone_campaign(const CommandEnv& env, const CloneCampaignInput& input) {
+  return with_db(env, [&](db::Connection& db) {
+    return campaigns::clone_campaign_record(db, *env.clock, input.campaign_id, input.name);
+  });
+}
+
 const CommandBinding kBindings[] = {
     bind<&save_campaign_draft>("save_campaign_draft"),
     bind<&get_campaign_draft>("get_campaign_draft"),
@@ -74,8 +88,8 @@ const CommandBinding kBindings[] = {
     unbuilt<CampaignControlInput>("control_campaign"),
     unbuilt<CampaignIdInput>("refresh_paused_campaign_audience"),
     unbuilt<RemoveCampaignRecipientInput>("remove_paused_campaign_recipient"),
-    unbuilt<DeleteCampaignInput>("delete_campaign"),
-    unbuilt<CloneCampaignInput>("clone_campaign"),
+    bind<&delete_campaign>("delete_campaign"),
+    bind<&clone_campaign>("clone_campaign"),
     bind<&list_campaign_reports>("list_campaign_reports"),
     bind<&get_campaign_report>("get_campaign_report"),
 };
