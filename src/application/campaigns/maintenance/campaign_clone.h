@@ -9,6 +9,7 @@
 // transaction is open.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "application/campaigns/drafts/draft_store.h"
