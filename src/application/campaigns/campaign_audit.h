@@ -4,7 +4,8 @@
 //
 // Callers and the event types they pass: draft save "campaign.draft_saved", audience refresh
 // "campaign.audience_refreshed", recipient removal "campaign.recipient_removed", the control
-// actions "campaign." and the action, finalisation "campaign.finalized" (campaign_status.h).
+// actions "campaign." and the action, finalisation "campaign.finalized" (campaign_status.h),
+// deletion "campaign.deleted".
 //
 // Thread-safety: runs on the transaction's connection under the caller's database lock.
 #pragma once

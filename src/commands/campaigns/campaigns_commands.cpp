@@ -6,6 +6,9 @@
 #include "application/campaigns/control/campaign_control.h"
 #include "application/campaigns/drafts/draft_store.h"
 #include "application/campaigns/finalize/campaign_finalization.h"
+#include "application/campaigns/maintenance/audience_maintenance.h"
+#include "application/campaigns/maintenance/campaign_clone.h"
+#include "application/campaigns/maintenance/campaign_deletion.h"
 #include "application/campaigns/preview/campaign_preview.h"
 #include "application/campaigns/reports/campaign_list.h"
 #include "application/campaigns/reports/campaign_report.h"
@@ -70,6 +73,30 @@ Result<campaigns::CampaignReportDetail> get_campaign_report(const CommandEnv& en
   return with_state(env, [&](AppState& state) { return campaigns::load_campaign_report(state, query); });
 }
 
+Result<campaigns::CampaignReportDetail> refresh_paused_campaign_audience(const CommandEnv& env,
+                                                                         const CampaignIdInput& input) {
+  return with_state(env, [&](AppState& state) { return campaigns::refresh_campaign_audience(state, input.campaign_id); });
+}
+
+Result<campaigns::CampaignReportDetail> remove_paused_campaign_recipient(const CommandEnv& env,
+                                                                         const RemoveCampaignRecipientInput& input) {
+  return with_state(env, [&](AppState& state) {
+    return campaigns::remove_campaign_recipient(state, input.campaign_id, input.recipient_id);
+  });
+}
+
+Status delete_campaign(const CommandEnv& env, const DeleteCampaignInput& input) {
+  return with_db(env, [&](db::Connection& db) {
+    return campaigns::delete_campaign_record(db, *env.clock, input.campaign_id, input.confirmed);
+  });
+}
+
+Result<campaigns::CampaignDraft> clone_campaign(const CommandEnv& env, const CloneCampaignInput& input) {
+  return with_db(env, [&](db::Connection& db) {
+    return campaigns::clone_campaign_record(db, *env.clock, input.campaign_id, input.name);
+  });
+}
+
 const CommandBinding kBindings[] = {
     bind<&save_campaign_draft>("save_campaign_draft"),
     bind<&get_campaign_draft>("get_campaign_draft"),
@@ -78,10 +105,10 @@ const CommandBinding kBindings[] = {
     bind<&list_campaigns>("list_campaigns"),
     bind<&finalize_campaign>("finalize_campaign"),
     bind<&control_campaign>("control_campaign"),
-    unbuilt<CampaignIdInput>("refresh_paused_campaign_audience"),
-    unbuilt<RemoveCampaignRecipientInput>("remove_paused_campaign_recipient"),
-    unbuilt<DeleteCampaignInput>("delete_campaign"),
-    unbuilt<CloneCampaignInput>("clone_campaign"),
+    bind<&refresh_paused_campaign_audience>("refresh_paused_campaign_audience"),
+    bind<&remove_paused_campaign_recipient>("remove_paused_campaign_recipient"),
+    bind<&delete_campaign>("delete_campaign"),
+    bind<&clone_campaign>("clone_campaign"),
     bind<&list_campaign_reports>("list_campaign_reports"),
     bind<&get_campaign_report>("get_campaign_report"),
 };

@@ -1,12 +1,11 @@
 #include "application/campaigns/drafts/draft_store.h"
 
-#include <limits>
-
 #include "application/app_state.h"
 #include "application/campaigns/campaign_audit.h"
 #include "application/campaigns/campaign_status.h"
 #include "application/campaigns/drafts/draft_check.h"
 #include "application/campaigns/drafts/draft_json.h"
+#include "application/campaigns/drafts/stored_draft.h"
 #include "application/campaigns/drafts/variant_rows.h"
 #include "application/templates/meta_config_reader.h"
 #include "application/templates/meta_config_writer.h"
@@ -37,15 +36,6 @@ constexpr char kDeleteSourcesSql[] = "DELETE FROM campaign_recipient_sources WHE
 constexpr char kInsertSourceSql[] =
     "INSERT INTO campaign_recipient_sources (id, campaign_id, source_type, source_definition_json, created_at) "
     "VALUES (?, ?, ?, ?, ?)";
-
-constexpr char kLoadDraftSql[] =
-    "SELECT c.account_id, c.message_body, c.unknown_consent_policy, c.missing_value_behavior, c.attachment_id, "
-    "c.variant_mode, c.delivery_mode, c.meta_template_name, c.meta_template_language, c.meta_template_config_json, "
-    "s.source_type, s.source_definition_json, c.recurrence_enabled, c.recurrence_interval, c.recurrence_unit, "
-    "c.recurrence_month_day, c.name FROM campaigns c JOIN campaign_recipient_sources s ON s.id = "
-    "(SELECT source.id FROM campaign_recipient_sources source WHERE source.campaign_id = c.id "
-    "ORDER BY source.created_at DESC, source.id DESC LIMIT 1) "
-    "WHERE c.id = ? AND c.workspace_id = 'local' AND c.archived_at IS NULL";
 
 constexpr char kNotEditable[] = "only a draft or scheduled campaign can be edited";
 
@@ -105,47 +95,6 @@ Status write_draft(db::Transaction& tx, const Clock& clock, const CampaignDraftI
   return write_campaign_audit_event(tx, clock, kAuditDraftSaved, row.id, saved_at);
 }
 
-Result<std::optional<std::uint32_t>> stored_month_day(const db::Statement& row, int column) {
-  LP_TRY(const std::optional<std::int64_t> stored, row.strict_optional_int64(column));
-  if (!stored) return std::optional<std::uint32_t>{};
-  if (*stored < 0 || *stored > std::numeric_limits<std::uint32_t>::max()) {
-    return fail(AppError::from_database({std::nullopt, "campaign draft: recurrence_month_day out of range"}));
-  }
-  return std::optional<std::uint32_t>{static_cast<std::uint32_t>(*stored)};
-}
-
-// The draft's columns of the load query; the stored texts are parsed after the lock is gone.
-struct StoredDraft {
-  CampaignDraft draft;
-  std::string config_json;
-  std::string source_json;
-};
-
-Result<StoredDraft> map_stored_draft(const db::Statement& row) {
-  StoredDraft stored;
-  CampaignDraft& d = stored.draft;
-  LP_TRY(d.account_id, row.strict_text(0));
-  LP_TRY(d.message_body, row.strict_text(1));
-  LP_TRY(d.unknown_consent_policy, row.strict_text(2));
-  LP_TRY(d.missing_value_behavior, row.strict_text(3));
-  LP_TRY(d.attachment_id, row.strict_optional_text(4));
-  LP_TRY(d.variant_mode, row.strict_text(5));
-  LP_TRY(d.delivery_mode, row.strict_text(6));
-  LP_TRY(d.meta_template_name, row.strict_optional_text(7));
-  LP_TRY(d.meta_template_language, row.strict_optional_text(8));
-  LP_TRY(stored.config_json, row.strict_text(9));
-  // The source type column (10) is read but the stored definition's own type is the one used.
-  LP_TRY(stored.source_json, row.strict_text(11));
-  LP_TRY(const std::int64_t enabled, row.strict_int64(12));
-  d.recurrence.enabled = enabled != 0;
-  LP_TRY(d.recurrence.interval, row.strict_int64(13));
-  LP_TRY(const std::optional<std::string> unit, row.strict_optional_text(14));
-  d.recurrence.unit = unit.value_or("day");
-  LP_TRY(d.recurrence.month_day, stored_month_day(row, 15));
-  LP_TRY(d.name, row.strict_text(16));
-  return stored;
-}
-
 }  // namespace
 
 Result<CampaignSummary> persist_campaign_draft(AppState& state, const CampaignDraftInput& draft,
@@ -176,11 +125,9 @@ Result<CampaignDraft> load_campaign_draft(AppState& state, const std::string& ca
   StoredDraft stored;
   {
     auto db = state.db->lock();
-    LP_TRY(auto select, db->prepare(kLoadDraftSql));
-    select.bind(1, campaign_id);
-    LP_TRY(const bool found, select.step());
+    LP_TRY(std::optional<StoredDraft> found, read_stored_draft(*db, campaign_id));
     if (!found) return fail(AppError::not_found());
-    LP_TRY(stored, map_stored_draft(select));
+    stored = std::move(*found);
     LP_TRY(stored.draft.variants, load_campaign_variants(*db, campaign_id));
   }
   auto source = parse_campaign_source_definition(stored.source_json);

@@ -57,33 +57,6 @@ std::string variables_json(const AudienceVariables& variables) {
   return std::move(w).take();
 }
 
-Status insert_snapshot_rows(db::Connection& db, const Clock& clock, const SnapshotPlan& plan,
-                            const std::vector<ClassifiedRecipient>& recipients) {
-  LP_TRY(auto recipient, db.prepare(kInsertRecipientSql));
-  LP_TRY(auto exclusion, db.prepare(kInsertExclusionSql));
-  for (const ClassifiedRecipient& r : recipients) {
-    if (r.exclusion_reason) {
-      exclusion.reset();
-      exclusion.bind(1, new_uuid_v7(clock)).bind(2, plan.campaign_id);
-      if (r.normalized_destination.empty()) {
-        exclusion.bind_null(3);
-      } else {
-        exclusion.bind(3, r.normalized_destination);
-      }
-      exclusion.bind(4, r.row.display_name).bind(5, *r.exclusion_reason).bind(6, plan.now);
-      LP_TRY_STATUS(exclusion.run());
-      continue;
-    }
-    recipient.reset();
-    recipient.bind(1, new_uuid_v7(clock)).bind(2, plan.campaign_id).bind(3, r.row.contact_id);
-    recipient.bind(4, r.normalized_destination).bind(5, variables_json(r.row.variables)).bind(6, r.variant_id);
-    recipient.bind(7, consent_name(r.row.consent)).bind(8, r.row.display_name).bind(9, r.rendered_body);
-    recipient.bind(10, plan.now);
-    LP_TRY_STATUS(recipient.run());
-  }
-  return {};
-}
-
 Result<std::int64_t> count_of(db::Connection& db, const char* sql, const std::string& id) {
   LP_TRY(auto count, db.prepare(sql));
   count.bind(1, id);
@@ -137,13 +110,41 @@ Status run_delete(db::Connection& db, const char* sql, const std::string& id) {
 
 }  // namespace
 
+Status insert_snapshot_rows(db::Connection& db, const Clock& clock, std::string_view campaign_id, std::int64_t now,
+                            const std::vector<ClassifiedRecipient>& recipients, const KeptDestinations& kept) {
+  LP_TRY(auto recipient, db.prepare(kInsertRecipientSql));
+  LP_TRY(auto exclusion, db.prepare(kInsertExclusionSql));
+  for (const ClassifiedRecipient& r : recipients) {
+    if (kept.contains(r.normalized_destination)) continue;
+    if (r.exclusion_reason) {
+      exclusion.reset();
+      exclusion.bind(1, new_uuid_v7(clock)).bind(2, campaign_id);
+      if (r.normalized_destination.empty()) {
+        exclusion.bind_null(3);
+      } else {
+        exclusion.bind(3, r.normalized_destination);
+      }
+      exclusion.bind(4, r.row.display_name).bind(5, *r.exclusion_reason).bind(6, now);
+      LP_TRY_STATUS(exclusion.run());
+      continue;
+    }
+    recipient.reset();
+    recipient.bind(1, new_uuid_v7(clock)).bind(2, campaign_id).bind(3, r.row.contact_id);
+    recipient.bind(4, r.normalized_destination).bind(5, variables_json(r.row.variables)).bind(6, r.variant_id);
+    recipient.bind(7, consent_name(r.row.consent)).bind(8, r.row.display_name).bind(9, r.rendered_body);
+    recipient.bind(10, now);
+    LP_TRY_STATUS(recipient.run());
+  }
+  return {};
+}
+
 Status write_campaign_snapshot(db::Connection& db, const Clock& clock, const SnapshotPlan& plan,
                                const std::vector<ClassifiedRecipient>& recipients) {
   LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
   LP_TRY_STATUS(require_still_editable(db, plan.campaign_id));
   LP_TRY_STATUS(run_delete(db, kDeleteRecipientsSql, plan.campaign_id));
   LP_TRY_STATUS(run_delete(db, kDeleteExclusionsSql, plan.campaign_id));
-  LP_TRY_STATUS(insert_snapshot_rows(db, clock, plan, recipients));
+  LP_TRY_STATUS(insert_snapshot_rows(db, clock, plan.campaign_id, plan.now, recipients, {}));
   LP_TRY(const std::int64_t written, count_of(db, kCountRecipientsSql, plan.campaign_id));
   LP_TRY_STATUS(insert_or_rearm_job(db, plan, written));
   LP_TRY_STATUS(update_campaign_row(db, plan));

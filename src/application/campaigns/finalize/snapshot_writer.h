@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "application/campaigns/preview/campaign_preview.h"
@@ -29,6 +31,16 @@ struct SnapshotPlan {
   bool health_paused = false;
   std::int64_t preview_excluded = 0;  // the preview's total less its eligible count
 };
+
+// Destinations already held by the snapshot's recipients, compared exactly.
+using KeptDestinations = std::unordered_set<std::string>;
+
+// Writes each classified row, in order, as a pending recipient or, when it has a reason, as an
+// exclusion (an empty destination stored as NULL), at `now`; a row whose destination is in
+// `kept` is skipped, included or not. REQUIRES: a transaction is open; the caller rolls back.
+[[nodiscard]] Status insert_snapshot_rows(db::Connection& db, const Clock& clock, std::string_view campaign_id,
+                                          std::int64_t now, const std::vector<ClassifiedRecipient>& recipients,
+                                          const KeptDestinations& kept);
 
 // CONFLICT "only a draft or scheduled campaign can be edited" when, inside the transaction, the
 // campaign is no longer 'draft' or 'scheduled' or its job is running; nothing is written then.

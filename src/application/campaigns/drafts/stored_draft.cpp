@@ -1,0 +1,63 @@
+#include "application/campaigns/drafts/stored_draft.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace lumapost::campaigns {
+namespace {
+
+constexpr char kLoadDraftSql[] =
+    "SELECT c.account_id, c.message_body, c.unknown_consent_policy, c.missing_value_behavior, c.attachment_id, "
+    "c.variant_mode, c.delivery_mode, c.meta_template_name, c.meta_template_language, c.meta_template_config_json, "
+    "s.source_type, s.source_definition_json, c.recurrence_enabled, c.recurrence_interval, c.recurrence_unit, "
+    "c.recurrence_month_day, c.name FROM campaigns c JOIN campaign_recipient_sources s ON s.id = "
+    "(SELECT source.id FROM campaign_recipient_sources source WHERE source.campaign_id = c.id "
+    "ORDER BY source.created_at DESC, source.id DESC LIMIT 1) "
+    "WHERE c.id = ? AND c.workspace_id = 'local' AND c.archived_at IS NULL";
+
+Result<std::optional<std::uint32_t>> stored_month_day(const db::Statement& row, int column) {
+  LP_TRY(const std::optional<std::int64_t> stored, row.strict_optional_int64(column));
+  if (!stored) return std::optional<std::uint32_t>{};
+  if (*stored < 0 || *stored > std::numeric_limits<std::uint32_t>::max()) {
+    return fail(AppError::from_database({std::nullopt, "campaign draft: recurrence_month_day out of range"}));
+  }
+  return std::optional<std::uint32_t>{static_cast<std::uint32_t>(*stored)};
+}
+
+Result<StoredDraft> map_stored_draft(const db::Statement& row) {
+  StoredDraft stored;
+  CampaignDraftInput& d = stored.draft;
+  LP_TRY(d.account_id, row.strict_text(0));
+  LP_TRY(d.message_body, row.strict_text(1));
+  LP_TRY(d.unknown_consent_policy, row.strict_text(2));
+  LP_TRY(d.missing_value_behavior, row.strict_text(3));
+  LP_TRY(d.attachment_id, row.strict_optional_text(4));
+  LP_TRY(d.variant_mode, row.strict_text(5));
+  LP_TRY(d.delivery_mode, row.strict_text(6));
+  LP_TRY(d.meta_template_name, row.strict_optional_text(7));
+  LP_TRY(d.meta_template_language, row.strict_optional_text(8));
+  LP_TRY(stored.config_json, row.strict_text(9));
+  LP_TRY(stored.source_type, row.strict_text(10));
+  LP_TRY(stored.source_json, row.strict_text(11));
+  LP_TRY(const std::int64_t enabled, row.strict_int64(12));
+  d.recurrence.enabled = enabled != 0;
+  LP_TRY(d.recurrence.interval, row.strict_int64(13));
+  LP_TRY(stored.recurrence_unit, row.strict_optional_text(14));
+  d.recurrence.unit = stored.recurrence_unit.value_or("day");
+  LP_TRY(d.recurrence.month_day, stored_month_day(row, 15));
+  LP_TRY(d.name, row.strict_text(16));
+  return stored;
+}
+
+}  // namespace
+
+Result<std::optional<StoredDraft>> read_stored_draft(db::Connection& db, std::string_view campaign_id) {
+  LP_TRY(auto select, db.prepare(kLoadDraftSql));
+  select.bind(1, campaign_id);
+  LP_TRY(const bool found, select.step());
+  if (!found) return std::optional<StoredDraft>{};
+  LP_TRY(StoredDraft stored, map_stored_draft(select));
+  return std::optional<StoredDraft>{std::move(stored)};
+}
+
+}  // namespace lumapost::campaigns

@@ -1,0 +1,155 @@
+#include "application/campaigns/maintenance/audience_maintenance.h"
+
+#include <optional>
+#include <vector>
+
+#include "application/app_state.h"
+#include "application/campaigns/audience/audience_resolution.h"
+#include "application/campaigns/campaign_audit.h"
+#include "application/campaigns/campaign_status.h"
+#include "application/campaigns/drafts/draft_check.h"
+#include "application/campaigns/drafts/draft_store.h"
+#include "application/campaigns/finalize/snapshot_writer.h"
+#include "application/campaigns/preview/recipient_classification.h"
+#include "application/campaigns/reports/campaign_report.h"
+#include "domain/ids.h"
+#include "infrastructure/database/sqlite.h"
+#include "infrastructure/meta_cloud/meta_text.h"
+
+namespace lumapost::campaigns {
+namespace {
+
+constexpr char kCampaignStatusSql[] = "SELECT status, job_id FROM campaigns WHERE id = ?1 AND workspace_id = 'local'";
+constexpr char kDeleteUnsentSql[] =
+    "DELETE FROM campaign_recipients WHERE campaign_id = ?1 AND status IN ('pending', 'excluded')";
+constexpr char kDeleteExclusionsSql[] = "DELETE FROM campaign_snapshot_exclusions WHERE campaign_id = ?1";
+constexpr char kKeptDestinationsSql[] =
+    "SELECT destination_normalized FROM campaign_recipients WHERE campaign_id = ?1 ORDER BY id";
+constexpr char kRecountJobSql[] =
+    "UPDATE jobs SET progress_total = (SELECT count(*) FROM campaign_recipients WHERE campaign_id = ?1), "
+    "progress_current = (SELECT count(*) FROM campaign_recipients WHERE campaign_id = ?1 AND status <> 'pending'), "
+    "updated_at = ?2 WHERE id = ?3";
+constexpr char kTouchCampaignSql[] = "UPDATE campaigns SET updated_at = ?1 WHERE id = ?2";
+constexpr char kInsertRefreshedEventSql[] =
+    "INSERT INTO campaign_events (id, campaign_id, event_type, summary_json, occurred_at) "
+    "VALUES (?1, ?2, 'campaign.audience_refreshed', '{}', ?3)";
+constexpr char kDeleteUnsentRecipientSql[] =
+    "DELETE FROM campaign_recipients WHERE id = ?1 AND campaign_id = ?2 AND status = 'pending' AND attempt_count = 0";
+constexpr char kRecountJobTotalSql[] =
+    "UPDATE jobs SET progress_total = (SELECT count(*) FROM campaign_recipients WHERE campaign_id = ?1), "
+    "updated_at = ?2 WHERE id = (SELECT job_id FROM campaigns WHERE id = ?1)";
+
+struct CampaignState {
+  std::string status;
+  std::optional<std::string> job_id;
+};
+
+// The campaign's status and job, read inside the write transaction; NOT_FOUND without a row,
+// CONFLICT `not_paused` unless it is paused.
+Result<CampaignState> require_paused(db::Connection& db, const std::string& campaign_id, const char* not_paused) {
+  LP_TRY(auto select, db.prepare(kCampaignStatusSql));
+  select.bind(1, campaign_id);
+  LP_TRY(const bool found, select.step());
+  if (!found) return fail(AppError::not_found());
+  CampaignState campaign;
+  LP_TRY(campaign.status, select.strict_text(0));
+  LP_TRY(campaign.job_id, select.strict_optional_text(1));
+  if (campaign.status != kStatusPaused) return fail(AppError::conflict(not_paused));
+  return campaign;
+}
+
+Status run_for_campaign(db::Connection& db, const char* sql, const std::string& campaign_id) {
+  LP_TRY(auto statement, db.prepare(sql));
+  statement.bind(1, campaign_id);
+  return statement.run();
+}
+
+Result<KeptDestinations> kept_destinations(db::Connection& db, const std::string& campaign_id) {
+  LP_TRY(auto select, db.prepare(kKeptDestinationsSql));
+  select.bind(1, campaign_id);
+  KeptDestinations kept;
+  for (;;) {
+    LP_TRY(const bool row, select.step());
+    if (!row) return kept;
+    LP_TRY(std::string destination, select.strict_text(0));
+    kept.insert(std::move(destination));
+  }
+}
+
+Status write_refreshed_audience(db::Connection& db, const Clock& clock, const std::string& campaign_id,
+                                std::int64_t now, const std::vector<ClassifiedRecipient>& classified) {
+  LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
+  LP_TRY(const CampaignState campaign,
+         require_paused(db, campaign_id, "only a paused campaign audience can be refreshed"));
+  LP_TRY_STATUS(run_for_campaign(db, kDeleteUnsentSql, campaign_id));
+  LP_TRY_STATUS(run_for_campaign(db, kDeleteExclusionsSql, campaign_id));
+  LP_TRY(const KeptDestinations kept, kept_destinations(db, campaign_id));
+  LP_TRY_STATUS(insert_snapshot_rows(db, clock, campaign_id, now, classified, kept));
+  if (campaign.job_id) {
+    LP_TRY(auto recount, db.prepare(kRecountJobSql));
+    recount.bind(1, campaign_id).bind(2, now).bind(3, *campaign.job_id);
+    LP_TRY_STATUS(recount.run());
+  }
+  LP_TRY(auto touch, db.prepare(kTouchCampaignSql));
+  touch.bind(1, now).bind(2, campaign_id);
+  LP_TRY_STATUS(touch.run());
+  LP_TRY(auto event, db.prepare(kInsertRefreshedEventSql));
+  event.bind(1, new_uuid_v7(clock)).bind(2, campaign_id).bind(3, now);
+  LP_TRY_STATUS(event.run());
+  LP_TRY_STATUS(write_campaign_audit_event(tx, clock, kEventAudienceRefreshed, campaign_id, now));
+  return tx.commit();
+}
+
+Status delete_unsent_recipient(db::Connection& db, const Clock& clock, const std::string& campaign_id,
+                               const std::string& recipient_id, std::int64_t now) {
+  LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
+  LP_TRY_STATUS(require_paused(db, campaign_id, "recipients can only be removed while the campaign is paused"));
+  LP_TRY(auto remove, db.prepare(kDeleteUnsentRecipientSql));
+  remove.bind(1, recipient_id).bind(2, campaign_id);
+  LP_TRY_STATUS(remove.run());
+  if (db.changes() < 1) return fail(AppError::conflict("only an unsent campaign recipient can be removed"));
+  LP_TRY(auto recount, db.prepare(kRecountJobTotalSql));
+  recount.bind(1, campaign_id).bind(2, now);
+  LP_TRY_STATUS(recount.run());
+  LP_TRY_STATUS(write_campaign_audit_event(tx, clock, kAuditRecipientRemoved, campaign_id, now));
+  return tx.commit();
+}
+
+Result<CampaignReportDetail> first_report_page(AppState& state, const std::string& campaign_id) {
+  return load_campaign_report(state, CampaignReportDetailQuery{.campaign_id = campaign_id,
+                                                               .page = 1,
+                                                               .page_size = kMaintenanceReportPageSize});
+}
+
+}  // namespace
+
+Result<CampaignReportDetail> refresh_campaign_audience(AppState& state, const std::string& campaign_id) {
+  LP_TRY(const CampaignDraft draft, load_campaign_draft(state, campaign_id));
+  LP_TRY(const CampaignVariantPlan plan, validate_campaign_variants(draft.variant_mode, draft.variants));
+  LP_TRY(std::vector<AudienceRow> rows, resolve_campaign_audience(state, draft.account_id, draft.source));
+  const std::vector<ClassifiedRecipient> classified = classify_campaign_recipients(std::move(rows), draft, plan);
+
+  const Clock& clock = *state.clock;
+  const std::int64_t now = clock.now_ms();
+  {
+    auto db = state.db->lock();
+    LP_TRY_STATUS(write_refreshed_audience(*db, clock, campaign_id, now, classified));
+  }
+  return first_report_page(state, campaign_id);
+}
+
+Result<CampaignReportDetail> remove_campaign_recipient(AppState& state, const std::string& campaign_id,
+                                                       const std::string& recipient_id) {
+  if (meta::trim_unicode(campaign_id).empty() || meta::trim_unicode(recipient_id).empty()) {
+    return fail(AppError::validation("a campaign recipient is required"));
+  }
+  const Clock& clock = *state.clock;
+  const std::int64_t now = clock.now_ms();
+  {
+    auto db = state.db->lock();
+    LP_TRY_STATUS(delete_unsent_recipient(*db, clock, campaign_id, recipient_id, now));
+  }
+  return first_report_page(state, campaign_id);
+}
+
+}  // namespace lumapost::campaigns
