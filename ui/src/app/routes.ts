@@ -44,7 +44,11 @@ export const routes: Record<RouteName, RouteDef> = {
     page: page(() => import('@/pages/contacts/ContactsPage'), 'ContactsPage'),
   },
   tags: { labelKey: 'nav.tags', icon: IconTags, page: page(() => import('@/pages/tags/CollectionsPage'), 'CollectionsPage') },
-  campaigns: { labelKey: 'nav.campaigns', icon: IconSpeakerphone, page: placeholder('nav.campaigns') },
+  campaigns: {
+    labelKey: 'nav.campaigns',
+    icon: IconSpeakerphone,
+    page: page(() => import('@/pages/campaigns/CampaignsPage'), 'CampaignsPage'),
+  },
   occasions: { labelKey: 'nav.occasions', icon: IconCalendarEvent, page: placeholder('nav.occasions') },
   reports: { labelKey: 'nav.reports', icon: IconChartBar, page: placeholder('nav.reports') },
   consent: { labelKey: 'nav.consent', icon: IconShieldCheck, page: page(() => import('@/pages/consent/ConsentPage'), 'ConsentPage') },

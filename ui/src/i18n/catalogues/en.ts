@@ -16,6 +16,7 @@ import { templatesEn } from '@/pages/templates/messages/en';
 import { toolsEn } from '@/pages/tools/messages/en';
 import { tagsEn } from '@/pages/tags/messages/en';
 import { consentEn } from '@/pages/consent/messages/en';
+import { campaignWizardEn } from '@/pages/campaigns/messages/en';
 
 export const en = {
   ...commonEn,
@@ -34,6 +35,7 @@ export const en = {
   ...toolsEn,
   ...tagsEn,
   ...consentEn,
+  ...campaignWizardEn,
 } as const;
 
 export type CatalogueKey = keyof typeof en;

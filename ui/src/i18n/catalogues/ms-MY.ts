@@ -17,6 +17,7 @@ import { templatesMsMY } from '@/pages/templates/messages/ms-MY';
 import { toolsMsMY } from '@/pages/tools/messages/ms-MY';
 import { tagsMsMY } from '@/pages/tags/messages/ms-MY';
 import { consentMsMY } from '@/pages/consent/messages/ms-MY';
+import { campaignWizardMsMY } from '@/pages/campaigns/messages/ms-MY';
 
 export const msMY: Record<CatalogueKey, string> = {
   ...commonMsMY,
@@ -35,4 +36,5 @@ export const msMY: Record<CatalogueKey, string> = {
   ...toolsMsMY,
   ...tagsMsMY,
   ...consentMsMY,
+  ...campaignWizardMsMY,
 };

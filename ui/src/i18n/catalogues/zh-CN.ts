@@ -17,6 +17,7 @@ import { templatesZhCN } from '@/pages/templates/messages/zh-CN';
 import { toolsZhCN } from '@/pages/tools/messages/zh-CN';
 import { tagsZhCN } from '@/pages/tags/messages/zh-CN';
 import { consentZhCN } from '@/pages/consent/messages/zh-CN';
+import { campaignWizardZhCN } from '@/pages/campaigns/messages/zh-CN';
 
 export const zhCN: Record<CatalogueKey, string> = {
   ...commonZhCN,
@@ -35,4 +36,5 @@ export const zhCN: Record<CatalogueKey, string> = {
   ...toolsZhCN,
   ...tagsZhCN,
   ...consentZhCN,
+  ...campaignWizardZhCN,
 };
