@@ -3,7 +3,7 @@ import type { campaignOutcomesEn } from '../en/campaign-outcomes';
 // The campaign statuses, sources, variant modes and Meta error explanations in Simplified Chinese.
 export const campaignOutcomesZhCN: Record<keyof typeof campaignOutcomesEn, string> = {
   'campaigns.metaError.addTestRecipient': "将该号码加入 Meta 允许的测试收件人，或使用正式账户。",
-  'campaigns.metaError.buttonParameter': "活动按钮参数与已批准的模板不一致。",
+  'campaigns.metaError.buttonParameter': "营销活动按钮参数与已批准的模板不一致。",
   'campaigns.metaError.checkTemplateQuality': "请在 WhatsApp Manager 中查看模板质量。",
   'campaigns.metaError.chooseOtherRecipient': "请选择与发送号码不同的收件人号码。",
   'campaigns.metaError.doNotRetryNow': "请勿立即重试；Meta 对每人的营销限制稍后可能解除。",
@@ -18,7 +18,7 @@ export const campaignOutcomesZhCN: Record<keyof typeof campaignOutcomesEn, strin
   'campaigns.metaError.pairRate': "短时间内向该收件人发送的消息过多。",
   'campaigns.metaError.parameterCount': "模板变量数量与 Meta 不一致。",
   'campaigns.metaError.parameterFormat': "一个模板参数的格式不正确。",
-  'campaigns.metaError.pauseQuality': "请暂停活动并检查账户和模板质量。",
+  'campaigns.metaError.pauseQuality': "请暂停营销活动并检查账户和模板质量。",
   'campaigns.metaError.phoneNotRegistered': "发送号码尚未在 Cloud API 注册。",
   'campaigns.metaError.rateLimit': "Meta 暂时限制了此账户的发送频率。",
   'campaigns.metaError.recipientNotAllowed': "当前测试设置不允许向此收件人发送。",
