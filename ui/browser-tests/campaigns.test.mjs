@@ -3,18 +3,13 @@
 // a paused campaign's report offers its two actions and leads back to a reloaded list.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { seedCampaignSql, sql } from './database.mjs';
+import { seedAccountSql, seedCampaignSql, sql } from './database.mjs';
 import { openPage, startApp, text } from './harness.mjs';
 
 let app;
 before(async () => {
   app = await startApp();
-  await sql(
-    app.server,
-    `INSERT INTO messaging_accounts (id, workspace_id, display_name, transport_type, connection_state, created_at, updated_at)
-     VALUES ('acc-a', 'local', 'Shop A', 'unconfigured', 'not_configured', 1, 1);
-     INSERT INTO account_capabilities (account_id, updated_at) VALUES ('acc-a', 1);`,
-  );
+  await sql(app.server, seedAccountSql('acc-a', 'Shop A'));
   await sql(
     app.server,
     seedCampaignSql({

@@ -81,3 +81,10 @@ ${recipients
   .join('\n')}
 COMMIT;
 `;
+
+/** A script writing one messaging account that has never been connected, with its capabilities row. */
+export const seedAccountSql = (id, displayName) => `
+INSERT INTO messaging_accounts (id, workspace_id, display_name, transport_type, connection_state, created_at, updated_at)
+VALUES ('${id}', 'local', '${displayName}', 'unconfigured', 'not_configured', 1, 1);
+INSERT INTO account_capabilities (account_id, updated_at) VALUES ('${id}', 1);
+`;
