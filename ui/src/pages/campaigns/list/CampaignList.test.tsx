@@ -17,6 +17,11 @@ function install(rows: CampaignSummary[], more: Record<string, Handler> = {}) {
   return installFakeBridge({ list_campaigns: page(rows), ...more });
 }
 
+// Later polls never answer, so what an action put in the rows stays there while the test looks.
+const freezeList = (bridge: ReturnType<typeof install>) => {
+  bridge.handlers.list_campaigns = () => new Promise(() => {});
+};
+
 const rowOf = async (name: string) => within((await screen.findByText(name)).closest('tr') as HTMLElement);
 
 function renderList(onOpenWizard = vi.fn(), scope = activeScope('acc-a')) {
@@ -129,7 +134,9 @@ describe('campaign list', () => {
         campaignSummary({ status: (args.input as { action: string }).action === 'pause' ? 'paused' : 'running' }),
     });
     renderList();
-    await userEvent.click((await rowOf('Summer sale')).getByRole('button', { name: 'Pause' }));
+    const pause = (await rowOf('Summer sale')).getByRole('button', { name: 'Pause' });
+    freezeList(bridge);
+    await userEvent.click(pause);
     await waitFor(() => expect(screen.getAllByRole('row')[1]).toHaveTextContent('Summer sale'));
     expect(within(screen.getAllByRole('row')[1]).getByText('Paused')).toBeInTheDocument();
     expect(screen.getAllByText('Summer sale')).toHaveLength(1);
@@ -147,7 +154,9 @@ describe('campaign list', () => {
       },
     });
     renderList();
-    await userEvent.click((await rowOf('Summer sale')).getByRole('button', { name: 'Restart campaign' }));
+    const restart = (await rowOf('Summer sale')).getByRole('button', { name: 'Restart campaign' });
+    freezeList(bridge);
+    await userEvent.click(restart);
     const dialog = await screen.findByRole('dialog', { name: 'Restart this campaign?' });
     expect(bridge.callsOf('control_campaign')).toHaveLength(0);
     await userEvent.click(within(dialog).getByRole('button', { name: 'Restart and resend' }));
@@ -165,7 +174,9 @@ describe('campaign list', () => {
   it('deletes after confirmation and removes the row at once', async () => {
     const bridge = install([campaignSummary(), campaignSummary({ id: 'b', name: 'Keep me' })], { delete_campaign: null });
     renderList();
-    await userEvent.click((await rowOf('Summer sale')).getByRole('button', { name: 'Delete campaign' }));
+    const remove = (await rowOf('Summer sale')).getByRole('button', { name: 'Delete campaign' });
+    freezeList(bridge);
+    await userEvent.click(remove);
     const dialog = await screen.findByRole('dialog', { name: 'Delete this campaign permanently?' });
     await userEvent.click(within(dialog).getByRole('button', { name: 'Delete' }));
     await waitFor(() => expect(screen.queryByText('Summer sale')).toBeNull());
