@@ -227,3 +227,19 @@ describe('campaign list', () => {
     expect(screen.getByText('Summer sale')).toBeInTheDocument();
   });
 });
+
+describe('on the campaigns page', () => {
+  it('keeps polling under the wizard and opens it from the empty state', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    const bridge = install([]);
+    renderPage(CampaignsPage, 'campaigns');
+    const empty = await screen.findByText('No campaigns yet');
+    const buttons = screen.getAllByRole('button', { name: 'Create campaign' });
+    expect(buttons).toHaveLength(2);
+    await userEvent.click(buttons[1]);
+    expect(empty).not.toBeVisible();
+    const before = bridge.callsOf('list_campaigns').length;
+    await act(() => vi.advanceTimersByTimeAsync(2000));
+    await waitFor(() => expect(bridge.callsOf('list_campaigns').length).toBeGreaterThan(before));
+  });
+});
