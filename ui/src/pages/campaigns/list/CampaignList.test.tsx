@@ -215,6 +215,21 @@ describe('campaign list', () => {
     await waitFor(() => expect(bridge.callsOf('list_campaigns').length).toBeGreaterThan(loads));
   });
 
+  it('opens the variant report under its own header and returns from it to a reloaded list', async () => {
+    const variants = { campaignId: 'cmp-1', variants: [] };
+    const bridge = install([campaignSummary({ variantCount: 2 })], { get_campaign_variant_report: variants });
+    const panel = vi.fn((_report: unknown, close: () => void) => <button onClick={close}>Close panel</button>);
+    renderPage(() => <CampaignList reloadKey={0} lastSaved={null} onOpenWizard={vi.fn()} renderVariantReport={panel} />, 'campaigns');
+    await userEvent.click((await rowOf('Summer sale')).getByRole('button', { name: 'View variant report' }));
+    expect(await screen.findByRole('heading', { level: 1, name: 'Variant report' })).toBeInTheDocument();
+    expect(bridge.callsOf('get_campaign_variant_report')).toEqual([{ query: { campaignId: 'cmp-1', page: 1, pageSize: 100 } }]);
+    expect(panel).toHaveBeenCalledWith(variants, expect.any(Function));
+    const loads = bridge.callsOf('list_campaigns').length;
+    await userEvent.click(screen.getByRole('button', { name: 'Back' }));
+    expect(await screen.findByRole('heading', { level: 1, name: 'Campaigns' })).toBeInTheDocument();
+    await waitFor(() => expect(bridge.callsOf('list_campaigns').length).toBeGreaterThan(loads));
+  });
+
   it('shows a failed report opening with the validation fallback and keeps the rows', async () => {
     install([campaignSummary({ variantCount: 2 })], {
       get_campaign_variant_report: () => {

@@ -2,7 +2,7 @@
 // progress and safety, polled every 2 seconds, and its row actions. A campaign report or the
 // variant report takes the list's place; the list stays mounted and keeps polling meanwhile.
 import { Alert, Button, Loader, Table, VisuallyHidden } from '@mantine/core';
-import { IconPlus } from '@tabler/icons-react';
+import { IconArrowLeft, IconPlus } from '@tabler/icons-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { CampaignReportView } from '@/components/campaign-report/CampaignReportView';
 import { getCampaignReport } from '@/components/campaign-report/api/get-campaign-report';
@@ -157,7 +157,15 @@ export function CampaignList({ reloadKey, lastSaved, onOpenWizard, renderVariant
   if (subView?.kind === 'variants') {
     return (
       <>
-        <PageHeader title={t('campaigns.variants.report')} subtitle={t('campaigns.subtitle')} />
+        <PageHeader
+          title={t('campaigns.variants.report')}
+          subtitle={t('campaigns.subtitle')}
+          actions={
+            <Button variant="default" leftSection={<IconArrowLeft size={16} aria-hidden />} onClick={closeSubView}>
+              {t('common.back')}
+            </Button>
+          }
+        />
         {renderVariantReport?.(subView.report, closeSubView)}
       </>
     );
