@@ -9,9 +9,10 @@ namespace {
 
 namespace jv = job_vocabulary;
 
+// A campaign set running again (a retry of its failed job) is no longer finished.
 constexpr char kMirrorCampaignsSql[] =
-    "UPDATE campaigns SET status = ?1, completed_at = CASE WHEN ?1 = 'cancelled' THEN ?2 ELSE completed_at END, "
-    "updated_at = ?2 WHERE job_id = ?3";
+    "UPDATE campaigns SET status = ?1, completed_at = CASE WHEN ?1 = 'cancelled' THEN ?2 "
+    "WHEN ?1 = 'running' THEN NULL ELSE completed_at END, updated_at = ?2 WHERE job_id = ?3";
 constexpr char kMirrorImportSessionsSql[] =
     "UPDATE import_sessions SET status = ?1, completed_at = CASE WHEN ?1 = 'cancelled' THEN ?2 ELSE completed_at END, "
     "updated_at = ?2 WHERE job_id = ?3";

@@ -25,8 +25,8 @@ class Connection;
 std::string portability_record_status(std::string_view job_type, std::string_view job_status);
 
 // Sets every campaign (campaign_send) or import session (contact_import) row of the job to
-// `status`, with `completed_at` = now when that is "cancelled" (otherwise kept) and `updated_at`
-// = now. Other job types: nothing.
+// `status`, with `completed_at` = now when that is "cancelled", null for a campaign set "running"
+// (otherwise kept) and `updated_at` = now. Other job types: nothing.
 [[nodiscard]] Status mirror_status_into_served_records(db::Connection& connection, const std::string& job_id,
                                                        std::string_view job_type, std::string_view status,
                                                        std::int64_t now);

@@ -6,6 +6,7 @@
 #include "application/jobs/backup_passphrase.h"
 #include "application/jobs/job_mirror.h"
 #include "application/jobs/job_vocabulary.h"
+#include "application/notifications/campaign_notifications.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost {
@@ -35,6 +36,9 @@ constexpr char kFailSql[] =
     "last_heartbeat_at = ?1, last_error_code = ?2, last_error_detail_safe = ?3, last_error_retryable = 0, "
     "updated_at = ?1 WHERE id = ?4";
 
+// The campaigns a job failed for good has just failed with it (a cancelled one stays cancelled).
+constexpr char kFailedCampaignsSql[] = "SELECT id FROM campaigns WHERE job_id = ? AND status = 'failed' ORDER BY id";
+
 constexpr char kCloseAttemptsSql[] =
     "UPDATE job_attempts SET completed_at = ?1, outcome = ?2, error_code = ?3, outcome_detail_safe = ?4, "
     "retryable = ?5 WHERE job_id = ?6 AND completed_at IS NULL";
@@ -61,21 +65,47 @@ Result<std::vector<Candidate>> select_candidates(db::Connection& connection, std
   return candidates;
 }
 
-Status fail_interrupted_job(db::Connection& connection, const Candidate& job, std::int64_t now) {
+// The user learns of a campaign that recovery failed as of one the worker failed: the same
+// "campaign_failed" notice, recorded in this transaction.
+Status record_failed_campaign_notices(db::Connection& connection, const Clock& clock, const std::string& job_id,
+                                      std::int64_t now, std::vector<AppNotification>& notices) {
+  std::vector<std::string> campaign_ids;
+  {
+    LP_TRY(auto select, connection.prepare(kFailedCampaignsSql));
+    select.bind(1, job_id);
+    while (true) {
+      LP_TRY(bool has_row, select.step());
+      if (!has_row) break;
+      campaign_ids.push_back(select.column_text(0));
+    }
+  }
+  for (const auto& campaign_id : campaign_ids) {
+    LP_TRY(auto notice,
+           record_campaign_notification(connection, clock, campaign_id, kNotificationCampaignFailed, 0, 0, now));
+    if (notice) notices.push_back(std::move(*notice));
+  }
+  return {};
+}
+
+Status fail_interrupted_job(db::Connection& connection, const Clock& clock, const Candidate& job, std::int64_t now,
+                            std::vector<AppNotification>& notices) {
   LP_TRY(auto update, connection.prepare(kFailSql));
   LP_TRY_STATUS(update.bind(1, now).bind(2, kAmbiguousCode).bind(3, kAmbiguousDetail).bind(4, job.id).run());
   LP_TRY_STATUS(close_open_job_attempt(connection, job.id, now, jv::kOutcomeInterrupted, kAmbiguousCode,
                                        kAmbiguousDetail, false));
-  return mirror_final_failure_into_served_records(connection, job.id, job.job_type, now);
+  LP_TRY_STATUS(mirror_final_failure_into_served_records(connection, job.id, job.job_type, now));
+  if (job.job_type != jv::kCampaignSend) return {};
+  return record_failed_campaign_notices(connection, clock, job.id, now, notices);
 }
 
-Status recover_one(db::Connection& connection, const Candidate& job, std::int64_t now) {
+Status recover_one(db::Connection& connection, const Clock& clock, const Candidate& job, std::int64_t now,
+                   std::vector<AppNotification>& notices) {
   if (job.attempt_count < job.max_attempts) {
     LP_TRY_STATUS(requeue_interrupted_job(connection, job.id, now, kRetryCode, kRetryDetail));
     LP_TRY_STATUS(
         close_open_job_attempt(connection, job.id, now, jv::kOutcomeInterrupted, kRetryCode, kRetryDetail, true));
   } else {
-    LP_TRY_STATUS(fail_interrupted_job(connection, job, now));
+    LP_TRY_STATUS(fail_interrupted_job(connection, clock, job, now, notices));
   }
   return mirror_job_status_into_portability_record(connection, job.id, job.job_type);
 }
@@ -83,13 +113,15 @@ Status recover_one(db::Connection& connection, const Candidate& job, std::int64_
 Result<std::int64_t> recover(AppState& state, std::int64_t now, bool force,
                              std::optional<std::string_view> spared_worker) {
   std::vector<Candidate> candidates;
+  std::vector<AppNotification> notices;
   {
     auto db = state.db->lock();
     LP_TRY(auto tx, db::Transaction::begin(*db));
     LP_TRY(candidates, select_candidates(*db, now, force, spared_worker));
-    for (const auto& job : candidates) LP_TRY_STATUS(recover_one(*db, job, now));
+    for (const auto& job : candidates) LP_TRY_STATUS(recover_one(*db, *state.clock, job, now, notices));
     LP_TRY_STATUS(tx.commit());
   }
+  deliver_campaign_notifications(state, notices);
   for (const auto& job : candidates) {
     if (job.job_type == jv::kBackup && job.attempt_count >= job.max_attempts) {
       forget_job_backup_passphrase(state.secure_store.get(), job.payload_json);

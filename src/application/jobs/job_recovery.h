@@ -8,9 +8,10 @@
 // cleared): a pending job with a pause request is never claimed and cannot be resumed. A cancel
 // request stays set on a pending job; the user's cancel then ends it at once.
 //
-// A job failed for good leaves its campaigns and import sessions failed; export, backup and
-// restore records follow the job's new status (job_mirror.h); a failed encrypted backup forgets
-// its stored passphrase after the commit.
+// A job failed for good leaves its campaigns and import sessions failed; each campaign it failed
+// gets the "campaign_failed" notice the worker records for a job it fails, shown after the
+// commit. Export, backup and restore records follow the job's new status (job_mirror.h); a failed
+// encrypted backup forgets its stored passphrase after the commit.
 //
 // Thread-safety: the functions taking AppState lock the database themselves.
 #pragma once

@@ -1,9 +1,6 @@
 // The recovery steps that belong to other features: each puts that feature's interrupted work
 // back into a safe state and returns how many records it changed. Each locks the database itself.
 //
-// TODO(#6): the campaign and job-queue features plug their operations in here; until they land,
-// their defaults change nothing and count 0.
-//
 // Thread-safety: the functions are called on the recovering thread, one after the other.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "application/campaigns/control/campaign_control.h"
 #include "application/campaigns/drafts/draft_store.h"
 #include "application/campaigns/finalize/campaign_finalization.h"
 #include "application/campaigns/preview/campaign_preview.h"
@@ -33,6 +34,11 @@ Result<campaigns::CampaignDraft> get_campaign_draft(const CommandEnv& env, const
 Result<campaigns::CampaignSummary> finalize_campaign(const CommandEnv& env,
                                                      const campaigns::FinalizeCampaignInput& input) {
   return with_state(env, [&](AppState& state) { return campaigns::finalize_campaign_snapshot(state, input); });
+}
+
+Result<campaigns::CampaignSummary> control_campaign(const CommandEnv& env,
+                                                    const campaigns::CampaignControlInput& input) {
+  return with_state(env, [&](AppState& state) { return campaigns::apply_campaign_action(state, input); });
 }
 
 Result<campaigns::CampaignPreview> preview_campaign(const CommandEnv& env, const campaigns::CampaignDraftInput& draft) {
@@ -71,7 +77,7 @@ const CommandBinding kBindings[] = {
     bind<&get_campaign_variant_report>("get_campaign_variant_report"),
     bind<&list_campaigns>("list_campaigns"),
     bind<&finalize_campaign>("finalize_campaign"),
-    unbuilt<CampaignControlInput>("control_campaign"),
+    bind<&control_campaign>("control_campaign"),
     unbuilt<CampaignIdInput>("refresh_paused_campaign_audience"),
     unbuilt<RemoveCampaignRecipientInput>("remove_paused_campaign_recipient"),
     unbuilt<DeleteCampaignInput>("delete_campaign"),

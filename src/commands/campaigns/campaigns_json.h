@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "application/campaigns/control/campaign_control.h"
 #include "application/campaigns/drafts/draft_json.h"
 #include "application/campaigns/reports/report_records.h"
 #include "application/campaigns/reports/variant_report.h"
@@ -115,16 +116,12 @@ struct CampaignIdInput {
 };
 LP_RECORD_TABLE(CampaignIdInput, false, field<&CampaignIdInput::campaign_id>("campaignId"))
 
-// `control_campaign`.
-struct CampaignControlInput {
-  std::string campaign_id;
-  std::string action;
-  bool confirmed = false;
-};
-// `confirmed` may be left off, also in the array form.
+namespace campaigns {
+// `control_campaign`. `confirmed` may be left off, also in the array form.
 LP_SHORT_RECORD_TABLE(CampaignControlInput, 2, field<&CampaignControlInput::campaign_id>("campaignId"),
                       field<&CampaignControlInput::action>("action"),
                       field<&CampaignControlInput::confirmed>("confirmed", kDefaulted))
+}  // namespace campaigns
 
 // `delete_campaign`.
 struct DeleteCampaignInput {

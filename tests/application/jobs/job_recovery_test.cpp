@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "application/jobs/backup_passphrase.h"
+#include "application/jobs/job_control.h"
 #include "application/jobs/job_record.h"
 #include "application/jobs/job_schema_fixture.h"
 #include "application/jobs/job_test_rows.h"
@@ -140,6 +141,30 @@ TEST_F(JobRecovery, AJobFailedForGoodFailsItsCampaignAndImportSessionAndRecordSt
             "failed");
   EXPECT_EQ(testing::text_of(*state_, "SELECT status FROM restore_records WHERE job_id = ?1", "restore-retry"),
             "queued");
+}
+
+TEST_F(JobRecovery, ACampaignFailedByRecoveryIsNotifiedOnceAndARetryMakesItUnfinished) {
+  insert_running("campaign", 5, 5, 5, "campaign_send");
+  testing::exec(*state_,
+                "INSERT INTO campaigns (id, workspace_id, account_id, name, status, created_at, updated_at, job_id) "
+                "VALUES ('c1', 'local', 'account-1', 'Spring', 'running', 1, 1, 'campaign')");
+  ASSERT_THAT(recover_interrupted_jobs(*state_, kNow, false), IsOkAndHolds(1));
+  EXPECT_EQ(testing::text_of(*state_, "SELECT group_concat(event_type || ':' || campaign_name || ':' || "
+                                      "campaign_run_number || ':' || occurred_at) FROM app_notifications "
+                                      "WHERE campaign_id = ?1", "c1"),
+            "campaign_failed:Spring:1:100000");
+
+  ASSERT_THAT(control_job_record(*state_, {"campaign", "retry"}), IsOk());
+  EXPECT_EQ(testing::text_of(*state_, "SELECT status || ':' || coalesce(completed_at, '-') FROM campaigns "
+                                      "WHERE id = ?1", "c1"),
+            "running:-");
+  // The retried job is interrupted again with its three new attempts used: no second notice of the run.
+  testing::exec(*state_, "UPDATE jobs SET status = 'running', attempt_count = max_attempts, lease_owner = 'w1', "
+                         "lease_until = 5");
+  ASSERT_THAT(recover_interrupted_jobs(*state_, kNow, false), IsOkAndHolds(1));
+  EXPECT_EQ(testing::text_of(*state_, "SELECT status || ':' || count(*) FROM campaigns, app_notifications "
+                                      "WHERE campaigns.id = ?1", "c1"),
+            "failed:1");
 }
 
 TEST_F(JobRecovery, ABackupFailedForGoodForgetsItsPassphrase) {

@@ -63,6 +63,21 @@ TEST(IntegrityRecovery, InterruptedImportsAndBackupsFollowTheirRetriedJob) {
   EXPECT_EQ(t.count("SELECT attention_total FROM integrity_runs"), 1);
 }
 
+TEST(IntegrityRecovery, RecipientsLeftSendingInTwoCampaignsBecomeAmbiguousAndAreCounted) {
+  TestApp t;
+  t.exec(seed_account_sql() + seed_campaign_sql("c1", "running") + seed_campaign_sql("c2", "paused") +
+         seed_recipient_sql("r1", "c1", "sending") + seed_recipient_sql("r2", "c2", "sending", "", "NULL", "+602") +
+         seed_recipient_sql("r3", "c1", "pending", "", "NULL", "+603"));
+  auto run = run_startup_recovery(*t.state);
+  ASSERT_THAT(run, IsOk());
+  EXPECT_EQ(run->recovered.campaign_recipients, 2u);
+  EXPECT_EQ(run->attention.ambiguous_campaign_recipients, 2u);
+  EXPECT_EQ(t.text("SELECT json_extract(recovered_json, '$.campaignRecipients') FROM integrity_runs"), "2");
+  EXPECT_EQ(t.text("SELECT group_concat(status || ':' || coalesce(last_error_code, '-'), ',') FROM "
+                   "(SELECT * FROM campaign_recipients ORDER BY id)"),
+            "ambiguous:INTERRUPTED_AMBIGUOUS,ambiguous:INTERRUPTED_AMBIGUOUS,pending:-");
+}
+
 TEST(IntegrityRecovery, AttentionCountsEverythingInTheTables) {
   TestApp t;
   t.exec(seed_account_sql("a1", "disconnected") + seed_account_sql("a2", "error") +

@@ -202,7 +202,7 @@ TEST(CampaignEngineArguments, ConfirmedDefaultsOnlyForTheControlInput) {
   };
   for (const auto& c : control) {
     SCOPED_TRACE(c.name);
-    auto read = decode<CampaignControlInput>(std::string(R"({"input":)") + c.input + "}", "control_campaign");
+    auto read = decode<campaigns::CampaignControlInput>(std::string(R"({"input":)") + c.input + "}", "control_campaign");
     EXPECT_EQ(read ? "" : read.error(), c.fault);
     if (read && std::string(c.name) == "TwoElements") {
       EXPECT_FALSE(read->confirmed);
