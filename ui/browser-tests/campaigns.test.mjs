@@ -1,6 +1,7 @@
 // The campaign list and the reports page against the real back end, on campaigns written into the
 // database: a status changed there shows within one poll, a clone asks for the suffixed name, and
-// a paused campaign's report offers its two actions and leads back to a reloaded list.
+// a paused campaign's report offers its two actions and leads back to a reloaded list, a pause puts
+// the answered row first, and a refused restart keeps its dialog open with the reason.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { seedAccountSql, seedCampaignSql, sql } from './database.mjs';
@@ -75,4 +76,35 @@ test('a paused campaign\u2019s report offers its actions and leads back to a rel
   await page.getByRole('button', { name: await en('reports.back') }).click();
   await reloaded;
   await page.getByRole('heading', { level: 1, name: await en('reports.title') }).waitFor();
+});
+
+test('a pause puts the answered row first, and a refused restart keeps its dialog open', async () => {
+  const { page } = app;
+  // The job is paused, so the worker leaves it alone while the campaign reads as running.
+  await sql(
+    app.server,
+    seedCampaignSql({ id: 'cmp-live', accountId: 'acc-a', name: 'Live offer', status: 'running', updatedAt: 1_700_000_000_000 }) +
+      seedCampaignSql({ id: 'cmp-done', accountId: 'acc-a', name: 'Old offer', status: 'completed', updatedAt: 1_690_000_000_000 }) +
+      `INSERT INTO jobs (id, workspace_id, job_type, status, payload_json, created_at, updated_at)
+       VALUES ('job-live', 'local', 'campaign_send', 'paused', '{"campaignId":"cmp-live"}', 1, 1);
+       UPDATE campaigns SET job_id = 'job-live' WHERE id = 'cmp-live';`,
+  );
+  await app.open();
+  await openPage(page, 'nav.campaigns');
+  const live = page.getByRole('row').filter({ hasText: 'Live offer' });
+  const paused = page.waitForResponse('**/invoke/control_campaign');
+  await live.getByRole('button', { name: await en('common.pause') }).click();
+  assert.equal((await paused).ok(), true);
+  await page.getByRole('row').nth(1).filter({ hasText: 'Live offer' }).getByText(await en('campaigns.status.paused')).waitFor();
+
+  const old = page.getByRole('row').filter({ hasText: 'Old offer' });
+  await old.getByRole('button', { name: await en('campaigns.restart') }).click();
+  const dialog = page.getByRole('dialog', { name: await en('campaigns.restartConfirmTitle') });
+  const restart = page.waitForRequest('**/invoke/control_campaign');
+  await dialog.getByRole('button', { name: await en('campaigns.restartConfirmAction') }).click();
+  assert.deepEqual((await restart).postDataJSON(), { input: { campaignId: 'cmp-done', action: 'restart', confirmed: true } });
+  await page.getByRole('alert').filter({ hasText: 'campaign has no persistent job' }).waitFor();
+  await dialog.getByText('campaign has no persistent job').waitFor();
+  await dialog.getByRole('button', { name: await en('common.cancel') }).first().click();
+  await dialog.waitFor({ state: 'hidden' });
 });
