@@ -101,8 +101,8 @@ export async function invoke(server, name, args = {}) {
   return body;
 }
 
-/** Chromium with a fresh profile folder; `close()` ends it and removes the profile. */
-export async function launchBrowser({ width = 1280, height = 800 } = {}) {
+/** Chromium with a fresh profile folder (and an IANA time zone, if given); `close()` ends it and removes the profile. */
+export async function launchBrowser({ width = 1280, height = 800, timezoneId } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'lumapost-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
@@ -110,6 +110,8 @@ export async function launchBrowser({ width = 1280, height = 800 } = {}) {
     args: CHROMIUM_FLAGS,
     viewport: { width, height },
     locale: 'en-GB',
+    // The browser's own zone by default; a test of local wall-clock times names one.
+    ...(timezoneId ? { timezoneId } : {}),
   });
   const close = async () => {
     try {

@@ -1,13 +1,13 @@
-// The campaigns page: the campaign list, and in its place the campaign wizard while one is open.
+// The campaigns page: the campaign list, and in its place the campaign wizard or a campaign's
+// variant report while one is open.
 import { useState } from 'react';
-import { useApp } from '@/lib/app-context';
 import { CampaignList } from './list/CampaignList';
+import type { CampaignVariantReport } from './variant-report/types';
+import { VariantReportPanel } from './variant-report/VariantReportPanel';
 import { CampaignWizard } from './wizard/CampaignWizard';
 import type { CampaignSummary, WizardOpening } from './wizard/types';
 
 export function CampaignsPage() {
-  const { snapshot } = useApp();
-  const accountId = snapshot.accountContext.activeAccountId ?? null;
   const [wizard, setWizard] = useState<WizardOpening | null>(null);
   const [reloadKey, setReloadKey] = useState(0);
   const [lastSaved, setLastSaved] = useState<CampaignSummary | null>(null);
@@ -18,7 +18,6 @@ export function CampaignsPage() {
       {wizard && (
         <CampaignWizard
           {...wizard}
-          accountId={accountId}
           onSaved={setLastSaved}
           onClose={() => {
             setWizard(null);
@@ -27,7 +26,12 @@ export function CampaignsPage() {
         />
       )}
       <div hidden={wizard !== null}>
-        <CampaignList reloadKey={reloadKey} lastSaved={lastSaved} onOpenWizard={(opening) => setWizard(opening ?? {})} />
+        <CampaignList
+          reloadKey={reloadKey}
+          lastSaved={lastSaved}
+          onOpenWizard={(opening) => setWizard(opening ?? {})}
+          renderVariantReport={(report, close) => <VariantReportPanel report={report as CampaignVariantReport} onBack={close} />}
+        />
       </div>
     </>
   );

@@ -225,7 +225,7 @@ describe('campaign list', () => {
     expect(bridge.callsOf('get_campaign_variant_report')).toEqual([{ query: { campaignId: 'cmp-1', page: 1, pageSize: 100 } }]);
     expect(panel).toHaveBeenCalledWith(variants, expect.any(Function));
     const loads = bridge.callsOf('list_campaigns').length;
-    await userEvent.click(screen.getByRole('button', { name: 'Back' }));
+    await userEvent.click(screen.getByRole('button', { name: 'Close panel' }));
     expect(await screen.findByRole('heading', { level: 1, name: 'Campaigns' })).toBeInTheDocument();
     await waitFor(() => expect(bridge.callsOf('list_campaigns').length).toBeGreaterThan(loads));
   });

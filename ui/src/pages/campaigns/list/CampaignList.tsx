@@ -2,7 +2,7 @@
 // progress and safety, polled every 2 seconds, and its row actions. A campaign report or the
 // variant report takes the list's place; the list stays mounted and keeps polling meanwhile.
 import { Alert, Button, Loader, Table, VisuallyHidden } from '@mantine/core';
-import { IconArrowLeft, IconPlus } from '@tabler/icons-react';
+import { IconPlus } from '@tabler/icons-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { CampaignReportView } from '@/components/campaign-report/CampaignReportView';
 import { getCampaignReport } from '@/components/campaign-report/api/get-campaign-report';
@@ -31,7 +31,7 @@ export interface CampaignListProps {
   lastSaved: SavedSummary | null;
   /** Opens the wizard empty, on a draft to edit or on a clone's draft. */
   onOpenWizard: (opening?: WizardOpening) => void;
-  /** Shows a loaded variant report with a way back to the list; none while no panel is given. */
+  /** Shows a loaded variant report; the panel offers the way back through `onClose`. */
   renderVariantReport?: (report: unknown, onClose: () => void) => ReactNode;
 }
 
@@ -157,15 +157,7 @@ export function CampaignList({ reloadKey, lastSaved, onOpenWizard, renderVariant
   if (subView?.kind === 'variants') {
     return (
       <>
-        <PageHeader
-          title={t('campaigns.variants.report')}
-          subtitle={t('campaigns.subtitle')}
-          actions={
-            <Button variant="default" leftSection={<IconArrowLeft size={16} aria-hidden />} onClick={closeSubView}>
-              {t('common.back')}
-            </Button>
-          }
-        />
+        <PageHeader title={t('campaigns.variants.report')} subtitle={t('campaigns.subtitle')} />
         {renderVariantReport?.(subView.report, closeSubView)}
       </>
     );

@@ -13,16 +13,16 @@ export interface CampaignSourceInput {
   sourceType: string;
   entityId?: string;
   contactIds?: string[];
+  pastedRecipients?: unknown[];
   filters?: CampaignFilters;
   [member: string]: unknown;
 }
 
 export interface CampaignRecurrenceInput {
-  kind: string;
-  interval?: number;
-  unit?: string;
+  enabled: boolean;
+  interval: number;
+  unit: string;
   monthDay?: number;
-  endsAt?: number;
   [member: string]: unknown;
 }
 
@@ -62,4 +62,64 @@ export interface WizardOpening {
   initialDraft?: CampaignDraftInput;
   initialStatus?: string;
   initialScheduledAt?: number;
+}
+
+export interface PreviewRecipient {
+  destination: string;
+  displayName: string;
+  exclusionReason: string | null;
+  variantName: string | null;
+  renderedBody: string;
+}
+
+/** The members of a preview the wizard reads. */
+export interface CampaignPreview {
+  summary: { total: number; unknownConsent: number; optedOut: number; suppressed: number; invalid: number; duplicates: number };
+  included: number;
+  excluded: number;
+  canFinalize: boolean;
+  blockReasons: string[];
+  unassigned: number;
+  variants: Array<{ id: string; name: string; assigned: number }>;
+  recipients: PreviewRecipient[];
+}
+
+export const EMPTY_PREVIEW: CampaignPreview = {
+  summary: { total: 0, unknownConsent: 0, optedOut: 0, suppressed: 0, invalid: 0, duplicates: 0 },
+  included: 0,
+  excluded: 0,
+  canFinalize: false,
+  blockReasons: [],
+  unassigned: 0,
+  variants: [],
+  recipients: [],
+};
+
+/** The members of a template record the wizard reads. */
+export interface WizardTemplate {
+  id: string;
+  name: string;
+  body: string;
+  language: string;
+  reviewStatus: string;
+  metaTemplateConfig: MetaTemplateConfig | null;
+  attachment: { id: string; fileName: string } | null;
+}
+
+export interface WizardTag {
+  id: string;
+  name: string;
+  color: string;
+}
+
+export interface WizardContact {
+  id: string;
+  displayName: string;
+  phone?: string | null;
+  consentState?: string | null;
+  tags?: string[] | null;
+}
+
+export interface ListPage<T> {
+  data: T[];
 }

@@ -1,0 +1,5 @@
+import { send } from '@/generated/commandTable';
+import type { CampaignVariantReport } from './types';
+
+export const getCampaignVariantReport = (campaignId: string) =>
+  send<CampaignVariantReport>('getCampaignVariantReport', { campaignId, page: 1, pageSize: 100 });
