@@ -44,7 +44,8 @@ after(() => app?.close());
 
 /** From the campaigns page to the message step with the template chosen. */
 async function composeUpToMessage(page, name) {
-  await page.getByRole('button', { name: await en('campaigns.create') }).click();
+  // An empty list offers the button twice, in the header and in its empty state.
+  await page.getByRole('button', { name: await en('campaigns.create') }).first().click();
   await page.getByRole('button', { name: await en('campaigns.guide.continue') }).click();
   await page.getByRole('textbox', { name: await en('campaigns.name') }).fill(name);
   const next = page.getByRole('button', { name: await en('common.continue') });

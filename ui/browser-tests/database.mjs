@@ -54,3 +54,37 @@ SELECT printf('00000000-0000-7000-9000-%012d', i), printf('00000000-0000-7000-80
 FROM n;
 COMMIT;
 `;
+
+/**
+ * A script writing one campaign of account `accountId` with a tag source and its recipients, as
+ * the engine would have left it. `recipients` holds [id, name, phone, status, attempts, errorCode]
+ * rows, each attempt with its row in campaign_attempts; texts are the tests' own literals.
+ */
+export const seedCampaignSql = ({ id, accountId, name, status, updatedAt, recipients = [] }) => `
+BEGIN;
+INSERT INTO campaigns (id, workspace_id, account_id, name, status, delivery_mode, meta_template_name, meta_template_language,
+                       started_at, created_at, updated_at)
+VALUES ('${id}', 'local', '${accountId}', '${name}', '${status}', 'meta_template', 'summer_offer', 'en_US',
+        ${status === 'draft' ? 'NULL' : updatedAt}, ${updatedAt}, ${updatedAt});
+INSERT INTO campaign_recipient_sources (id, campaign_id, source_type, source_definition_json, created_at)
+VALUES ('${id}-source', '${id}', 'tag', '{}', ${updatedAt});
+${recipients
+  .map(
+    ([rid, display, phone, rstatus, attempts, code]) =>
+      `INSERT INTO campaign_recipients (id, campaign_id, destination_normalized, consent_snapshot, status, attempt_count,
+                                       last_error_code, display_name, snapshot_at)
+       VALUES ('${rid}', '${id}', '${phone}', 'opted_in', '${rstatus}', ${attempts}, ${code ? `'${code}'` : 'NULL'}, '${display}', ${updatedAt});
+       INSERT INTO campaign_attempts (id, recipient_id, idempotency_key, attempt_number, outcome, error_code, attempted_at)
+       SELECT '${rid}-' || n, '${rid}', 'campaign:${rid}:' || n, n, '${rstatus}', ${code ? `'${code}'` : 'NULL'}, ${updatedAt}
+       FROM (WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < ${attempts}) SELECT n FROM k) WHERE ${attempts} > 0;`,
+  )
+  .join('\n')}
+COMMIT;
+`;
+
+/** A script writing one messaging account that has never been connected, with its capabilities row. */
+export const seedAccountSql = (id, displayName) => `
+INSERT INTO messaging_accounts (id, workspace_id, display_name, transport_type, connection_state, created_at, updated_at)
+VALUES ('${id}', 'local', '${displayName}', 'unconfigured', 'not_configured', 1, 1);
+INSERT INTO account_capabilities (account_id, updated_at) VALUES ('${id}', 1);
+`;

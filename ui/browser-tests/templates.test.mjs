@@ -3,18 +3,13 @@
 // one template with two audit rows, and the editor's delete goes through the dialog.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { sql } from './database.mjs';
+import { seedAccountSql, sql } from './database.mjs';
 import { openPage, startApp, text } from './harness.mjs';
 
 let app;
 before(async () => {
   app = await startApp();
-  await sql(
-    app.server,
-    `INSERT INTO messaging_accounts (id, workspace_id, display_name, transport_type, connection_state, created_at, updated_at)
-     VALUES ('acc-a', 'local', 'Shop A', 'unconfigured', 'not_configured', 1, 1);
-     INSERT INTO account_capabilities (account_id, updated_at) VALUES ('acc-a', 1);`,
-  );
+  await sql(app.server, seedAccountSql('acc-a', 'Shop A'));
   await app.invoke('save_account_context', { input: { activeAccountId: 'acc-a', accountScope: 'active' } });
 });
 after(() => app?.close());

@@ -50,7 +50,7 @@ export const routes: Record<RouteName, RouteDef> = {
     page: page(() => import('@/pages/campaigns/CampaignsPage'), 'CampaignsPage'),
   },
   occasions: { labelKey: 'nav.occasions', icon: IconCalendarEvent, page: placeholder('nav.occasions') },
-  reports: { labelKey: 'nav.reports', icon: IconChartBar, page: placeholder('nav.reports') },
+  reports: { labelKey: 'nav.reports', icon: IconChartBar, page: page(() => import('@/pages/reports/ReportsPage'), 'ReportsPage') },
   consent: { labelKey: 'nav.consent', icon: IconShieldCheck, page: page(() => import('@/pages/consent/ConsentPage'), 'ConsentPage') },
   templates: {
     labelKey: 'nav.templates',

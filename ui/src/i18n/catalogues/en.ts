@@ -5,6 +5,9 @@ import { errorsEn } from './en/errors';
 import { navEn } from './en/nav';
 import { appEn } from './en/app';
 import { campaignsEn } from './en/campaigns';
+import { campaignOutcomesEn } from './en/campaign-outcomes';
+import { campaignListEn } from './en/campaign-list';
+import { reportsEn } from './en/reports';
 import { accountsEn } from '@/pages/accounts/messages/en';
 import { contactsEn } from '@/pages/contacts/messages/en';
 import { notificationsEn } from '@/pages/notifications/messages/en';
@@ -21,6 +24,9 @@ export const en = {
   ...navEn,
   ...appEn,
   ...campaignsEn,
+  ...campaignOutcomesEn,
+  ...campaignListEn,
+  ...reportsEn,
   ...accountsEn,
   ...contactsEn,
   ...notificationsEn,

@@ -6,6 +6,9 @@ import { errorsMsMY } from './ms-MY/errors';
 import { navMsMY } from './ms-MY/nav';
 import { appMsMY } from './ms-MY/app';
 import { campaignsMsMY } from './ms-MY/campaigns';
+import { campaignOutcomesMsMY } from './ms-MY/campaign-outcomes';
+import { campaignListMsMY } from './ms-MY/campaign-list';
+import { reportsMsMY } from './ms-MY/reports';
 import { accountsMsMY } from '@/pages/accounts/messages/ms-MY';
 import { contactsMsMY } from '@/pages/contacts/messages/ms-MY';
 import { notificationsMsMY } from '@/pages/notifications/messages/ms-MY';
@@ -22,6 +25,9 @@ export const msMY: Record<CatalogueKey, string> = {
   ...navMsMY,
   ...appMsMY,
   ...campaignsMsMY,
+  ...campaignOutcomesMsMY,
+  ...campaignListMsMY,
+  ...reportsMsMY,
   ...accountsMsMY,
   ...contactsMsMY,
   ...notificationsMsMY,

@@ -6,6 +6,9 @@ import { errorsZhCN } from './zh-CN/errors';
 import { navZhCN } from './zh-CN/nav';
 import { appZhCN } from './zh-CN/app';
 import { campaignsZhCN } from './zh-CN/campaigns';
+import { campaignOutcomesZhCN } from './zh-CN/campaign-outcomes';
+import { campaignListZhCN } from './zh-CN/campaign-list';
+import { reportsZhCN } from './zh-CN/reports';
 import { accountsZhCN } from '@/pages/accounts/messages/zh-CN';
 import { contactsZhCN } from '@/pages/contacts/messages/zh-CN';
 import { notificationsZhCN } from '@/pages/notifications/messages/zh-CN';
@@ -22,6 +25,9 @@ export const zhCN: Record<CatalogueKey, string> = {
   ...navZhCN,
   ...appZhCN,
   ...campaignsZhCN,
+  ...campaignOutcomesZhCN,
+  ...campaignListZhCN,
+  ...reportsZhCN,
   ...accountsZhCN,
   ...contactsZhCN,
   ...notificationsZhCN,

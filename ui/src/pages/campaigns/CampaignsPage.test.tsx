@@ -18,6 +18,6 @@ describe('CampaignsPage', () => {
     await u.click(screen.getByRole('button', { name: "Read Meta's template guide" }));
     expect(vi.mocked(openExternal).mock.calls).toEqual([[META_TEMPLATE_MANAGER_URL], [META_TEMPLATE_DOCS_URL]]);
     await u.click(screen.getByRole('button', { name: 'Campaigns' }));
-    expect(screen.getByTestId('campaign-list')).toBeInTheDocument();
+    expect(screen.getByRole('heading', { level: 1, name: 'Campaigns' })).toBeVisible();
   });
 });

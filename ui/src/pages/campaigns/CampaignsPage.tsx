@@ -1,69 +1,38 @@
 // The campaigns page: the campaign list, and in its place the campaign wizard or a campaign's
 // variant report while one is open.
-import { Alert, Button } from '@mantine/core';
-import { IconPlus } from '@tabler/icons-react';
 import { useState } from 'react';
-import { PageHeader } from '@/components/PageHeader';
-import { useApp } from '@/lib/app-context';
-import { usePageText } from '@/lib/use-page-text';
 import { CampaignList } from './list/CampaignList';
-import { useVariantReport } from './variant-report/useVariantReport';
+import type { CampaignVariantReport } from './variant-report/types';
 import { VariantReportPanel } from './variant-report/VariantReportPanel';
 import { CampaignWizard } from './wizard/CampaignWizard';
 import type { CampaignSummary, WizardOpening } from './wizard/types';
 
 export function CampaignsPage() {
-  const { snapshot } = useApp();
-  const { t } = usePageText();
-  const accountId = snapshot.accountContext.activeAccountId ?? null;
   const [wizard, setWizard] = useState<WizardOpening | null>(null);
   const [reloadKey, setReloadKey] = useState(0);
   const [lastSaved, setLastSaved] = useState<CampaignSummary | null>(null);
-  const variantReport = useVariantReport(t);
 
-  if (wizard) {
-    return (
-      <CampaignWizard
-        {...wizard}
-        onSaved={setLastSaved}
-        onClose={() => {
-          setWizard(null);
-          setReloadKey((key) => key + 1);
-        }}
-      />
-    );
-  }
-  if (variantReport.report) {
-    return (
-      <>
-        <PageHeader title={t('campaigns.variants.report')} />
-        <VariantReportPanel report={variantReport.report} onBack={variantReport.close} />
-      </>
-    );
-  }
+  // The list stays mounted under the wizard, so its poll goes on while a campaign is composed.
   return (
     <>
-      <PageHeader
-        title={t('nav.campaigns')}
-        actions={
-          <Button leftSection={<IconPlus size={16} />} onClick={() => setWizard({})}>
-            {t('campaigns.create')}
-          </Button>
-        }
-      />
-      {variantReport.error ? (
-        <Alert color="red" mb="md">
-          {variantReport.error}
-        </Alert>
-      ) : null}
-      {/* The campaign list */}
-      <CampaignList
-        accountId={accountId}
-        reloadKey={reloadKey}
-        lastSaved={lastSaved}
-        onOpenWizard={(opening) => setWizard(opening ?? {})}
-        onOpenVariantReport={(campaignId) => void variantReport.open(campaignId)}
-      />
+      {wizard && (
+        <CampaignWizard
+          {...wizard}
+          onSaved={setLastSaved}
+          onClose={() => {
+            setWizard(null);
+            setReloadKey((key) => key + 1);
+          }}
+        />
+      )}
+      <div hidden={wizard !== null}>
+        <CampaignList
+          reloadKey={reloadKey}
+          lastSaved={lastSaved}
+          onOpenWizard={(opening) => setWizard(opening ?? {})}
+          renderVariantReport={(report, close) => <VariantReportPanel report={report as CampaignVariantReport} onBack={close} />}
+        />
+      </div>
     </>
   );
 }
