@@ -45,7 +45,11 @@ export const routes: Record<RouteName, RouteDef> = {
   },
   tags: { labelKey: 'nav.tags', icon: IconTags, page: page(() => import('@/pages/tags/CollectionsPage'), 'CollectionsPage') },
   campaigns: { labelKey: 'nav.campaigns', icon: IconSpeakerphone, page: placeholder('nav.campaigns') },
-  occasions: { labelKey: 'nav.occasions', icon: IconCalendarEvent, page: placeholder('nav.occasions') },
+  occasions: {
+    labelKey: 'nav.occasions',
+    icon: IconCalendarEvent,
+    page: page(() => import('@/pages/occasions/OccasionsPage'), 'OccasionsPage'),
+  },
   reports: { labelKey: 'nav.reports', icon: IconChartBar, page: placeholder('nav.reports') },
   consent: { labelKey: 'nav.consent', icon: IconShieldCheck, page: page(() => import('@/pages/consent/ConsentPage'), 'ConsentPage') },
   templates: {

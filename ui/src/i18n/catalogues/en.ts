@@ -13,6 +13,7 @@ import { templatesEn } from '@/pages/templates/messages/en';
 import { toolsEn } from '@/pages/tools/messages/en';
 import { tagsEn } from '@/pages/tags/messages/en';
 import { consentEn } from '@/pages/consent/messages/en';
+import { occasionsEn } from '@/pages/occasions/messages/en';
 
 export const en = {
   ...commonEn,
@@ -28,6 +29,7 @@ export const en = {
   ...toolsEn,
   ...tagsEn,
   ...consentEn,
+  ...occasionsEn,
 } as const;
 
 export type CatalogueKey = keyof typeof en;

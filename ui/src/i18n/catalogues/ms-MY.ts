@@ -14,6 +14,7 @@ import { templatesMsMY } from '@/pages/templates/messages/ms-MY';
 import { toolsMsMY } from '@/pages/tools/messages/ms-MY';
 import { tagsMsMY } from '@/pages/tags/messages/ms-MY';
 import { consentMsMY } from '@/pages/consent/messages/ms-MY';
+import { occasionsMsMY } from '@/pages/occasions/messages/ms-MY';
 
 export const msMY: Record<CatalogueKey, string> = {
   ...commonMsMY,
@@ -29,4 +30,5 @@ export const msMY: Record<CatalogueKey, string> = {
   ...toolsMsMY,
   ...tagsMsMY,
   ...consentMsMY,
+  ...occasionsMsMY,
 };

@@ -14,6 +14,7 @@ import { templatesZhCN } from '@/pages/templates/messages/zh-CN';
 import { toolsZhCN } from '@/pages/tools/messages/zh-CN';
 import { tagsZhCN } from '@/pages/tags/messages/zh-CN';
 import { consentZhCN } from '@/pages/consent/messages/zh-CN';
+import { occasionsZhCN } from '@/pages/occasions/messages/zh-CN';
 
 export const zhCN: Record<CatalogueKey, string> = {
   ...commonZhCN,
@@ -29,4 +30,5 @@ export const zhCN: Record<CatalogueKey, string> = {
   ...toolsZhCN,
   ...tagsZhCN,
   ...consentZhCN,
+  ...occasionsZhCN,
 };
