@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { snapshot } from '@/test/fixtures';
-import type { DateFieldDefinition, OccasionTemplate } from '../types/occasion';
+import { template } from '../test/occasions-backend';
+import type { DateFieldDefinition } from '../types/occasion';
 import {
   avatarInitials,
   canCreate,
@@ -14,17 +15,6 @@ import {
 } from './editor-model';
 
 const account = (id: string) => ({ id, displayName: id, connectionState: 'connected' });
-const template = (over: Partial<OccasionTemplate>): OccasionTemplate => ({
-  id: 't1',
-  name: 'birthday_wish',
-  category: 'MARKETING',
-  language: 'en_US',
-  accountId: 'acc-a',
-  reviewStatus: 'reviewed',
-  metaStatus: 'APPROVED',
-  ...over,
-});
-
 describe('step checks', () => {
   const ready = { ...newOccasionInput(snapshot({ accounts: [account('acc-a')] })), name: 'Birthdays', defaultTemplateId: 't1' };
   it.each([
