@@ -104,6 +104,23 @@ describe('loading', () => {
   });
 });
 
+describe('a list that is not available', () => {
+  it('shows its error while the other lists stay usable', async () => {
+    installOccasionsBackend({}, {
+      list_occasion_runs: () => {
+        throw commandError('INTERNAL_ERROR', 'errors.internal', 'not implemented');
+      },
+    });
+    await openPage();
+    expect(await screen.findByRole('alert')).toHaveTextContent('not implemented');
+    expect(screen.getByText('Birthday wishes')).toBeInTheDocument();
+    await userEvent.click(screen.getAllByRole('button', { name: 'Create occasion' })[0]);
+    await userEvent.type(within(editor()).getByRole('textbox', { name: 'Occasion name' }), 'Birthdays');
+    await userEvent.click(stepButton(/3\. Message/));
+    expect(within(editor()).getByRole('button', { name: /birthday_wish/ })).toBeInTheDocument();
+  });
+});
+
 describe('creating', () => {
   it('disables both create buttons without an account', async () => {
     installOccasionsBackend({ rules: [] });

@@ -1,6 +1,6 @@
 // The page's seven lists, loaded together whenever the query changes and on request. Only the
-// newest load lands, none after the page is gone; a failed load keeps what was shown and
-// reports the error, a successful one clears it.
+// newest load lands, none after the page is gone; a list that fails keeps what it showed and
+// its error is reported, a load where every list answered clears the error.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { listContactCustomFields } from '../api/list-contact-custom-fields';
 import { listContacts } from '../api/list-contacts';
@@ -38,9 +38,13 @@ export interface OccasionsData {
   dateFields?: DateFieldDefinition[];
 }
 
-async function loadAll(query: OccasionsQuery): Promise<Required<OccasionsData>> {
+/**
+ * Runs the seven lists at once. Each list that answered is kept, so one failing list (a command
+ * not built yet, say) leaves the others usable; the first failure is reported.
+ */
+async function loadAll(query: OccasionsQuery): Promise<{ next: OccasionsData; failure: unknown }> {
   const account = query.accountId ?? undefined;
-  const [rules, upcoming, runs, tags, templates, contacts, fields] = await Promise.all([
+  const settled = await Promise.allSettled([
     listOccasions({
       ...(account ? { accountId: account } : {}),
       ...(query.search ? { search: query.search } : {}),
@@ -49,23 +53,21 @@ async function loadAll(query: OccasionsQuery): Promise<Required<OccasionsData>> 
       includeArchived: false,
       page: 1,
       pageSize: 50,
-    }),
-    listUpcomingOccasions(query.range, query.accountId),
-    listOccasionRuns(query.accountId),
-    listTags(),
-    listReplyTemplates(),
-    listContacts(),
-    listContactCustomFields(),
+    }).then((rules): OccasionsData => ({ rules })),
+    listUpcomingOccasions(query.range, query.accountId).then((page): OccasionsData => ({ upcoming: page.data })),
+    listOccasionRuns(query.accountId).then((page): OccasionsData => ({ runs: page.data })),
+    listTags().then((page): OccasionsData => ({ tags: page.data })),
+    listReplyTemplates().then((page): OccasionsData => ({ templates: usableTemplates(page.data) })),
+    listContacts().then((page): OccasionsData => ({ contacts: page.data })),
+    listContactCustomFields().then((dateFields): OccasionsData => ({ dateFields })),
   ]);
-  return {
-    rules,
-    upcoming: upcoming.data,
-    runs: runs.data,
-    tags: tags.data,
-    templates: usableTemplates(templates.data),
-    contacts: contacts.data,
-    dateFields: fields,
-  };
+  const next: OccasionsData = {};
+  let failure: unknown = null;
+  for (const outcome of settled) {
+    if (outcome.status === 'fulfilled') Object.assign(next, outcome.value);
+    else failure ??= outcome.reason;
+  }
+  return { next, failure };
 }
 
 export function useOccasionsData(query: OccasionsQuery) {
@@ -89,10 +91,10 @@ export function useOccasionsData(query: OccasionsQuery) {
     const current = () => live.current && ticket === latest.current;
     setLoading(true);
     try {
-      const next = await loadAll(JSON.parse(key) as OccasionsQuery);
+      const { next, failure } = await loadAll(JSON.parse(key) as OccasionsQuery);
       if (!current()) return;
-      setData(next);
-      setError(null);
+      setData((shown) => ({ ...shown, ...next }));
+      setError(failure);
     } catch (failure) {
       if (current()) setError(failure);
     } finally {
