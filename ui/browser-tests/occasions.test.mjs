@@ -51,7 +51,7 @@ test('a rule is created through the five steps, activated after its preview, and
   assert.equal((await previewed).ok(), true);
   const activate = await inDialog('occasions.activate');
   await assert.doesNotReject(() => activate.click({ trial: true }));
-  await dialog().getByText('Aisyah Tanaaaa').waitFor();
+  await dialog().getByRole('listitem').filter({ hasText: 'Aisyah Tanaaaa' }).waitFor();
 
   const saved = page.waitForResponse('**/invoke/save_occasion');
   await activate.click();
