@@ -2,6 +2,7 @@ import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
+import { axeViolations } from '@/test/axe';
 import { commandError } from '@/test/fakeBridge';
 import { runPageSuite } from '@/test/page-suite';
 import { installOccasionsBackend, rule, template, upcoming } from './test/occasions-backend';
@@ -243,6 +244,23 @@ describe('creating', () => {
     await userEvent.click(send);
     expect(await within(editor()).findByRole('alert')).toHaveTextContent('not implemented');
     expect(within(editor()).queryByText(/was queued/)).not.toBeInTheDocument();
+  });
+});
+
+describe('the editor', () => {
+  it('passes axe on each of its five steps', async () => {
+    installOccasionsBackend();
+    await openPage();
+    await screen.findByText('Birthday wishes');
+    await openRowMenu('Birthday wishes');
+    await userEvent.click(await screen.findByRole('menuitem', { name: 'Edit' }));
+    await screen.findByRole('dialog', { name: 'Edit occasion' });
+    for (const step of [/1\. Details/, /2\. Recipients/, /3\. Message/, /4\. Schedule/, /5\. Preview/]) {
+      await userEvent.click(stepButton(step));
+      expect(stepButton(step)).toHaveAttribute('aria-current', 'step');
+      if (/Preview/.test(step.source)) await within(editor()).findByText('Lim Wei');
+      expect(await axeViolations(editor()), step.source).toEqual([]);
+    }
   });
 });
 
