@@ -25,9 +25,6 @@ export interface RouteDef {
 }
 
 // Every page but the dashboard is its own module, loaded the first time its route is shown.
-const placeholder = (name: string) =>
-  lazy(() => import('@/pages/placeholder/PlaceholderPage').then((m) => ({ default: m.placeholderFor(name) })));
-
 const page = <M extends Record<string, unknown>>(load: () => Promise<M>, name: keyof M & string) =>
   lazy(() => load().then((m) => ({ default: m[name] as ComponentType })));
 
@@ -49,7 +46,11 @@ export const routes: Record<RouteName, RouteDef> = {
     icon: IconSpeakerphone,
     page: page(() => import('@/pages/campaigns/CampaignsPage'), 'CampaignsPage'),
   },
-  occasions: { labelKey: 'nav.occasions', icon: IconCalendarEvent, page: placeholder('nav.occasions') },
+  occasions: {
+    labelKey: 'nav.occasions',
+    icon: IconCalendarEvent,
+    page: page(() => import('@/pages/occasions/OccasionsPage'), 'OccasionsPage'),
+  },
   reports: { labelKey: 'nav.reports', icon: IconChartBar, page: page(() => import('@/pages/reports/ReportsPage'), 'ReportsPage') },
   consent: { labelKey: 'nav.consent', icon: IconShieldCheck, page: page(() => import('@/pages/consent/ConsentPage'), 'ConsentPage') },
   templates: {

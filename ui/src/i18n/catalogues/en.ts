@@ -17,6 +17,7 @@ import { toolsEn } from '@/pages/tools/messages/en';
 import { tagsEn } from '@/pages/tags/messages/en';
 import { consentEn } from '@/pages/consent/messages/en';
 import { campaignWizardEn } from '@/pages/campaigns/messages/en';
+import { occasionsEn } from '@/pages/occasions/messages/en';
 
 export const en = {
   ...commonEn,
@@ -36,6 +37,7 @@ export const en = {
   ...tagsEn,
   ...consentEn,
   ...campaignWizardEn,
+  ...occasionsEn,
 } as const;
 
 export type CatalogueKey = keyof typeof en;

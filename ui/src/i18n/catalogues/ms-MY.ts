@@ -18,6 +18,7 @@ import { toolsMsMY } from '@/pages/tools/messages/ms-MY';
 import { tagsMsMY } from '@/pages/tags/messages/ms-MY';
 import { consentMsMY } from '@/pages/consent/messages/ms-MY';
 import { campaignWizardMsMY } from '@/pages/campaigns/messages/ms-MY';
+import { occasionsMsMY } from '@/pages/occasions/messages/ms-MY';
 
 export const msMY: Record<CatalogueKey, string> = {
   ...commonMsMY,
@@ -37,4 +38,5 @@ export const msMY: Record<CatalogueKey, string> = {
   ...tagsMsMY,
   ...consentMsMY,
   ...campaignWizardMsMY,
+  ...occasionsMsMY,
 };

@@ -18,6 +18,7 @@ import { toolsZhCN } from '@/pages/tools/messages/zh-CN';
 import { tagsZhCN } from '@/pages/tags/messages/zh-CN';
 import { consentZhCN } from '@/pages/consent/messages/zh-CN';
 import { campaignWizardZhCN } from '@/pages/campaigns/messages/zh-CN';
+import { occasionsZhCN } from '@/pages/occasions/messages/zh-CN';
 
 export const zhCN: Record<CatalogueKey, string> = {
   ...commonZhCN,
@@ -37,4 +38,5 @@ export const zhCN: Record<CatalogueKey, string> = {
   ...tagsZhCN,
   ...consentZhCN,
   ...campaignWizardZhCN,
+  ...occasionsZhCN,
 };
