@@ -22,6 +22,7 @@
 #include "application/campaigns/finalize/campaign_finalization.h"
 #include "application/campaigns/finalize/snapshot_writer.h"
 #include "application/campaigns/preview/campaign_preview.h"
+#include "bench/support/bench_support.h"
 #include "commands/invoke.h"
 #include "domain/clock.h"
 #include "fakes/scripted_transport.h"
@@ -65,25 +66,13 @@ constexpr char kPreviewArgs[] =
 
 lumapost::AppState& app() {
   static std::unique_ptr<lumapost::AppState> state = [] {
-    auto made = lumapost::open_database(":memory:", lumapost::SystemClock::instance());
-    if (!made || !(*(*made)->lock()).execute_script(kSeed)) std::abort();
     auto s = std::make_unique<lumapost::AppState>();
-    s->db = std::move(*made);
+    s->db = lumapost::bench::open_seeded_database(kSeed);
     auto transport = std::make_shared<lumapost::testing::ScriptedTransport>();
     s->transports.emplace("meta_cloud", transport);
     return s;
   }();
   return *state;
-}
-
-double peak_mib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 campaigns::CampaignSourceInput half_source() {
@@ -102,7 +91,7 @@ void BM_ResolveTaggedHalf(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(rows);
   }
-  state.counters["peak_MiB"] = peak_mib();
+  state.counters["peak_MiB"] = lumapost::bench::lifetime_peak_mib();
 }
 
 void BM_PreviewCampaignCommand(benchmark::State& state) {
@@ -112,11 +101,11 @@ void BM_PreviewCampaignCommand(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     auto rows = campaigns::resolve_campaign_audience(app(), "account-1", half_source());
-    resolve_ms += ms_since(start);
+    resolve_ms += lumapost::bench::elapsed_ms(start);
     benchmark::DoNotOptimize(rows);
     start = std::chrono::steady_clock::now();
     const auto reply = lumapost::invoke_command(lumapost::CommandEnv{&app()}, "preview_campaign", kPreviewArgs);
-    whole_ms += ms_since(start);
+    whole_ms += lumapost::bench::elapsed_ms(start);
     if (reply.kind != lumapost::InvokeReply::Kind::kResult) {
       state.SkipWithError(reply.json.c_str());
       return;
@@ -127,7 +116,7 @@ void BM_PreviewCampaignCommand(benchmark::State& state) {
   state.counters["resolve_ms"] = resolve_ms / n;
   state.counters["rest_ms"] = (whole_ms - resolve_ms) / n;
   state.counters["reply_bytes"] = static_cast<double>(reply_bytes);
-  state.counters["peak_MiB"] = peak_mib();
+  state.counters["peak_MiB"] = lumapost::bench::lifetime_peak_mib();
 }
 
 int count_commit(void* commits) {
@@ -176,10 +165,10 @@ void BM_FinalizeSelectedContacts(benchmark::State& state) {
       return;
     }
   }
-  state.counters["snapshot_lock_ms"] = ms_since(start);
+  state.counters["snapshot_lock_ms"] = lumapost::bench::elapsed_ms(start);
   // Every commit of one finalisation: the health check's, the draft save's and the snapshot's.
   state.counters["commits_per_finalize"] = commits;
-  state.counters["peak_MiB"] = peak_mib();
+  state.counters["peak_MiB"] = lumapost::bench::lifetime_peak_mib();
 }
 
 BENCHMARK(BM_ResolveTaggedHalf)->Unit(benchmark::kMillisecond)->Iterations(3);

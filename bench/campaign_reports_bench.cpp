@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "application/app_state.h"
+#include "bench/support/bench_support.h"
 #include "commands/invoke.h"
 #include "domain/clock.h"
 #include "infrastructure/database/database.h"
@@ -52,10 +53,8 @@ COMMIT;
 
 lumapost::AppState& app() {
   static std::unique_ptr<lumapost::AppState> state = [] {
-    auto made = lumapost::open_database(":memory:", lumapost::SystemClock::instance());
-    if (!made || !(*(*made)->lock()).execute_script(kSeed)) std::abort();
     auto s = std::make_unique<lumapost::AppState>();
-    s->db = std::move(*made);
+    s->db = lumapost::bench::open_seeded_database(kSeed);
     return s;
   }();
   return *state;
@@ -68,16 +67,14 @@ void timed_command(benchmark::State& state, const char* command, const char* arg
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const lumapost::InvokeReply reply = lumapost::invoke_command(env, command, args);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(lumapost::bench::elapsed_ms(start));
     if (reply.kind != lumapost::InvokeReply::Kind::kResult || reply.json.find(must_hold) == std::string::npos) {
       state.SkipWithError(reply.json.substr(0, 200).c_str());
       return;
     }
     benchmark::DoNotOptimize(reply);
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+  lumapost::bench::report_percentiles(state, std::move(ms));
 }
 
 void BM_ListCampaigns(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "application/consent/dashboard.h"
+#include "bench/support/bench_support.h"
 #include "domain/clock.h"
 #include "infrastructure/database/database.h"
 
@@ -47,11 +48,7 @@ ANALYZE;
 )sql";
 
 lumapost::Database& database() {
-  static std::unique_ptr<lumapost::Database> opened = [] {
-    auto made = lumapost::open_database(":memory:", lumapost::SystemClock::instance());
-    if (!made || !(*(*made)->lock()).execute_script(kSeed)) std::abort();
-    return std::move(*made);
-  }();
+  static const std::unique_ptr<lumapost::Database> opened = lumapost::bench::open_seeded_database(kSeed);
   return *opened;
 }
 
@@ -62,7 +59,7 @@ void BM_ConsentDashboardFirstPage(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto dashboard = consent::load_consent_dashboard(seeded, {1, 50, include_removed});
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(lumapost::bench::elapsed_ms(start));
     if (!dashboard || dashboard->consent_records.size() != 50 || dashboard->suppressions.size() != 50 ||
         dashboard->total_consent_records != 100'000 ||
         dashboard->total_suppressions != (include_removed ? 10'000 : 9'000)) {
@@ -71,9 +68,7 @@ void BM_ConsentDashboardFirstPage(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(dashboard);
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+  lumapost::bench::report_percentiles(state, std::move(ms));
 }
 
 BENCHMARK(BM_ConsentDashboardFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);

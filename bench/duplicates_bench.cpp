@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "application/imports/duplicate_pairs.h"
+#include "bench/support/bench_support.h"
 #include "domain/clock.h"
 #include "infrastructure/database/database.h"
 
@@ -40,11 +41,7 @@ COMMIT;
 )sql";
 
 lumapost::Database& database() {
-  static std::unique_ptr<lumapost::Database> opened = [] {
-    auto made = lumapost::open_database(":memory:", lumapost::SystemClock::instance());
-    if (!made || !(*(*made)->lock()).execute_script(kSeed)) std::abort();
-    return std::move(*made);
-  }();
+  static const std::unique_ptr<lumapost::Database> opened = lumapost::bench::open_seeded_database(kSeed);
   return *opened;
 }
 
@@ -54,16 +51,14 @@ void BM_ListDuplicatePairsFirstPage(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto page = lumapost::imports::list_duplicate_pairs(db, 1, 25);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(lumapost::bench::elapsed_ms(start));
     if (!page || page->total != kPairs || page->data.size() != 25) {
       state.SkipWithError("list_duplicate_pairs failed or miscounted");
       return;
     }
     benchmark::DoNotOptimize(page);
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+  lumapost::bench::report_percentiles(state, std::move(ms));
 }
 
 BENCHMARK(BM_ListDuplicatePairsFirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -20,6 +20,7 @@
 #include "application/imports/prepare.h"
 #include "application/imports/staging.h"
 #include "application/imports/start.h"
+#include "bench/support/bench_support.h"
 #include "domain/clock.h"
 #include "infrastructure/database/database.h"
 
@@ -30,18 +31,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRows = 100'000;
 
-double peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 struct Step {
   const char* name;
   Clock::time_point started = Clock::now();
   ~Step() {
     const double s = std::chrono::duration<double>(Clock::now() - started).count();
-    std::printf("%-28s %8.2f s   peak RSS %7.1f MB\n", name, s, peak_rss_mb());
+    std::printf("%-28s %8.2f s   peak RSS %7.1f MB\n", name, s, lumapost::bench::lifetime_peak_mib());
   }
 };
 

@@ -7,18 +7,16 @@
 // /proc/self/clear_refs. Where that reset is refused, the growth is taken against the resident
 // size before the send, which can only overstate it.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "fakes/fake_graph_server.h"
 #include "fakes/memory_secure_store.h"
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
@@ -28,38 +26,9 @@ namespace {
 using lumapost::testing::FakeGraphServer;
 
 constexpr std::int64_t kDocumentBytes = 100ll * 1024 * 1024;
-constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kLimitMiB = 64.0;
 constexpr const char* kAccount = "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b";
 constexpr const char* kPhoneId = "998877665544";
-
-// A "VmRSS"/"VmHWM" line of /proc/self/status in bytes, if present.
-std::optional<std::int64_t> status_bytes(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1)) * 1024;
-  }
-  return std::nullopt;
-}
-
-bool reset_peak_resident() {
-  std::ofstream out("/proc/self/clear_refs");
-  out << "5";
-  out.flush();
-  return static_cast<bool>(out);
-}
-
-// The document, written in 1 MiB pieces of a non-zero pattern so every byte is really read.
-bool write_document(const std::filesystem::path& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  std::vector<char> piece(1024 * 1024);
-  for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>('a' + i % 26);
-  for (std::int64_t written = 0; written < kDocumentBytes; written += static_cast<std::int64_t>(piece.size())) {
-    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-  }
-  return static_cast<bool>(out.flush());
-}
 
 void BM_SendHundredMebibyteDocument(benchmark::State& state) {
   char scratch[] = "/tmp/lumapost-media-bench-XXXXXX";
@@ -76,7 +45,7 @@ void BM_SendHundredMebibyteDocument(benchmark::State& state) {
       std::filesystem::remove_all(root, ec);
     }
   } cleanup{scratch};
-  if (!write_document(folder / "report.pdf")) {
+  if (!lumapost::bench::write_patterned_file(folder / "report.pdf", kDocumentBytes)) {
     state.SkipWithError("could not write the 100 MiB document");
     return;
   }
@@ -104,25 +73,21 @@ void BM_SendHundredMebibyteDocument(benchmark::State& state) {
       lumapost::MessagingAttachment{"att-1", "document", "Report.pdf", "application/pdf", "report.pdf", kDocumentBytes},
       "bench"};
 
-  double worst_growth_mib = 0;
-  bool reset = true;
+  lumapost::bench::PeakGrowth growth;
   for (auto _ : state) {
     state.PauseTiming();
-    reset = reset_peak_resident() && reset;
-    const auto before = status_bytes("VmRSS");
+    growth.start();
     state.ResumeTiming();
     auto sent = transport->send_media(message);
     state.PauseTiming();
-    const auto peak = status_bytes("VmHWM");
     if (!sent) {
       state.SkipWithError(("the document was not sent: " + lumapost::format_app_error(sent.error())).c_str());
       break;
     }
-    if (!before || !peak) {
+    if (!growth.finish()) {
       state.SkipWithError("/proc/self/status has no VmRSS or VmHWM");
       break;
     }
-    worst_growth_mib = std::max(worst_growth_mib, static_cast<double>(*peak - *before) / kMiB);
     state.ResumeTiming();
   }
 
@@ -130,13 +95,13 @@ void BM_SendHundredMebibyteDocument(benchmark::State& state) {
   for (const auto& request : server.requests()) {
     if (request.path == std::string("/v24.0/") + kPhoneId + "/media") uploaded += static_cast<std::int64_t>(request.body_size);
   }
-  state.counters["peak_rss_growth_MiB"] = worst_growth_mib;
-  state.counters["peak_reset"] = reset ? 1 : 0;
+  growth.report(state);
   state.SetBytesProcessed(uploaded);
   if (uploaded < kDocumentBytes * static_cast<std::int64_t>(state.iterations())) {
     state.SkipWithError("the fake server received less than the whole document");
-  } else if (worst_growth_mib >= kLimitMiB) {
-    state.SkipWithError(("peak resident growth " + std::to_string(worst_growth_mib) + " MiB reached the 64 MiB limit").c_str());
+  } else if (growth.worst_mib() >= kLimitMiB) {
+    state.SkipWithError(
+        ("peak resident growth " + std::to_string(growth.worst_mib()) + " MiB reached the 64 MiB limit").c_str());
   }
 }
 BENCHMARK(BM_SendHundredMebibyteDocument)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -14,6 +14,7 @@
 
 #include "application/collections/membership.h"
 #include "application/collections/tags.h"
+#include "bench/support/bench_support.h"
 #include "domain/clock.h"
 #include "infrastructure/database/database.h"
 #include "infrastructure/database/sqlite.h"
@@ -44,23 +45,13 @@ ANALYZE;
 )sql";
 
 lumapost::Database& database() {
-  static std::unique_ptr<lumapost::Database> opened = [] {
-    auto made = lumapost::open_database(":memory:", lumapost::SystemClock::instance());
-    if (!made || !(*(*made)->lock()).execute_script(kSeed)) std::abort();
-    return std::move(*made);
-  }();
+  static const std::unique_ptr<lumapost::Database> opened = lumapost::bench::open_seeded_database(kSeed);
   return *opened;
 }
 
 int count_commit(void* commits) {
   ++*static_cast<int*>(commits);
   return 0;  // let the commit go ahead
-}
-
-void report_percentiles(benchmark::State& state, std::vector<double>& ms) {
-  std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
 }
 
 void BM_ListTagsFirstPageWithCounts(benchmark::State& state) {
@@ -70,14 +61,14 @@ void BM_ListTagsFirstPageWithCounts(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     auto page = collections::list_tag_page(*locked, {.search = "", .include_archived = false, .page = 1,
                                                      .page_size = 25});
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(lumapost::bench::elapsed_ms(start));
     if (!page || page->data.empty() || page->data[0].usage_count != kContacts - kContacts / 50) {
       state.SkipWithError("list_tag_page failed or miscounted");
       return;
     }
     benchmark::DoNotOptimize(page);
   }
-  report_percentiles(state, ms);
+  lumapost::bench::report_percentiles(state, std::move(ms));
 }
 
 void BM_Change500Memberships(benchmark::State& state) {
@@ -99,7 +90,7 @@ void BM_Change500Memberships(benchmark::State& state) {
     auto changed = collections::change_collection_membership(
         connection, collections::CollectionKind::kTag, {"tag-002", ids, action, true},
         lumapost::SystemClock::instance());
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(lumapost::bench::elapsed_ms(start));
     if (!changed) {
       state.SkipWithError("change_collection_membership failed");
       break;
@@ -107,7 +98,7 @@ void BM_Change500Memberships(benchmark::State& state) {
   }
   sqlite3_commit_hook(connection.handle(), nullptr, nullptr);
   state.counters["commits_per_change"] = static_cast<double>(commits) / calls;
-  report_percentiles(state, ms);
+  lumapost::bench::report_percentiles(state, std::move(ms));
 }
 
 BENCHMARK(BM_ListTagsFirstPageWithCounts)->Unit(benchmark::kMillisecond)->Iterations(20);

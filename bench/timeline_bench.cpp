@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/timeline/timeline.h"
+#include "bench/support/bench_support.h"
 #include "domain/clock.h"
 #include "infrastructure/database/database.h"
 #include "infrastructure/database/sqlite.h"
@@ -76,9 +77,7 @@ db::Connection& database() {
 
 void report(benchmark::State& state, std::vector<double> ms) {
   if (ms.empty()) return;
-  std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  lumapost::bench::report_percentiles(state, std::move(ms));
 }
 
 // range(0): 0 the first page of everything, 1 the fiftieth page of everything (behind a cursor),
@@ -101,7 +100,7 @@ void BM_TimelinePage(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto page = lumapost::timeline::query_timeline_page(db, query);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(lumapost::bench::elapsed_ms(start));
     if (!page || page->data.size() != 100) {
       state.SkipWithError("query_timeline_page failed");
       return;

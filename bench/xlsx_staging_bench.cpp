@@ -14,6 +14,7 @@
 #include <string>
 
 #include "application/imports/staging.h"
+#include "bench/support/bench_support.h"
 #include "domain/clock.h"
 #include "infrastructure/database/database.h"
 
@@ -101,27 +102,16 @@ fs::path inflation_bomb() {
   return hand_workbook("bomb.xlsx", sheet);
 }
 
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peak_mb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
-  }
-  return 0;
-}
-
 void stage(benchmark::State& state, const fs::path& path, bool expect_success) {
   for (auto _ : state) {
     state.PauseTiming();
     auto database = lumapost::open_database(":memory:", lumapost::SystemClock::instance());
     if (!database) std::abort();
-    reset_peak();
+    lumapost::bench::reset_peak_resident();
     state.ResumeTiming();
     auto staged = lumapost::imports::stage_import_file(**database, lumapost::SystemClock::instance(), path);
     if (staged.has_value() != expect_success) state.SkipWithError("unexpected staging outcome");
-    state.counters["peak_MB"] = peak_mb();
+    state.counters["peak_MB"] = lumapost::bench::peak_resident_mib();
   }
 }
 
