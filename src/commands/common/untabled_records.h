@@ -14,7 +14,6 @@ using AppNotificationQuery = json::UntabledRecord<"AppNotificationQuery">;
 using AuditQuery = json::UntabledRecord<"AuditQuery">;
 using ExportAuditInput = json::UntabledRecord<"ExportAuditInput">;
 using GenerateAiTemplateInput = json::UntabledRecord<"GenerateAiTemplateInput">;
-using OccasionRunQuery = json::UntabledRecord<"OccasionRunQuery">;
 using SaveAiProviderSettingsInput = json::UntabledRecord<"SaveAiProviderSettingsInput", json::kHoldsSecret>;
 using StartRetentionInput = json::UntabledRecord<"StartRetentionInput">;
 using SubmitMetaTemplateInput = json::UntabledRecord<"SubmitMetaTemplateInput">;

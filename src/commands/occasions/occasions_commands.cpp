@@ -10,6 +10,7 @@
 #include "application/occasions/rule_actions.h"
 #include "application/occasions/rule_listing.h"
 #include "application/occasions/rule_save.h"
+#include "application/occasions/run_history.h"
 #include "commands/common/command_groups.h"
 #include "commands/common/state_access.h"
 #include "commands/common/untabled_records.h"
@@ -50,6 +51,10 @@ Status skip_occasion(const CommandEnv& env, const SkipOccasionInput& input) {
   return with_db(env, [&](db::Connection& db) { return occasions::insert_occasion_skip(db, *env.clock, input); });
 }
 
+Result<occasions::OccasionRunPage> list_occasion_runs(const CommandEnv& env, const OccasionRunQuery& query) {
+  return with_db(env, [&](db::Connection& db) { return occasions::query_occasion_runs(db, *env.clock, query); });
+}
+
 const CommandBinding kBindings[] = {
     bind<&list_occasions>("list_occasions"),
     bind<&get_occasion>("get_occasion"),
@@ -58,7 +63,7 @@ const CommandBinding kBindings[] = {
     bind<&preview_occasion>("preview_occasion"),
     unbuilt<TestOccasionInput>("test_occasion"),
     bind<&list_upcoming_occasions>("list_upcoming_occasions"),
-    unbuilt<OccasionRunQuery>("list_occasion_runs"),
+    bind<&list_occasion_runs>("list_occasion_runs"),
     bind<&skip_occasion>("skip_occasion"),
 };
 

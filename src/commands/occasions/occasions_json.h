@@ -22,6 +22,7 @@
 #include "application/occasions/records.h"
 #include "application/occasions/rule_actions.h"
 #include "application/occasions/rule_listing.h"
+#include "application/occasions/run_history.h"
 #include "commands/common/record_table.h"
 #include "commands/common/result_writer.h"
 
@@ -84,6 +85,10 @@ LP_RECORD_TABLE(SkipOccasionInput, false, field<&SkipOccasionInput::rule_id>("ru
                 field<&SkipOccasionInput::contact_id>("contactId"),
                 field<&SkipOccasionInput::occurrence_key>("occurrenceKey"))
 
+LP_RECORD_TABLE(OccasionRunQuery, false, field<&OccasionRunQuery::rule_id>("ruleId"),
+                field<&OccasionRunQuery::account_id>("accountId"), field<&OccasionRunQuery::page>("page"),
+                field<&OccasionRunQuery::page_size>("pageSize"))
+
 LP_RECORD_TABLE(OccasionActionInput, false, field<&OccasionActionInput::id>("id"),
                 field<&OccasionActionInput::action>("action"),
                 field<&OccasionActionInput::confirmed>("confirmed", kDefaulted))
@@ -97,6 +102,8 @@ void write_json(json::JsonWriter& w, const OccasionRulePage& page);
 void write_json(json::JsonWriter& w, const UpcomingOccasion& occasion);
 void write_json(json::JsonWriter& w, const OccasionPreview& preview);
 void write_json(json::JsonWriter& w, const UpcomingOccasionPage& page);
+void write_json(json::JsonWriter& w, const OccasionRun& run);
+void write_json(json::JsonWriter& w, const OccasionRunPage& page);
 
 }  // namespace lumapost::occasions
 
@@ -108,6 +115,7 @@ using occasions::OccasionPreviewInput;
 using occasions::OccasionUpcomingQuery;
 using occasions::SkipOccasionInput;
 using occasions::OccasionQuery;
+using occasions::OccasionRunQuery;
 using occasions::SaveOccasionInput;
 
 }  // namespace lumapost
