@@ -18,6 +18,5 @@ using SaveAiProviderSettingsInput = json::UntabledRecord<"SaveAiProviderSettings
 using StartRetentionInput = json::UntabledRecord<"StartRetentionInput">;
 using SubmitMetaTemplateInput = json::UntabledRecord<"SubmitMetaTemplateInput">;
 using SyncMetaTemplatesInput = json::UntabledRecord<"SyncMetaTemplatesInput">;
-using TestOccasionInput = json::UntabledRecord<"TestOccasionInput">;
 
 }  // namespace lumapost

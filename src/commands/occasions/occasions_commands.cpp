@@ -7,6 +7,7 @@
 #include "application/occasions/occasion_rules.h"
 #include "application/occasions/occasion_preview.h"
 #include "application/occasions/occasion_skips.h"
+#include "application/occasions/occasion_test_send.h"
 #include "application/occasions/rule_actions.h"
 #include "application/occasions/rule_listing.h"
 #include "application/occasions/rule_save.h"
@@ -47,6 +48,11 @@ Result<occasions::UpcomingOccasionPage> list_upcoming_occasions(const CommandEnv
   return with_db(env, [&](db::Connection& db) { return occasions::query_upcoming_occasions(db, *env.clock, query); });
 }
 
+// The new test campaign's id. Takes the state: the campaign's save and finalisation lock for themselves.
+Result<std::string> test_occasion(const CommandEnv& env, const TestOccasionInput& input) {
+  return with_state(env, [&](AppState& state) { return occasions::send_occasion_test(state, input); });
+}
+
 Status skip_occasion(const CommandEnv& env, const SkipOccasionInput& input) {
   return with_db(env, [&](db::Connection& db) { return occasions::insert_occasion_skip(db, *env.clock, input); });
 }
@@ -61,7 +67,7 @@ const CommandBinding kBindings[] = {
     bind<&save_occasion>("save_occasion"),
     bind<&control_occasion>("control_occasion"),
     bind<&preview_occasion>("preview_occasion"),
-    unbuilt<TestOccasionInput>("test_occasion"),
+    bind<&test_occasion>("test_occasion"),
     bind<&list_upcoming_occasions>("list_upcoming_occasions"),
     bind<&list_occasion_runs>("list_occasion_runs"),
     bind<&skip_occasion>("skip_occasion"),

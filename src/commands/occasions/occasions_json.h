@@ -19,6 +19,7 @@
 #include "application/occasions/candidates.h"
 #include "application/occasions/occasion_preview.h"
 #include "application/occasions/occasion_skips.h"
+#include "application/occasions/occasion_test_send.h"
 #include "application/occasions/records.h"
 #include "application/occasions/rule_actions.h"
 #include "application/occasions/rule_listing.h"
@@ -89,6 +90,9 @@ LP_RECORD_TABLE(OccasionRunQuery, false, field<&OccasionRunQuery::rule_id>("rule
                 field<&OccasionRunQuery::account_id>("accountId"), field<&OccasionRunQuery::page>("page"),
                 field<&OccasionRunQuery::page_size>("pageSize"))
 
+LP_RECORD_TABLE(TestOccasionInput, false, field<&TestOccasionInput::draft>("draft"),
+                field<&TestOccasionInput::contact_id>("contactId"), field<&TestOccasionInput::confirmed>("confirmed"))
+
 LP_RECORD_TABLE(OccasionActionInput, false, field<&OccasionActionInput::id>("id"),
                 field<&OccasionActionInput::action>("action"),
                 field<&OccasionActionInput::confirmed>("confirmed", kDefaulted))
@@ -114,6 +118,7 @@ using occasions::OccasionIdInput;
 using occasions::OccasionPreviewInput;
 using occasions::OccasionUpcomingQuery;
 using occasions::SkipOccasionInput;
+using occasions::TestOccasionInput;
 using occasions::OccasionQuery;
 using occasions::OccasionRunQuery;
 using occasions::SaveOccasionInput;
