@@ -12,6 +12,7 @@
 #include "application/occasions/occasion_templates.h"
 #include "domain/ids.h"
 #include "infrastructure/json/json_writer.h"
+#include "infrastructure/testing/crash_points.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -132,6 +133,8 @@ Result<std::int64_t> queue_occasion_language_campaigns(AppState& state, const Sa
 
   std::int64_t queued = 0;
   for (const LanguageGroup& group : groups) {
+    // Lets a test stop a run half-way, with some languages' campaigns made and others not.
+    if (&group != &groups.front()) pass_crash_point(kCrashBetweenLanguageGroups);
     LP_TRY(const std::string campaign_id, reserve_campaign_id(state, run_id, group, now));
     LP_TRY(const bool done, campaign_done(state, campaign_id));
     if (done) continue;
