@@ -9,6 +9,7 @@
 #include "application/background/queue_worker.h"
 #include "application/campaigns/sending/send_runner.h"
 #include "application/notifications/campaign_notifications.h"
+#include "application/occasions/run_preparation.h"
 #include "application/privacy/app_lock_loader.h"
 #include "domain/messaging/unselected_transport.h"
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
@@ -100,6 +101,10 @@ Result<std::shared_ptr<QueueWorkerControl>> start_worker(AppState& state, std::s
     return record_campaign_notification(db, *clock, campaign_id, kNotificationCampaignFailed, 0, 0, now);
   };
   handlers->hooks.deliver_campaign_notifications = deliver_campaign_notifications;
+  handlers->hooks.run_due_occasions = [](AppState& app, std::int64_t now) -> Status {
+    LP_TRY_STATUS(occasions::run_due_occasions(app, now));  // the count of due rules is not used
+    return {};
+  };
   imports::register_contact_import_job(*handlers);
   handlers->set_handler(std::string(job_vocabulary::kCampaignSend), [](AppState& app, const JobContext& job) {
     return campaigns::run_campaign_send_job(app, job.job_id, job.payload_json);

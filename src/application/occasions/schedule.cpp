@@ -21,7 +21,6 @@ constexpr char kBadScheduleZone[] = "occasion time zone must be a valid IANA zon
 constexpr char kBadZone[] = "invalid time zone";
 constexpr char kBadTimestamp[] = "invalid timestamp";
 constexpr char kBadReference[] = "invalid occasion schedule timestamp";
-constexpr char kNoNextRun[] = "occasion schedule has no next run";
 constexpr char kPastRange[] = "occasion schedule exceeds supported range";
 constexpr char kSkippedSendTime[] = "send time does not exist in the selected time zone";
 
@@ -176,7 +175,7 @@ Result<std::int64_t> next_occasion_run_at(const OccasionScheduleInput& schedule,
     if (day == kLastDay) return fail(AppError::validation(kPastRange));
     day += date::days{1};
   }
-  return fail(AppError::validation(kNoNextRun));
+  return fail(AppError::validation(std::string(kOccasionScheduleHasNoNextRun)));
 }
 
 }  // namespace lumapost::occasions

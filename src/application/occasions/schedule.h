@@ -56,6 +56,9 @@ struct OccasionClock {
 [[nodiscard]] Result<std::int64_t> occasion_send_at(const OccasionScheduleInput& schedule, std::int64_t reference_ms,
                                                     std::int64_t day_count);
 
+// The detail of next_occasion_run_at's VALIDATION_ERROR when no local date within the bounds is left.
+inline constexpr std::string_view kOccasionScheduleHasNoNextRun = "occasion schedule has no next run";
+
 // The first send instant strictly after `reference_ms` on a local date within startsOn..endsOn
 // (inclusive; a bound that is absent or not a real "YYYY-MM-DD" date sets none), searching 370
 // local dates from the reference's own; a day whose send time does not exist is passed over.

@@ -14,11 +14,9 @@ using AppNotificationQuery = json::UntabledRecord<"AppNotificationQuery">;
 using AuditQuery = json::UntabledRecord<"AuditQuery">;
 using ExportAuditInput = json::UntabledRecord<"ExportAuditInput">;
 using GenerateAiTemplateInput = json::UntabledRecord<"GenerateAiTemplateInput">;
-using OccasionRunQuery = json::UntabledRecord<"OccasionRunQuery">;
 using SaveAiProviderSettingsInput = json::UntabledRecord<"SaveAiProviderSettingsInput", json::kHoldsSecret>;
 using StartRetentionInput = json::UntabledRecord<"StartRetentionInput">;
 using SubmitMetaTemplateInput = json::UntabledRecord<"SubmitMetaTemplateInput">;
 using SyncMetaTemplatesInput = json::UntabledRecord<"SyncMetaTemplatesInput">;
-using TestOccasionInput = json::UntabledRecord<"TestOccasionInput">;
 
 }  // namespace lumapost

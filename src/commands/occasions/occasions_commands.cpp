@@ -7,9 +7,11 @@
 #include "application/occasions/occasion_rules.h"
 #include "application/occasions/occasion_preview.h"
 #include "application/occasions/occasion_skips.h"
+#include "application/occasions/occasion_test_send.h"
 #include "application/occasions/rule_actions.h"
 #include "application/occasions/rule_listing.h"
 #include "application/occasions/rule_save.h"
+#include "application/occasions/run_history.h"
 #include "commands/common/command_groups.h"
 #include "commands/common/state_access.h"
 #include "commands/common/untabled_records.h"
@@ -46,8 +48,17 @@ Result<occasions::UpcomingOccasionPage> list_upcoming_occasions(const CommandEnv
   return with_db(env, [&](db::Connection& db) { return occasions::query_upcoming_occasions(db, *env.clock, query); });
 }
 
+// The new test campaign's id. Takes the state: the campaign's save and finalisation lock for themselves.
+Result<std::string> test_occasion(const CommandEnv& env, const TestOccasionInput& input) {
+  return with_state(env, [&](AppState& state) { return occasions::send_occasion_test(state, input); });
+}
+
 Status skip_occasion(const CommandEnv& env, const SkipOccasionInput& input) {
   return with_db(env, [&](db::Connection& db) { return occasions::insert_occasion_skip(db, *env.clock, input); });
+}
+
+Result<occasions::OccasionRunPage> list_occasion_runs(const CommandEnv& env, const OccasionRunQuery& query) {
+  return with_db(env, [&](db::Connection& db) { return occasions::query_occasion_runs(db, *env.clock, query); });
 }
 
 const CommandBinding kBindings[] = {
@@ -56,9 +67,9 @@ const CommandBinding kBindings[] = {
     bind<&save_occasion>("save_occasion"),
     bind<&control_occasion>("control_occasion"),
     bind<&preview_occasion>("preview_occasion"),
-    unbuilt<TestOccasionInput>("test_occasion"),
+    bind<&test_occasion>("test_occasion"),
     bind<&list_upcoming_occasions>("list_upcoming_occasions"),
-    unbuilt<OccasionRunQuery>("list_occasion_runs"),
+    bind<&list_occasion_runs>("list_occasion_runs"),
     bind<&skip_occasion>("skip_occasion"),
 };
 

@@ -122,4 +122,28 @@ void write_json(json::JsonWriter& w, const UpcomingOccasionPage& page) {
   w.key("total").value(page.total).key("page").value(page.page).key("pageSize").value(page.page_size).end_object();
 }
 
+void write_json(json::JsonWriter& w, const OccasionRun& run) {
+  w.begin_object()
+      .key("id").value(run.id)
+      .key("ruleId").value(run.rule_id)
+      .key("ruleName").value(run.rule_name)
+      .key("localRunDate").value(run.local_run_date)
+      .key("scheduledAt").value(run.scheduled_at)
+      .key("status").value(run.status)
+      .key("dueCount").value(run.due_count)
+      .key("queuedCount").value(run.queued_count)
+      .key("skippedCount").value(run.skipped_count)
+      .key("accepted").value(run.accepted)
+      .key("failed").value(run.failed)
+      .key("errorCode").value(run.error_code)
+      .key("completedAt").value(run.completed_at)
+      .end_object();
+}
+
+void write_json(json::JsonWriter& w, const OccasionRunPage& page) {
+  w.begin_object().key("data");
+  lumapost::write_json(w, page.data);
+  w.key("total").value(page.total).key("page").value(page.page).key("pageSize").value(page.page_size).end_object();
+}
+
 }  // namespace lumapost::occasions

@@ -19,9 +19,11 @@
 #include "application/occasions/candidates.h"
 #include "application/occasions/occasion_preview.h"
 #include "application/occasions/occasion_skips.h"
+#include "application/occasions/occasion_test_send.h"
 #include "application/occasions/records.h"
 #include "application/occasions/rule_actions.h"
 #include "application/occasions/rule_listing.h"
+#include "application/occasions/run_history.h"
 #include "commands/common/record_table.h"
 #include "commands/common/result_writer.h"
 
@@ -84,6 +86,13 @@ LP_RECORD_TABLE(SkipOccasionInput, false, field<&SkipOccasionInput::rule_id>("ru
                 field<&SkipOccasionInput::contact_id>("contactId"),
                 field<&SkipOccasionInput::occurrence_key>("occurrenceKey"))
 
+LP_RECORD_TABLE(OccasionRunQuery, false, field<&OccasionRunQuery::rule_id>("ruleId"),
+                field<&OccasionRunQuery::account_id>("accountId"), field<&OccasionRunQuery::page>("page"),
+                field<&OccasionRunQuery::page_size>("pageSize"))
+
+LP_RECORD_TABLE(TestOccasionInput, false, field<&TestOccasionInput::draft>("draft"),
+                field<&TestOccasionInput::contact_id>("contactId"), field<&TestOccasionInput::confirmed>("confirmed"))
+
 LP_RECORD_TABLE(OccasionActionInput, false, field<&OccasionActionInput::id>("id"),
                 field<&OccasionActionInput::action>("action"),
                 field<&OccasionActionInput::confirmed>("confirmed", kDefaulted))
@@ -97,6 +106,8 @@ void write_json(json::JsonWriter& w, const OccasionRulePage& page);
 void write_json(json::JsonWriter& w, const UpcomingOccasion& occasion);
 void write_json(json::JsonWriter& w, const OccasionPreview& preview);
 void write_json(json::JsonWriter& w, const UpcomingOccasionPage& page);
+void write_json(json::JsonWriter& w, const OccasionRun& run);
+void write_json(json::JsonWriter& w, const OccasionRunPage& page);
 
 }  // namespace lumapost::occasions
 
@@ -107,7 +118,9 @@ using occasions::OccasionIdInput;
 using occasions::OccasionPreviewInput;
 using occasions::OccasionUpcomingQuery;
 using occasions::SkipOccasionInput;
+using occasions::TestOccasionInput;
 using occasions::OccasionQuery;
+using occasions::OccasionRunQuery;
 using occasions::SaveOccasionInput;
 
 }  // namespace lumapost

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/invoke.h"
+#include "fakes/scripted_transport.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
 
@@ -243,6 +244,36 @@ TEST_F(OccasionRuleCommands, PreviewUpcomingAndSkipAnswerTheirShapes) {
       call("skip_occasion", R"({"input":["rule-404","contact-1","2026:05-10"]})");
   EXPECT_EQ(unknown.kind, Kind::kCommandError);
   EXPECT_EQ(ordered_json::parse(unknown.json)["code"], "DATABASE_ERROR");
+}
+
+TEST_F(OccasionRuleCommands, TestOccasionAnswersTheNewCampaignsId) {
+  auto transport = std::make_shared<testing::ScriptedTransport>();
+  transport->caps = {true, true, true, true, false, false, false, false, false};
+  t_.state->transports.emplace("meta_cloud", transport);
+  t_.exec(testing::seed_contact_sql("contact-1") +
+          "UPDATE contacts SET consent_state = 'opted_in' WHERE id = 'contact-1';"
+          "UPDATE message_templates SET name = 'birthday_wishes';"
+          "INSERT INTO contact_identifiers (id, contact_id, identifier_type, raw_value, normalized_value, is_primary, "
+          "created_at) VALUES ('p-1', 'contact-1', 'phone', '+60123456789', '+60123456789', 1, 1);");
+  const std::string draft = R"({)" + std::string(kRequired) + R"(,"status":"draft"})";
+  // Unconfirmed comes first, even for a draft that is not valid.
+  EXPECT_EQ(call("test_occasion", R"({"input":{"draft":{"accountId":"","name":"","description":"",)"
+                                  R"("occasionType":"x","dateFieldKey":"","defaultTemplateId":"",)"
+                                  R"("matchPreferredLanguage":true,"status":"x"},"contactId":"contact-1",)"
+                                  R"("confirmed":false}})")
+                .json,
+            validation_reply("test send confirmation is required"));
+  const InvokeReply missing = call("test_occasion", R"({"input":{"draft":)" + draft + R"(,"contactId":"contact-1"}})");
+  EXPECT_EQ(missing.json, R"("invalid args `input` for command `test_occasion`: missing field `confirmed`")");
+
+  const InvokeReply sent =
+      call("test_occasion", R"({"input":[)" + draft + R"(,"contact-1",true]})");
+  ASSERT_EQ(sent.kind, Kind::kResult) << sent.json;
+  const std::string id = ordered_json::parse(sent.json);
+  const auto listed = ordered_json::parse(call("list_campaigns", R"({"query":{"page":1,"pageSize":10}})").json);
+  ASSERT_EQ(listed["data"].size(), 1u) << listed.dump();
+  EXPECT_EQ(listed["data"][0]["id"], id);
+  EXPECT_EQ(listed["data"][0]["name"], "Birthdays · Test");
 }
 
 }  // namespace

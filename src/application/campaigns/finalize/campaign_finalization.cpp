@@ -74,7 +74,7 @@ Result<std::optional<std::string>> job_to_reuse(AppState& state, const std::stri
 }
 
 std::string blocked_detail(const std::vector<std::string>& reasons) {
-  std::string detail = "campaign safety checks blocked finalization: ";
+  std::string detail(kFinalizationBlockedPrefix);
   for (std::size_t i = 0; i < reasons.size(); ++i) {
     if (i > 0) detail += ',';
     detail += reasons[i];

@@ -26,6 +26,8 @@
 // called under it). REQUIRES: the calling thread does not hold it.
 #pragma once
 
+#include <string_view>
+
 #include "application/campaigns/campaign_summary.h"
 #include "application/campaigns/drafts/draft_records.h"
 #include "domain/app_error.h"
@@ -38,6 +40,10 @@ namespace lumapost::campaigns {
 
 // The largest distance into the past a due time may lie, in ms.
 inline constexpr std::int64_t kDueTimeGraceMs = 60'000;
+
+// The start of the CONFLICT detail when the audience's block reasons refuse the campaign; the
+// reasons follow, joined by ",".
+inline constexpr std::string_view kFinalizationBlockedPrefix = "campaign safety checks blocked finalization: ";
 
 [[nodiscard]] Result<CampaignSummary> finalize_campaign_snapshot(AppState& state, FinalizeCampaignInput input);
 
