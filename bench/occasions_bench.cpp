@@ -2,7 +2,8 @@
 // rules (four on the birthday, three on the creation date, three on a custom date) and 100,000
 // active contacts, each with a phone and every date spread over the year, so each rule finds about
 // 274 contacts a day. Targets on 2 cores: <= 1 s for 30 days (the page loads it every time it
-// opens), <= 2 s for 90. Printed with each: the occurrences listed and peak memory.
+// opens), <= 2 s for 90. Printed with each: the occurrences listed and peak memory. Each rule's
+// days are read in one candidate query (a query per day scanned the contacts 30 or 90 times).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
