@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,19 @@ std::string feb29_alternative(const LocalDate& event_date, const std::string& fe
 // or "custom:<id>" fails to prepare (DATABASE_ERROR); database failures by their kind.
 [[nodiscard]] Result<std::vector<UpcomingOccasion>> find_occasion_candidates(
     db::Connection& db, const SaveOccasionInput& rule, const LocalDate& run_date, std::int64_t send_at,
+    const std::optional<std::string>& rule_id);
+
+// One day of a walk over several: its local run date and send instant.
+struct OccasionDayRequest {
+  LocalDate run_date;
+  std::int64_t send_at = 0;
+};
+
+// find_occasion_candidates for each of `days` (answers in the same order), reading the contacts
+// of every day in one query: each day's records are the ones find_occasion_candidates gives for
+// it alone, in the same order. Same errors.
+[[nodiscard]] Result<std::vector<std::vector<UpcomingOccasion>>> find_occasion_candidates_by_day(
+    db::Connection& db, const SaveOccasionInput& rule, std::span<const OccasionDayRequest> days,
     const std::optional<std::string>& rule_id);
 
 }  // namespace lumapost::occasions

@@ -30,21 +30,23 @@ std::optional<LocalDate> read_bound(const std::optional<std::string>& text) {
   return LocalDate{year, month, day};
 }
 
-// Appends day `index`'s occurrences of `rule` to `out`; a day passed over appends none.
-Status walk_day(db::Connection& db, const SaveOccasionInput& rule, std::int64_t now, std::int64_t index,
-                const std::optional<std::string>& rule_id, std::vector<UpcomingOccasion>& out) {
+// Day `index` of `rule`'s walk from `now`, or none when it is passed over.
+Result<std::optional<OccasionDayRequest>> walk_day(const SaveOccasionInput& rule, std::int64_t now,
+                                                   std::int64_t index) {
   auto send_at = occasion_send_at(rule.schedule, now, index);
   if (!send_at.has_value()) {
-    if (send_at.error().kind() == ErrorKind::kValidation && send_at.error().detail() == kSendTimeMissing) return {};
+    if (send_at.error().kind() == ErrorKind::kValidation && send_at.error().detail() == kSendTimeMissing) {
+      return std::optional<OccasionDayRequest>{};
+    }
     return fail(send_at.error());
   }
   LP_TRY(const LocalDate run_date, local_date_in_zone(*send_at, rule.schedule.time_zone));
   const auto starts_on = read_bound(rule.schedule.starts_on);
   const auto ends_on = read_bound(rule.schedule.ends_on);
-  if ((starts_on && run_date < *starts_on) || (ends_on && run_date > *ends_on)) return {};
-  LP_TRY(std::vector<UpcomingOccasion> day, find_occasion_candidates(db, rule, run_date, *send_at, rule_id));
-  std::ranges::move(day, std::back_inserter(out));
-  return {};
+  if ((starts_on && run_date < *starts_on) || (ends_on && run_date > *ends_on)) {
+    return std::optional<OccasionDayRequest>{};
+  }
+  return std::optional<OccasionDayRequest>{OccasionDayRequest{run_date, *send_at}};
 }
 
 }  // namespace
@@ -59,7 +61,11 @@ Result<OccasionPreview> preview_occasion_rule(db::Connection& db, const Clock& c
   const std::int64_t now = clock.now_ms();
   OccasionPreview preview;
   for (std::int64_t i = 0; i < input.days && preview.occurrences.size() < kPreviewEnough; ++i) {
-    LP_TRY_STATUS(walk_day(db, input.draft, now, i, std::nullopt, preview.occurrences));
+    LP_TRY(const std::optional<OccasionDayRequest> day, walk_day(input.draft, now, i));
+    if (!day.has_value()) continue;
+    LP_TRY(std::vector<UpcomingOccasion> found,
+           find_occasion_candidates(db, input.draft, day->run_date, day->send_at, std::nullopt));
+    std::ranges::move(found, std::back_inserter(preview.occurrences));
   }
   for (const auto& occurrence : preview.occurrences) {
     if (occurrence.status == "eligible") {
@@ -91,12 +97,17 @@ Result<UpcomingOccasionPage> query_upcoming_occasions(db::Connection& db, const 
   std::vector<UpcomingOccasion> kept;
   for (const auto& stored : rules.data) {
     LP_TRY(const SaveOccasionInput rule, load_occasion_rule(db, stored.id));
-    std::vector<UpcomingOccasion> occurrences;
+    // Every day of the rule in one candidate query: each day alone would scan the contacts again.
+    std::vector<OccasionDayRequest> days;
     for (std::int64_t i = 0; i < query.days; ++i) {
-      LP_TRY_STATUS(walk_day(db, rule, now, i, stored.id, occurrences));
+      LP_TRY(const std::optional<OccasionDayRequest> day, walk_day(rule, now, i));
+      if (day.has_value()) days.push_back(*day);
     }
-    std::ranges::copy_if(occurrences, std::back_inserter(kept),
-                         [](const UpcomingOccasion& o) { return o.status == "eligible"; });
+    LP_TRY(const auto by_day, find_occasion_candidates_by_day(db, rule, days, stored.id));
+    for (const auto& occurrences : by_day) {
+      std::ranges::copy_if(occurrences, std::back_inserter(kept),
+                           [](const UpcomingOccasion& o) { return o.status == "eligible"; });
+    }
   }
   std::ranges::stable_sort(kept, {}, &UpcomingOccasion::send_at);
 

@@ -194,5 +194,37 @@ TEST_F(FindOccasionCandidates, RefusesAnUnusableTemplateAndAnUnknownDateKey) {
               IsError(ErrorKind::kConflict, "choose an approved Meta template for this account"));
 }
 
+// The upcoming list reads a rule's days in one query; each day must get what it gets alone.
+TEST_F(FindOccasionCandidates, ManyDaysAtOnceGiveEachDayItsOwnRecordsInOrder) {
+  exec(lumapost::testing::seed_occasion_rule_sql("rule-1"));
+  for (const char* id : {"z-27", "a-28", "m-29", "b-01", "y-28"}) {
+    const std::string suffix = std::string(id).substr(2);
+    const std::string day = suffix == "01" ? "03-01" : "02-" + suffix;
+    contact(id, "birthday = '1992-" + day + "', consent_state = 'opted_in'");
+  }
+  exec("INSERT INTO occasion_skips (id, rule_id, contact_id, occurrence_key, created_at) VALUES "
+       "('s1', 'rule-1', 'm-29', '2027:02-28', 1);");
+  SaveOccasionInput rule = testing::valid_draft();
+  rule.schedule.offset_days = 1;  // event dates 26 February to 1 March 2027, a common year
+  const std::vector<OccasionDayRequest> days{
+      {{2027, 2, 27}, 10}, {{2027, 2, 28}, 20}, {{2027, 3, 1}, 30}, {{2027, 3, 2}, 40}};
+  auto by_day = find_occasion_candidates_by_day(*db_, rule, days, std::string("rule-1"));
+  ASSERT_THAT(by_day, IsOk());
+  ASSERT_EQ(by_day->size(), days.size());
+  std::size_t records = 0;
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto alone = find_occasion_candidates(*db_, rule, days[i].run_date, days[i].send_at, std::string("rule-1"));
+    ASSERT_THAT(alone, IsOk());
+    EXPECT_EQ((*by_day)[i], *alone);
+    records += alone->size();
+  }
+  EXPECT_EQ(records, 5u);  // the 29 February contact once, on 28 February, and skipped there
+  EXPECT_EQ((*by_day)[2].size(), 3u);
+  const auto skipped = std::ranges::find((*by_day)[2], std::string("m-29"), &UpcomingOccasion::contact_id);
+  ASSERT_NE(skipped, (*by_day)[2].end());
+  EXPECT_EQ(skipped->exclusion_reason, "manually_skipped");
+}
+
 }  // namespace
 }  // namespace lumapost::occasions
