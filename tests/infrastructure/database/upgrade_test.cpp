@@ -8,9 +8,11 @@
 #include "infrastructure/database/db_test_support.h"
 #include "infrastructure/database/migrations.h"
 #include "support/expected_matchers.h"
+#include "support/schema_version.h"
 
 namespace lumapost {
 namespace {
+using testing::current_schema_version;
 
 using testing::IsOk;
 using testing::one;
@@ -98,7 +100,8 @@ TEST(UpgradeFromVersion19, LaterMigrationsCarryTheOldRowsForward) {
   auto opened = upgrade(folder, 19, kRowsAtVersion19);
   ASSERT_THAT(opened, IsOk());
   auto c = (*opened)->lock();
-  EXPECT_EQ(one(*c, "SELECT count(*) || ':' || max(version) FROM schema_migrations"), "44:45");
+  EXPECT_EQ(one(*c, "SELECT count(*) || ':' || max(version) FROM schema_migrations"),
+            std::to_string(db::built_in_migrations().size()) + ":" + std::to_string(current_schema_version()));
 
   // 31 empties the keywords of the consent settings.
   EXPECT_EQ(one(*c, "SELECT opt_out_keywords_json FROM consent_settings"), "[]");
