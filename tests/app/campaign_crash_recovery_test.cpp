@@ -265,7 +265,11 @@ class CampaignCrashRecovery : public ::testing::Test {
 // (Sized for the debug build on a loaded machine, where a send takes tens of milliseconds.)
 constexpr int kRowRecipients = 400;
 
-TEST_F(CampaignCrashRecovery, KilledWhileTheFakeHoldsASendTheHeldRecipientIsLeftAmbiguous) {
+// The longer cases are suites of their own, so that ctest runs them side by side.
+class CampaignHeldSendKill : public CampaignCrashRecovery {};
+class CampaignRandomKills : public CampaignCrashRecovery {};
+
+TEST_F(CampaignHeldSendKill, KilledWhileTheFakeHoldsASendTheHeldRecipientIsLeftAmbiguous) {
   seed_contacts(kRowRecipients);
   {
     Headless app(dir_, "");
@@ -337,7 +341,7 @@ TEST_F(CampaignCrashRecovery, ACrashInRunCompletionCompletesOnceAfterTheRestart)
 // Kills at seeded random points of one campaign, a start after each. A kill spends one of the
 // job's attempts; when recovery fails the job for good, the campaign is failed with it and a retry
 // of the job resumes it. Eight kills fail the job for good twice (after the 5th and the 8th).
-TEST_F(CampaignCrashRecovery, RandomKillsOfALargerCampaignSendNothingTwice) {
+TEST_F(CampaignRandomKills, RandomKillsOfALargerCampaignSendNothingTwice) {
   constexpr int kRecipients = 1'000;
   constexpr std::size_t kKills = 8;
   const unsigned seed = std::random_device{}();
