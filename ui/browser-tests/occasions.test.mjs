@@ -83,7 +83,8 @@ test('the editor sends a test to one contact as a campaign of its own', async ()
     .getByRole('button', { name: new RegExp(`^5\\. ${await en('occasions.step.preview')}$`) })
     .click();
   const sendTest = await inDialog('occasions.sendTest');
-  await assert.rejects(() => sendTest.click({ trial: true, timeout: 500 }));
+  // No contact chosen yet: nothing to send to.
+  assert.equal(await sendTest.isDisabled(), true);
   await dialog().getByLabel(await en('occasions.testContact')).selectOption({ label: 'Aisyah Tanaaaa · +60120000000' });
 
   const tested = page.waitForResponse('**/invoke/test_occasion');
