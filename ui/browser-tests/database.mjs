@@ -67,7 +67,7 @@ INSERT INTO campaigns (id, workspace_id, account_id, name, status, delivery_mode
 VALUES ('${id}', 'local', '${accountId}', '${name}', '${status}', 'meta_template', 'summer_offer', 'en_US',
         ${status === 'draft' ? 'NULL' : updatedAt}, ${updatedAt}, ${updatedAt});
 INSERT INTO campaign_recipient_sources (id, campaign_id, source_type, source_definition_json, created_at)
-VALUES ('${id}-source', '${id}', 'tag', '{}', ${updatedAt});
+VALUES ('${id}-source', '${id}', 'tag', '{"sourceType":"tag"}', ${updatedAt});
 ${recipients
   .map(
     ([rid, display, phone, rstatus, attempts, code]) =>

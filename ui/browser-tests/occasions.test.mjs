@@ -1,9 +1,10 @@
 // The occasions page against the real back end on a fixed day (1 March 2026): a birthday rule is
-// created through the five steps, previewed and activated; its upcoming send is skipped; the row
-// menu pauses and resumes it, and the delete asks first.
+// created through the five steps, previewed and activated; its upcoming send is skipped; the
+// editor sends a test as a campaign; the row menu pauses and resumes it, and the delete asks
+// first; a run written into the database shows in the history with its campaign's figures.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { seedContactsSql, sql } from './database.mjs';
+import { seedCampaignSql, seedContactsSql, sql } from './database.mjs';
 import { openPage, startApp, text } from './harness.mjs';
 
 const AISYAH = '00000000-0000-7000-8000-000000000000';
@@ -70,6 +71,39 @@ test('a rule is created through the five steps, activated after its preview, and
   await page.getByText(await en('occasions.noUpcoming')).waitFor();
 });
 
+test('the editor sends a test to one contact as a campaign of its own', async () => {
+  const { page } = app;
+  await page.getByRole('tab', { name: await en('occasions.tab.automations') }).click();
+  await page.getByRole('row').filter({ hasText: 'Birthday wishes' })
+    .getByRole('button', { name: `${await en('common.actions')}: Birthday wishes` })
+    .click();
+  await page.getByRole('menuitem', { name: await en('common.edit') }).click();
+  await dialog().getByRole('textbox', { name: await en('occasions.name') }).waitFor();
+  await dialog().getByRole('navigation', { name: await en('occasions.editor.steps') })
+    .getByRole('button', { name: new RegExp(`^5\\. ${await en('occasions.step.preview')}$`) })
+    .click();
+  const sendTest = await inDialog('occasions.sendTest');
+  // No contact chosen yet: nothing to send to.
+  assert.equal(await sendTest.isDisabled(), true);
+  await dialog().getByLabel(await en('occasions.testContact')).selectOption({ label: 'Aisyah Tanaaaa · +60120000000' });
+
+  const tested = page.waitForResponse('**/invoke/test_occasion');
+  await sendTest.click();
+  const answer = await tested;
+  assert.equal(answer.ok(), true);
+  const campaignId = await answer.json();
+  assert.equal(typeof campaignId, 'string');
+  await dialog().getByRole('status').filter({ hasText: await en('occasions.testQueued') }).waitFor();
+  assert.equal(
+    await sql(app.server, `SELECT name || '|' || account_id FROM campaigns WHERE id = '${campaignId}';
+SELECT group_concat(contact_id) FROM campaign_recipients WHERE campaign_id = '${campaignId}';
+SELECT count(*) FROM occasion_runs;`),
+    `Birthday wishes · Test|acct-a\n${AISYAH}\n0\n`,
+  );
+  await dialog().getByRole('button', { name: await en('common.close') }).click();
+  await dialog().waitFor({ state: 'detached' });
+});
+
 test('the row menu pauses and resumes the rule, and a delete happens only after the confirmation', async () => {
   const { page } = app;
   await page.getByRole('tab', { name: await en('occasions.tab.automations') }).click();
@@ -104,4 +138,49 @@ test('the row menu pauses and resumes the rule, and a delete happens only after 
   page.off('request', on);
   assert.deepEqual(requests, [{ input: { id: requests[0].input.id, action: 'delete', confirmed: true } }]);
   await page.getByText(await en('occasions.empty')).waitFor();
+});
+
+test('the history lists a run with its campaign\u2019s figures, closed once the campaign is', async () => {
+  const { page } = app;
+  // A queued run whose one campaign has completed: the listing closes it.
+  await sql(
+    app.server,
+    `INSERT INTO occasion_rules (id, workspace_id, account_id, name, occasion_type, date_field_key, default_template_id,
+                            status, created_at, updated_at)
+VALUES ('rule-h', 'local', 'acct-a', 'Anniversary notes', 'anniversary', 'anniversary', 'tpl-a', 'paused', 1, 1);
+INSERT INTO occasion_runs (id, rule_id, local_run_date, scheduled_at, status, due_count, queued_count, skipped_count,
+                           created_at, updated_at)
+VALUES ('run-h', 'rule-h', '2026-02-28', ${MARCH_1_2026 - 86_400_000}, 'queued', 4, 3, 1, 1, 1);
+${seedCampaignSql({
+  id: 'cmp-h',
+  accountId: 'acct-a',
+  name: 'Anniversary notes · en',
+  status: 'completed',
+  updatedAt: MARCH_1_2026 - 3_600_000,
+  recipients: [
+    ['rh-1', 'Aisyah Tanaaaa', '+60120000000', 'acknowledged', 1, null],
+    ['rh-2', 'Budi Tanaaab', '+60120000001', 'failed', 2, 'META_REQUEST_REJECTED'],
+    ['rh-3', 'Cahya Tan', '+60120000002', 'acknowledged', 1, null],
+  ],
+})}
+INSERT INTO occasion_run_campaigns (id, run_id, campaign_id, template_id, language_code, recipient_count, draft_json,
+                                    status, created_at, updated_at)
+VALUES ('link-h', 'run-h', 'cmp-h', 'tpl-a', 'en', 3, '{}', 'queued', 1, 1);`,
+  );
+  // Leaving the page and coming back loads it again.
+  await openPage(page, 'nav.dashboard');
+  await openPage(page, 'nav.occasions');
+  await page.getByRole('tab', { name: await en('occasions.tab.history') }).click();
+  const history = page.getByRole('tabpanel', { name: await en('occasions.tab.history') });
+  const row = history.getByRole('row').filter({ hasText: 'Anniversary notes' });
+  await row.waitFor();
+  const cells = await row.getByRole('cell').allInnerTexts();
+  assert.equal(cells.length, 6);
+  assert.notEqual(cells[1].trim(), '');
+  assert.deepEqual(
+    [cells[0], ...cells.slice(2)].map((cell) => cell.trim()),
+    ['Anniversary notes', '3', '2', '1', await en('occasions.runStatus.completed')],
+  );
+  assert.equal(await sql(app.server, "SELECT status FROM occasion_runs WHERE id = 'run-h';"), 'completed\n');
+  assert.equal(await history.getByText(await en('occasions.noHistory')).count(), 0);
 });
