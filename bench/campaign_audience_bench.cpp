@@ -83,8 +83,9 @@ campaigns::CampaignSourceInput half_source() {
 }
 
 void BM_ResolveTaggedHalf(benchmark::State& state) {
+  lumapost::AppState& seeded = app();  // seeded before the clock starts
   for (auto _ : state) {
-    auto rows = campaigns::resolve_campaign_audience(app(), "account-1", half_source());
+    auto rows = campaigns::resolve_campaign_audience(seeded, "account-1", half_source());
     if (!rows || rows->size() != 50'000) {
       state.SkipWithError("resolution failed or miscounted");
       return;
@@ -95,6 +96,7 @@ void BM_ResolveTaggedHalf(benchmark::State& state) {
 }
 
 void BM_PreviewCampaignCommand(benchmark::State& state) {
+  app();  // seeded before the clock starts
   double resolve_ms = 0;
   double whole_ms = 0;
   std::size_t reply_bytes = 0;
