@@ -303,9 +303,16 @@ TEST_F(CampaignSendRunner, AnAccountNotConnectedPausesBeforeAnyRecipientIsTouche
   EXPECT_EQ(guard_events(), R"({"code":"CAMPAIGN_CONNECTION_LOST"})");
 }
 
+// Turns "c1" into a template campaign with the stored configuration `config`: the column only
+// demands valid JSON, so a configuration can be stored that does not read.
+std::string template_campaign_with(const std::string& config) {
+  return "UPDATE campaigns SET delivery_mode = 'meta_template', meta_template_name = 'spring_sale', "
+         "meta_template_language = 'en_US', meta_template_config_json = '" + config + "'";
+}
+
 struct StartFailureCase : NamedCase<StartFailureCase> {
   const char* payload;
-  const char* setup_sql;  // may be empty
+  std::string setup_sql;  // may be empty
   bool with_transport;
   const char* code;
   bool retryable;
@@ -318,7 +325,7 @@ TEST_P(CampaignSendStartFailure, FailsWithItsCodeAndSendsNothing) {
   const StartFailureCase& c = GetParam();
   add_campaign();
   add_recipient("r1", "k1");
-  if (*c.setup_sql != '\0') exec(c.setup_sql);
+  if (!c.setup_sql.empty()) exec(c.setup_sql);
   if (!c.with_transport) state_.transports.clear();
 
   const JobOutcome outcome = run(c.payload);
@@ -328,6 +335,7 @@ TEST_P(CampaignSendStartFailure, FailsWithItsCodeAndSendsNothing) {
   EXPECT_EQ(outcome.failure.retryable, c.retryable);
   EXPECT_FALSE(outcome.failure.detail.empty());
   EXPECT_TRUE(transport_->sent.empty());
+  EXPECT_EQ(recipient("r1"), "pending|-|0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -337,7 +345,16 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailureCase{"NoCampaignId", R"({"id":"c1"})", "", true, "INVALID_JOB_PAYLOAD", false},
         StartFailureCase{"CampaignIdNotText", R"({"campaignId":7})", "", true, "INVALID_JOB_PAYLOAD", false},
         StartFailureCase{"CampaignGone", R"({"campaignId":"c9"})", "", true, "CAMPAIGN_NOT_FOUND", false},
-        StartFailureCase{"NoTransport", R"({"campaignId":"c1"})", "", false, "TRANSPORT_UNAVAILABLE", true}),
+        StartFailureCase{"NoTransport", R"({"campaignId":"c1"})", "", false, "TRANSPORT_UNAVAILABLE", true},
+        StartFailureCase{"TemplateConfigMemberOfWrongKind", R"({"campaignId":"c1"})",
+                         template_campaign_with(R"({"footer":false})"), true,
+                         "META_TEMPLATE_CONFIGURATION_INVALID", false},
+        StartFailureCase{"TemplateConfigDuplicateMember", R"({"campaignId":"c1"})",
+                         template_campaign_with(R"({"footer":"a","footer":"b"})"), true,
+                         "META_TEMPLATE_CONFIGURATION_INVALID", false},
+        StartFailureCase{"TemplateConfigArrayTooLong", R"({"campaignId":"c1"})",
+                         template_campaign_with(R"(["named",[],[],"",[],"extra"])"), true,
+                         "META_TEMPLATE_CONFIGURATION_INVALID", false}),
     CaseName());
 
 TEST_F(CampaignSendRunner, UnpreparableTemplateParametersFailTheRecipientAndTheJobForGood) {
