@@ -2,7 +2,6 @@
 // variant report while one is open.
 import { useState } from 'react';
 import { CampaignList } from './list/CampaignList';
-import type { CampaignVariantReport } from './variant-report/types';
 import { VariantReportPanel } from './variant-report/VariantReportPanel';
 import { CampaignWizard } from './wizard/CampaignWizard';
 import type { CampaignSummary, WizardOpening } from './wizard/types';
@@ -30,7 +29,7 @@ export function CampaignsPage() {
           reloadKey={reloadKey}
           lastSaved={lastSaved}
           onOpenWizard={(opening) => setWizard(opening ?? {})}
-          renderVariantReport={(report, close) => <VariantReportPanel report={report as CampaignVariantReport} onBack={close} />}
+          renderVariantReport={(report, close) => <VariantReportPanel report={report} onBack={close} />}
         />
       </div>
     </>

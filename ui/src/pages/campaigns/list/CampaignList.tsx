@@ -18,7 +18,8 @@ import { cloneCampaign } from './api/clone-campaign';
 import { controlCampaign } from './api/control-campaign';
 import { deleteCampaign } from './api/delete-campaign';
 import { getCampaignDraft } from './api/get-campaign-draft';
-import { getCampaignVariantReport } from './api/get-campaign-variant-report';
+import { getCampaignVariantReport } from '../variant-report/api';
+import type { CampaignVariantReport } from '../variant-report/types';
 import { ConfirmCampaignDialog } from './components/ConfirmCampaignDialog';
 import { CampaignRow } from './components/CampaignRow';
 import { useCampaignRows } from './hooks/use-campaign-rows';
@@ -32,10 +33,10 @@ export interface CampaignListProps {
   /** Opens the wizard empty, on a draft to edit or on a clone's draft. */
   onOpenWizard: (opening?: WizardOpening) => void;
   /** Shows a loaded variant report; the panel offers the way back through `onClose`. */
-  renderVariantReport?: (report: unknown, onClose: () => void) => ReactNode;
+  renderVariantReport?: (report: CampaignVariantReport, onClose: () => void) => ReactNode;
 }
 
-type SubView = { kind: 'report'; report: CampaignReportDetail } | { kind: 'variants'; report: unknown } | null;
+type SubView = { kind: 'report'; report: CampaignReportDetail } | { kind: 'variants'; report: CampaignVariantReport } | null;
 
 export function CampaignList({ reloadKey, lastSaved, onOpenWizard, renderVariantReport }: CampaignListProps) {
   const { snapshot } = useApp();

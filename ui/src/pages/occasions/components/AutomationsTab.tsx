@@ -2,6 +2,7 @@
 // each rule's menu. An empty list offers the create button instead of an empty table.
 import { ActionIcon, Button, Card, Group, Menu, NativeSelect, SimpleGrid, Stack, Table, Text, TextInput, VisuallyHidden } from '@mantine/core';
 import { IconDots, IconPlus, IconSearch } from '@tabler/icons-react';
+import { EmptyState } from '@/components/EmptyState';
 import { StatusPill } from '@/components/StatusPill';
 import { interpolate } from '@/i18n/format';
 import { metaLanguageName } from '@/lib/meta-template/model';
@@ -94,15 +95,15 @@ export function AutomationsTab(props: AutomationsTabProps) {
         />
       </Group>
       {!props.loading && (rules?.length ?? 0) === 0 ? (
-        <Card withBorder padding="xl">
-          <Stack align="center" gap="xs">
-            <Text fw={700}>{t('occasions.empty')}</Text>
-            <Text size="sm">{t('occasions.emptyHelp')}</Text>
+        <EmptyState
+          title={t('occasions.empty')}
+          detail={t('occasions.emptyHelp')}
+          action={
             <Button leftSection={<IconPlus size={16} aria-hidden />} disabled={!props.canCreate} onClick={props.onCreate}>
               {t('occasions.create')}
             </Button>
-          </Stack>
-        </Card>
+          }
+        />
       ) : (
         <Table.ScrollContainer minWidth={760}>
           <Table verticalSpacing="sm">

@@ -1,5 +1,6 @@
 // The runs of the active account's rules, newest as the back end orders them.
-import { Card, Stack, Table, Text, Title } from '@mantine/core';
+import { Stack, Table, Text, Title } from '@mantine/core';
+import { EmptyState } from '@/components/EmptyState';
 import { StatusPill } from '@/components/StatusPill';
 import { usePageText } from '@/lib/use-page-text';
 import type { OccasionRun } from '../types/occasion';
@@ -16,12 +17,7 @@ export function HistoryTab({ runs }: { runs: OccasionRun[] | undefined }) {
         <Text size="sm">{t('occasions.historyHelp')}</Text>
       </div>
       {(runs?.length ?? 0) === 0 ? (
-        <Card withBorder padding="xl">
-          <Stack align="center" gap="xs">
-            <Text fw={700}>{t('occasions.noHistory')}</Text>
-            <Text size="sm">{t('occasions.noHistoryHelp')}</Text>
-          </Stack>
-        </Card>
+        <EmptyState title={t('occasions.noHistory')} detail={t('occasions.noHistoryHelp')} />
       ) : (
         <Table.ScrollContainer minWidth={640}>
           <Table verticalSpacing="sm">

@@ -1,5 +1,6 @@
 // The coming per-contact sends within the chosen range, each with its skip button.
 import { Button, Card, Group, NativeSelect, Stack, Text, Title } from '@mantine/core';
+import { EmptyState } from '@/components/EmptyState';
 import { interpolate } from '@/i18n/format';
 import { usePageText } from '@/lib/use-page-text';
 import type { UpcomingOccasion } from '../types/occasion';
@@ -39,12 +40,7 @@ export function UpcomingTab({ items, range, skipping, onRange, onSkip }: Upcomin
         />
       </Group>
       {(items?.length ?? 0) === 0 ? (
-        <Card withBorder padding="xl">
-          <Stack align="center" gap="xs">
-            <Text fw={700}>{t('occasions.noUpcoming')}</Text>
-            <Text size="sm">{t('occasions.noUpcomingHelp')}</Text>
-          </Stack>
-        </Card>
+        <EmptyState title={t('occasions.noUpcoming')} detail={t('occasions.noUpcomingHelp')} />
       ) : (
         <Stack gap="xs" component="ul" style={{ listStyle: 'none', padding: 0, margin: 0 }}>
           {(items ?? []).map((item) => (
