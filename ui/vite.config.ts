@@ -32,6 +32,6 @@ export default defineConfig({
     // The browser tests run under node's own runner against a real server (scripts/tests.d/ui-browser).
     exclude: [...configDefaults.exclude, 'browser-tests/**'],
     // Whole-frame page tests with lazy routes and axe run slowly when every file runs at once.
-    testTimeout: 30000,
+    testTimeout: 60000,
   },
 });

@@ -35,6 +35,10 @@ const cssVariablesResolver: CSSVariablesResolver = (theme) => {
   };
 };
 
+// Under the unit tests Mantine's test environment turns transitions off: on a busy machine a
+// menu's opening transition, still waiting on its timers, otherwise leaves the menu hidden.
+const MANTINE_ENV = import.meta.env.MODE === 'test' ? 'test' : 'default';
+
 export function App() {
   const frame = useFrameState();
   useStartOnMount(frame.start);
@@ -61,7 +65,7 @@ export function App() {
 
   return (
     <I18nProvider locale={locale} dateFormat={preferences?.dateFormat ?? 'system'}>
-      <MantineProvider theme={mantineTheme} cssVariablesResolver={cssVariablesResolver} forceColorScheme={theme}>
+      <MantineProvider theme={mantineTheme} cssVariablesResolver={cssVariablesResolver} forceColorScheme={theme} env={MANTINE_ENV}>
         <Notifications />
         {body}
       </MantineProvider>

@@ -24,7 +24,7 @@ export function renderPage(Page: ComponentType, route: RouteName, snapshot: Part
     };
     return (
       <I18nProvider locale="en">
-        <MantineProvider>
+        <MantineProvider env="test">
           <AppContextProvider value={app}>
             <QueryProvider>
               <Page />

@@ -9,7 +9,7 @@ import { QueryProvider } from '@/lib/query-client';
 export function renderWithProviders(ui: ReactElement, locale = 'en') {
   return render(
     <I18nProvider locale={locale}>
-      <MantineProvider>
+      <MantineProvider env="test">
         <QueryProvider>{ui}</QueryProvider>
       </MantineProvider>
     </I18nProvider>,

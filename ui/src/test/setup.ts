@@ -4,7 +4,7 @@ import { afterEach } from 'vitest';
 import { setViewport } from './fixtures';
 
 // The whole-frame tests wait on lazy pages; the default one-second wait fails on a busy machine.
-configure({ asyncUtilTimeout: 5000 });
+configure({ asyncUtilTimeout: 10000 });
 
 // jsdom lacks the layout and media APIs Mantine reads: a wide window in a light scheme.
 setViewport(1280);

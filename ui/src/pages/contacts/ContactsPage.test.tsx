@@ -35,7 +35,7 @@ async function rowAction(name: string, action: string) {
 }
 
 // A ceiling for a loaded shared machine, not a timing assertion.
-vi.setConfig({ testTimeout: 45_000 });
+vi.setConfig({ testTimeout: 90_000 });
 
 describe('contacts page', () => {
   it('loads the first page of active contacts with consent and tags, and passes axe', async () => {

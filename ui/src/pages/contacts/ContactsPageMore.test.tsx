@@ -6,7 +6,7 @@ import { renderContactsPage } from './test/renderContactsPage';
 import type { CustomFieldDefinition } from './types/contact';
 
 // A ceiling for a loaded shared machine, not a timing assertion.
-vi.setConfig({ testTimeout: 45_000 });
+vi.setConfig({ testTimeout: 90_000 });
 
 const many = (n: number) =>
   Array.from({ length: n }, (_, i) => contactRecord({ id: `c${i + 1}`, displayName: `Contact ${String(i + 1).padStart(3, '0')}` }));

@@ -69,7 +69,7 @@ export function renderWithApp(ui: ReactElement) {
   };
   return render(
     <I18nProvider locale="en">
-      <MantineProvider>
+      <MantineProvider env="test">
         <AppContextProvider value={app}>
           <QueryProvider>{ui}</QueryProvider>
         </AppContextProvider>

@@ -20,7 +20,7 @@ export function renderContactsPage(locale = 'en') {
   };
   return render(
     <I18nProvider locale={locale}>
-      <MantineProvider>
+      <MantineProvider env="test">
         <AppContextProvider value={app}>
           <QueryProvider>
             <ContactsPage />

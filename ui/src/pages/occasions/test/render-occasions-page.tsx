@@ -30,7 +30,7 @@ export function renderOccasionsPage(over: Partial<BootstrapSnapshot> = twoAccoun
   };
   return render(
     <I18nProvider locale="en">
-      <MantineProvider>
+      <MantineProvider env="test">
         <AppContextProvider value={app}>
           <QueryProvider>
             <OccasionsPage />

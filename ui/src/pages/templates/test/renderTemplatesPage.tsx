@@ -20,7 +20,7 @@ function tree(activeAccountId: string | null) {
   };
   return (
     <I18nProvider locale="en">
-      <MantineProvider>
+      <MantineProvider env="test">
         <AppContextProvider value={app}>
           <QueryProvider>
             <TemplatesPage />
