@@ -5,19 +5,17 @@
 // own, as the worker runs them one after the other with no job in between. Target: <= 1 s per
 // rule on 2 cores. Peak memory (maximum resident set) is printed too.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "application/app_state.h"
 #include "application/occasions/run_preparation.h"
+#include "bench/support/bench_support.h"
 #include "domain/clock.h"
 #include "fakes/scripted_transport.h"
-#include "infrastructure/database/database.h"
 
 namespace {
 
@@ -66,21 +64,13 @@ class TickClock final : public lumapost::Clock {
 
 std::unique_ptr<lumapost::AppState> make_state() {
   static const TickClock clock;
-  auto made = lumapost::open_database(":memory:", clock);
-  if (!made || !(*(*made)->lock()).execute_script(kSeed)) std::abort();
   auto s = std::make_unique<lumapost::AppState>();
-  s->db = std::move(*made);
+  s->db = lumapost::bench::open_seeded_database(kSeed, clock);
   s->clock = std::shared_ptr<const lumapost::Clock>(std::shared_ptr<const lumapost::Clock>{}, &clock);
   auto transport = std::make_shared<lumapost::testing::ScriptedTransport>();
   transport->caps = {true, true, true, true, false, false, false, false, false};
   s->transports.emplace("meta_cloud", transport);
   return s;
-}
-
-double peak_mib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 std::int64_t count(lumapost::AppState& state, const char* sql) {
@@ -100,7 +90,7 @@ void BM_PrepareTenDueRules(benchmark::State& state) {
     for (const std::string id : {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}) {
       const auto start = std::chrono::steady_clock::now();
       const auto prepared = lumapost::occasions::prepare_occasion_run(*app, id, now);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      const double ms = lumapost::bench::elapsed_ms(start);
       if (!prepared) {
         state.SkipWithError(lumapost::format_app_error(prepared.error()).c_str());
         return;
@@ -116,7 +106,7 @@ void BM_PrepareTenDueRules(benchmark::State& state) {
         static_cast<double>(count(*app, "SELECT queued_count FROM occasion_runs WHERE rule_id='r0'"));
     state.counters["recipients"] = static_cast<double>(count(*app, "SELECT count(*) FROM campaign_recipients"));
   }
-  state.counters["peak_MiB"] = peak_mib();
+  state.counters["peak_MiB"] = lumapost::bench::lifetime_peak_mib();
 }
 
 BENCHMARK(BM_PrepareTenDueRules)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,21 +2,19 @@
 // rules (four on the birthday, three on the creation date, three on a custom date) and 100,000
 // active contacts, each with a phone and every date spread over the year, so each rule finds about
 // 274 contacts a day. Targets on 2 cores: <= 1 s for 30 days (the page loads it every time it
-// opens), <= 2 s for 90. Printed with each: the occurrences listed and peak memory. Each rule's
-// days are read in one candidate query (a query per day scanned the contacts 30 or 90 times).
+// opens), <= 2 s for 90. Printed with each: the occurrences listed and peak memory. The rules on
+// one date key share one candidate query for all their days (a query per rule and day scanned the
+// contacts 300 or 900 times), and only the page asked for is built into records.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "application/app_state.h"
+#include "bench/support/bench_support.h"
 #include "commands/invoke.h"
-#include "domain/clock.h"
-#include "infrastructure/database/database.h"
 
 namespace {
 
@@ -52,27 +50,21 @@ ANALYZE;
 )sql";
 
 lumapost::AppState& app() {
-  static std::unique_ptr<lumapost::AppState> state = [] {
-    auto made = lumapost::open_database(":memory:", lumapost::SystemClock::instance());
-    if (!made || !(*(*made)->lock()).execute_script(kSeed)) std::abort();
+  static const std::unique_ptr<lumapost::AppState> state = [] {
     auto s = std::make_unique<lumapost::AppState>();
-    s->db = std::move(*made);
+    s->db = lumapost::bench::open_seeded_database(kSeed);
     return s;
   }();
   return *state;
 }
 
-double peak_mib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 void BM_ListUpcomingOccasions(benchmark::State& state) {
   const std::string args = R"({"query":{"days":)" + std::to_string(state.range(0)) + R"(,"page":1,"pageSize":50}})";
+  // Seeded before the timed loop: the 100,000 contacts take longer to write than a list to read.
+  const lumapost::CommandEnv env{&app()};
   std::int64_t total = 0;
   for (auto _ : state) {
-    const auto reply = lumapost::invoke_command(lumapost::CommandEnv{&app()}, "list_upcoming_occasions", args);
+    const auto reply = lumapost::invoke_command(env, "list_upcoming_occasions", args);
     if (reply.kind != lumapost::InvokeReply::Kind::kResult) {
       state.SkipWithError(reply.json.c_str());
       return;
@@ -80,7 +72,7 @@ void BM_ListUpcomingOccasions(benchmark::State& state) {
     total = nlohmann::json::parse(reply.json)["total"].get<std::int64_t>();
   }
   state.counters["occurrences"] = static_cast<double>(total);
-  state.counters["peak_MiB"] = peak_mib();
+  state.counters["peak_MiB"] = lumapost::bench::lifetime_peak_mib();
 }
 
 BENCHMARK(BM_ListUpcomingOccasions)->Arg(30)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -22,10 +22,11 @@
 
 namespace lumapost::bench {
 
-// A migrated in-memory database with `script` run on it. A benchmark cannot run without its data,
-// so a failure stops the process.
-inline std::unique_ptr<Database> open_seeded_database(const char* script) {
-  auto made = open_database(":memory:", SystemClock::instance());
+// A migrated in-memory database with `script` run on it, opened under `clock`. A benchmark cannot
+// run without its data, so a failure stops the process.
+inline std::unique_ptr<Database> open_seeded_database(const char* script,
+                                                      const Clock& clock = SystemClock::instance()) {
+  auto made = open_database(":memory:", clock);
   if (!made || !(*(*made)->lock()).execute_script(script)) std::abort();
   return std::move(*made);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "application/occasions/candidate_pool.h"
 #include "application/occasions/records.h"
 #include "application/occasions/schedule.h"
 #include "domain/app_error.h"
@@ -74,5 +75,54 @@ struct OccasionDayRequest {
 [[nodiscard]] Result<std::vector<std::vector<UpcomingOccasion>>> find_occasion_candidates_by_day(
     db::Connection& db, const SaveOccasionInput& rule, std::span<const OccasionDayRequest> days,
     const std::optional<std::string>& rule_id);
+
+// The parts of find_occasion_candidates_by_day, for callers that share one candidate pool among
+// several rules on the same date key and build records only for what they show:
+//
+//   auto keys = occasion_month_days(rule, days);
+//   LP_TRY(auto pool, read_occasion_candidate_pool(db, rule.date_field_key, keys, occasion_rule_needs_tags(rule)));
+//   LP_TRY(auto classified, classify_occasion_days(db, pool, rule, days, rule_id));
+//   ... make_upcoming_occasion(rule, classified, classified.days[i], classified.days[i].candidates[j], rule_id)
+
+// The month-days `rule`'s `days` match (each day's key and its 29 February alternative), each once.
+std::vector<std::string> occasion_month_days(const SaveOccasionInput& rule, std::span<const OccasionDayRequest> days);
+
+// Whether classifying `rule` looks at the candidates' tags (it has included or excluded tags).
+bool occasion_rule_needs_tags(const SaveOccasionInput& rule);
+
+// One candidate of one day with the first reason that excludes it (null when eligible).
+struct ClassifiedCandidate {
+  const OccasionCandidate* candidate = nullptr;
+  const char* exclusion_reason = nullptr;
+};
+
+// One day of one rule: its candidates in the database's order.
+struct OccasionDayCandidates {
+  OccasionDay day;
+  std::int64_t send_at = 0;
+  std::vector<ClassifiedCandidate> candidates;
+};
+
+// A rule's days classified, with the name and language of its default template ("" without one).
+struct ClassifiedOccasionDays {
+  std::string template_name;
+  std::string template_language;
+  std::vector<OccasionDayCandidates> days;  // one per requested day, in the same order
+};
+
+// Classifies `rule`'s `days` over `pool`. REQUIRES: `pool` was read for `rule`'s date key and at
+// least occasion_month_days(rule, days), with tags when occasion_rule_needs_tags(rule); it must
+// outlive the answer. Resolves the rule's templates (their CONFLICT ends it) and reads the skips
+// of each day when there is a rule id.
+[[nodiscard]] Result<ClassifiedOccasionDays> classify_occasion_days(db::Connection& db,
+                                                                    const OccasionCandidatePool& pool,
+                                                                    const SaveOccasionInput& rule,
+                                                                    std::span<const OccasionDayRequest> days,
+                                                                    const std::optional<std::string>& rule_id);
+
+// The record of one classified candidate of `day` (a day of `classified`).
+UpcomingOccasion make_upcoming_occasion(const SaveOccasionInput& rule, const ClassifiedOccasionDays& classified,
+                                        const OccasionDayCandidates& day, const ClassifiedCandidate& entry,
+                                        const std::optional<std::string>& rule_id);
 
 }  // namespace lumapost::occasions

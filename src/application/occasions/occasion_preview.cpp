@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <date/date.h>
 
@@ -49,6 +52,128 @@ Result<std::optional<OccasionDayRequest>> walk_day(const SaveOccasionInput& rule
   return std::optional<OccasionDayRequest>{OccasionDayRequest{run_date, *send_at}};
 }
 
+// An active rule of the upcoming list with the days of its walk.
+struct PlannedRule {
+  std::string id;
+  SaveOccasionInput rule;
+  std::vector<OccasionDayRequest> days;
+};
+
+Result<PlannedRule> plan_rule(db::Connection& db, const std::string& id, std::int64_t now, std::int64_t days) {
+  PlannedRule planned{id, {}, {}};
+  LP_TRY(planned.rule, load_occasion_rule(db, id));
+  for (std::int64_t i = 0; i < days; ++i) {
+    LP_TRY(const std::optional<OccasionDayRequest> day, walk_day(planned.rule, now, i));
+    if (day.has_value()) planned.days.push_back(*day);
+  }
+  return planned;
+}
+
+// What one date key's candidate read must cover for all the rules on it.
+struct PoolNeed {
+  std::vector<std::string> month_days;
+  bool with_tags = false;
+};
+
+// The listed rules walked, up to and including the first that fails, and what each date key's
+// read must cover.
+struct UpcomingPlan {
+  std::vector<Result<PlannedRule>> rules;
+  std::map<std::string, PoolNeed> needs;
+};
+
+// Every rule is walked before any candidate is read, so that the rules on one date key share one
+// pass over the contacts for all their days. A rule's error is kept, to end the operation only
+// after the rules before it have been read, as when each rule read its own.
+UpcomingPlan plan_upcoming(db::Connection& db, const std::vector<OccasionRule>& rules, std::int64_t now,
+                           std::int64_t days) {
+  UpcomingPlan plan;
+  for (const auto& stored : rules) {
+    plan.rules.push_back(plan_rule(db, stored.id, now, days));
+    if (!plan.rules.back().has_value()) break;
+    const PlannedRule& planned = *plan.rules.back();
+    if (planned.days.empty()) continue;
+    PoolNeed& need = plan.needs[planned.rule.date_field_key];
+    for (std::string& month_day : occasion_month_days(planned.rule, planned.days)) {
+      if (std::ranges::find(need.month_days, month_day) == need.month_days.end()) {
+        need.month_days.push_back(std::move(month_day));
+      }
+    }
+    need.with_tags = need.with_tags || occasion_rule_needs_tags(planned.rule);
+  }
+  return plan;
+}
+
+// Each planned rule's days classified (none for a rule without days), reading each date key's
+// pool into `pools` when its first rule comes.
+Result<std::vector<ClassifiedOccasionDays>> classify_planned(db::Connection& db, const UpcomingPlan& plan,
+                                                             std::map<std::string, OccasionCandidatePool>& pools) {
+  std::vector<ClassifiedOccasionDays> classified(plan.rules.size());
+  for (std::size_t r = 0; r < plan.rules.size(); ++r) {
+    if (!plan.rules[r].has_value()) return fail(plan.rules[r].error());
+    const PlannedRule& planned = *plan.rules[r];
+    if (planned.days.empty()) continue;
+    const std::string& key = planned.rule.date_field_key;
+    auto pool = pools.find(key);
+    if (pool == pools.end()) {
+      const PoolNeed& need = plan.needs.at(key);
+      LP_TRY(OccasionCandidatePool read, read_occasion_candidate_pool(db, key, need.month_days, need.with_tags));
+      pool = pools.emplace(key, std::move(read)).first;
+    }
+    LP_TRY(classified[r], classify_occasion_days(db, pool->second, planned.rule, planned.days, planned.id));
+  }
+  return classified;
+}
+
+// One day of one rule in the list. Its records share one send time, so sorting these stably by
+// it and listing each one's eligible candidates in turn gives the stable sort of the records.
+struct UpcomingGroup {
+  std::int64_t send_at = 0;
+  std::size_t rule = 0;  // index into the planned rules
+  const OccasionDayCandidates* day = nullptr;
+  std::size_t eligible = 0;
+};
+
+// The eligible occurrences stably sorted by send time and paged; records are built for the page only.
+UpcomingOccasionPage upcoming_page(const UpcomingPlan& plan, const std::vector<ClassifiedOccasionDays>& classified,
+                                   const OccasionUpcomingQuery& query) {
+  std::vector<UpcomingGroup> groups;
+  std::size_t total = 0;
+  for (std::size_t r = 0; r < classified.size(); ++r) {
+    for (const OccasionDayCandidates& day : classified[r].days) {
+      const auto eligible = static_cast<std::size_t>(
+          std::ranges::count(day.candidates, nullptr, &ClassifiedCandidate::exclusion_reason));
+      if (eligible > 0) groups.push_back({day.send_at, r, &day, eligible});
+      total += eligible;
+    }
+  }
+  std::ranges::stable_sort(groups, {}, &UpcomingGroup::send_at);
+
+  UpcomingOccasionPage page;
+  page.total = static_cast<std::int64_t>(total);
+  page.page = query.page;
+  page.page_size = query.page_size;
+  const auto [first, last] = occasion_page_slice(total, query.page, query.page_size);
+  std::size_t position = 0;
+  for (const UpcomingGroup& group : groups) {
+    if (position >= last) break;
+    if (position + group.eligible <= first) {
+      position += group.eligible;
+      continue;
+    }
+    const PlannedRule& planned = *plan.rules[group.rule];
+    for (const ClassifiedCandidate& entry : group.day->candidates) {
+      if (entry.exclusion_reason != nullptr) continue;
+      if (position >= first && position < last) {
+        page.data.push_back(
+            make_upcoming_occasion(planned.rule, classified[group.rule], *group.day, entry, planned.id));
+      }
+      ++position;
+    }
+  }
+  return page;
+}
+
 }  // namespace
 
 Result<OccasionPreview> preview_occasion_rule(db::Connection& db, const Clock& clock,
@@ -93,31 +218,10 @@ Result<UpcomingOccasionPage> query_upcoming_occasions(db::Connection& db, const 
   active_rules.status = "active";
   LP_TRY(const OccasionRulePage rules, query_occasion_rules(db, clock, active_rules));
 
-  const std::int64_t now = clock.now_ms();
-  std::vector<UpcomingOccasion> kept;
-  for (const auto& stored : rules.data) {
-    LP_TRY(const SaveOccasionInput rule, load_occasion_rule(db, stored.id));
-    // Every day of the rule in one candidate query: each day alone would scan the contacts again.
-    std::vector<OccasionDayRequest> days;
-    for (std::int64_t i = 0; i < query.days; ++i) {
-      LP_TRY(const std::optional<OccasionDayRequest> day, walk_day(rule, now, i));
-      if (day.has_value()) days.push_back(*day);
-    }
-    LP_TRY(const auto by_day, find_occasion_candidates_by_day(db, rule, days, stored.id));
-    for (const auto& occurrences : by_day) {
-      std::ranges::copy_if(occurrences, std::back_inserter(kept),
-                           [](const UpcomingOccasion& o) { return o.status == "eligible"; });
-    }
-  }
-  std::ranges::stable_sort(kept, {}, &UpcomingOccasion::send_at);
-
-  UpcomingOccasionPage page;
-  page.total = static_cast<std::int64_t>(kept.size());
-  page.page = query.page;
-  page.page_size = query.page_size;
-  const auto [first, last] = occasion_page_slice(kept.size(), query.page, query.page_size);
-  page.data.assign(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.begin() + static_cast<std::ptrdiff_t>(last));
-  return page;
+  const UpcomingPlan plan = plan_upcoming(db, rules.data, clock.now_ms(), query.days);
+  std::map<std::string, OccasionCandidatePool> pools;  // outlives `classified`, which points into it
+  LP_TRY(const std::vector<ClassifiedOccasionDays> classified, classify_planned(db, plan, pools));
+  return upcoming_page(plan, classified, query);
 }
 
 }  // namespace lumapost::occasions

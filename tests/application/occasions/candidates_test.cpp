@@ -221,6 +221,10 @@ TEST_F(FindOccasionCandidates, ManyDaysAtOnceGiveEachDayItsOwnRecordsInOrder) {
   }
   EXPECT_EQ(records, 5u);  // the 29 February contact once, on 28 February, and skipped there
   EXPECT_EQ((*by_day)[2].size(), 3u);
+  // The 29 February contact sits between the two of 28 February, in the order they were written.
+  std::vector<std::string> on_feb28;
+  for (const auto& o : (*by_day)[2]) on_feb28.push_back(o.contact_id);
+  EXPECT_EQ(on_feb28, (std::vector<std::string>{"a-28", "m-29", "y-28"}));
   const auto skipped = std::ranges::find((*by_day)[2], std::string("m-29"), &UpcomingOccasion::contact_id);
   ASSERT_NE(skipped, (*by_day)[2].end());
   EXPECT_EQ(skipped->exclusion_reason, "manually_skipped");

@@ -183,6 +183,55 @@ TEST_F(OccasionPreviewAndUpcoming, UpcomingListsEligibleSendsOfActiveRulesBySend
   EXPECT_EQ(other_account->total, 0);
 }
 
+// The rules on one date key share one read of its contacts: each must still get its own days and
+// audience, whichever rule comes first, and paging must cut the merged list anywhere.
+TEST_F(OccasionPreviewAndUpcoming, RulesOnOneDateKeyKeepTheirOwnAudienceDaysAndPaging) {
+  contacts("tagged-", 2, "1990-03-03");
+  contacts("plain-", 1, "1990-03-02");
+  exec("INSERT INTO tags (id, workspace_id, name, created_at) VALUES ('tag-vip', 'local', 'VIP', 1);"
+       "INSERT INTO contact_tags (contact_id, tag_id, created_at) VALUES ('tagged-1', 'tag-vip', 1);");
+  const auto rule = [](const char* name, const char* send_time, std::int64_t offset_days,
+                       std::vector<std::string> tag_ids) {
+    SaveOccasionInput draft = testing::valid_draft();
+    draft.name = name;
+    draft.schedule.send_time = send_time;
+    draft.schedule.offset_days = offset_days;
+    draft.audience.tag_ids = std::move(tag_ids);
+    return draft;
+  };
+  // Listed newest first: the rule that filters on tags is not the first on the key.
+  saved_active(rule("Vip", "10:00", 0, {"tag-vip"}));
+  clock_.advance(1);
+  saved_active(rule("Day after", "11:00", 1, {}));
+  clock_.advance(1);
+  saved_active(rule("Everyone", "09:00", 0, {}));
+
+  const auto listed = [&](std::int64_t page_number, std::int64_t page_size) {
+    auto page = query_upcoming_occasions(*db_, clock_, {std::nullopt, 7, page_number, page_size});
+    EXPECT_THAT(page, IsOk());
+    std::vector<std::string> found;
+    if (!page) return found;
+    EXPECT_EQ(page->total, 7);
+    for (const auto& o : page->data) found.push_back(o.rule_name + ": " + o.contact_id + "@" + o.event_date);
+    return found;
+  };
+  const std::vector<std::string> all{
+      "Everyone: plain-1@2026-03-02",   "Everyone: tagged-1@2026-03-03",  "Everyone: tagged-2@2026-03-03",
+      "Vip: tagged-1@2026-03-03",       "Day after: plain-1@2026-03-02",  "Day after: tagged-1@2026-03-03",
+      "Day after: tagged-2@2026-03-03"};
+  EXPECT_EQ(listed(1, 50), all);
+  for (std::int64_t size = 1; size <= 8; ++size) {
+    SCOPED_TRACE(size);
+    std::vector<std::string> paged;
+    for (std::int64_t number = 1; number <= 8; ++number) {
+      const std::vector<std::string> one = listed(number, size);
+      EXPECT_LE(one.size(), static_cast<std::size_t>(size));
+      paged.insert(paged.end(), one.begin(), one.end());
+    }
+    EXPECT_EQ(paged, all);
+  }
+}
+
 TEST_F(OccasionPreviewAndUpcoming, SkipRemovesOneOccurrenceAndMayBeRepeated) {
   contacts("soon-", 2, "1990-03-03");
   const std::string rule_id = saved_active(testing::valid_draft());
