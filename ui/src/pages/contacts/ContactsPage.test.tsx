@@ -327,6 +327,7 @@ describe('contacts page', () => {
         return answer(request);
       });
       const saved: Array<{ name: string; href: string }> = [];
+      // jsdom has no object URLs; each test puts its own in place.
       URL.createObjectURL = vi.fn(() => 'blob:export');
       URL.revokeObjectURL = vi.fn();
       vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
