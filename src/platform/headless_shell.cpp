@@ -2,6 +2,8 @@
 
 #include "platform/headless_shell.h"
 
+#include "platform/browser_downloads.h"
+
 namespace lumapost {
 namespace {
 
@@ -34,6 +36,17 @@ OpenFileChoice HeadlessShellHandle::choose_file_to_open(const FileDialogOptions&
 
 OpenFileChoice HeadlessShellHandle::choose_file_to_save(const FileDialogOptions&) {
   return choice_from_environment("LUMAPOST_TEST_SAVE_PATH");
+}
+
+Result<std::optional<BrowserDownload>> HeadlessShellHandle::prepare_browser_download(const std::string& file_name) {
+  if (downloads_ == nullptr) return std::optional<BrowserDownload>();
+  LP_TRY(PreparedDownload prepared, downloads_->prepare(file_name));
+  std::string url = std::string(kBrowserDownloadPath) + prepared.id;
+  return BrowserDownload{std::move(prepared.id), std::move(prepared.path), std::move(url)};
+}
+
+void HeadlessShellHandle::withdraw_browser_download(const BrowserDownload& download) {
+  if (downloads_ != nullptr) downloads_->withdraw(download.id);
 }
 
 }  // namespace lumapost

@@ -1,7 +1,8 @@
 // HeadlessShellHandle: the shell of runs without a window (headless HTTP, --invoke, tests, and the
 // commands' fallback when the caller has no shell).
 //
-// Thread-safety: stateless apart from `on_exit`, which runs on the caller's thread.
+// Thread-safety: stateless apart from `on_exit`, which runs on the caller's thread, and the
+// downloads, which are thread-safe.
 #pragma once
 
 #include <functional>
@@ -11,10 +12,15 @@
 
 namespace lumapost {
 
+class BrowserDownloads;
+
 // For runs without a window: window and tray calls do nothing, dialogs answer none, exit calls `on_exit`.
+// With `downloads` (the headless mode, whose page is in a browser), a file to save becomes a
+// download there; without (--invoke, tests), there is no page to fetch one and a save is cancelled.
 class HeadlessShellHandle final : public ShellHandle {
  public:
-  explicit HeadlessShellHandle(std::function<void(int)> on_exit) : on_exit_(std::move(on_exit)) {}
+  explicit HeadlessShellHandle(std::function<void(int)> on_exit, BrowserDownloads* downloads = nullptr)
+      : on_exit_(std::move(on_exit)), downloads_(downloads) {}
   bool has_window() const override { return false; }
   void show_main_window() override {}
   void hide_main_window() override {}
@@ -32,6 +38,9 @@ class HeadlessShellHandle final : public ShellHandle {
   OpenFileChoice choose_file_to_open(const FileDialogOptions& options) override;
   // Answers a cancel; test builds read LUMAPOST_TEST_SAVE_PATH by the same rule as the open dialog.
   OpenFileChoice choose_file_to_save(const FileDialogOptions& options) override;
+  // A download of `downloads` at "/downloads/ID"; none without them.
+  Result<std::optional<BrowserDownload>> prepare_browser_download(const std::string& file_name) override;
+  void withdraw_browser_download(const BrowserDownload& download) override;
   std::expected<void, std::string> open_url(const std::string& url) override;
   void request_exit(int code) override {
     if (on_exit_) on_exit_(code);
@@ -39,6 +48,7 @@ class HeadlessShellHandle final : public ShellHandle {
 
  private:
   std::function<void(int)> on_exit_;
+  BrowserDownloads* downloads_;
 };
 
 }  // namespace lumapost

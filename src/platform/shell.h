@@ -1,6 +1,7 @@
 // ShellHandle: what commands may ask of the running shell: the main window, the tray's texts, the
-// native file dialogs, opening a URL in the user's browser, and exit. The desktop shell implements it over
-// GTK (app/shell/gtk_shell_handle.h); runs without a window use HeadlessShellHandle
+// native file dialogs (or, for a page in a browser, a download in place of the save dialog),
+// opening a URL in the user's browser, and exit. The desktop shell implements it over GTK
+// (app/shell/gtk_shell_handle.h); runs without a window use HeadlessShellHandle
 // (platform/headless_shell.h). No GTK here: the interface is what the layers below the shell see.
 //
 // Thread-safety: every member may be called from any thread. The GTK implementation runs the
@@ -8,10 +9,13 @@
 #pragma once
 
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "domain/app_error.h"
 
 namespace lumapost {
 
@@ -36,6 +40,13 @@ struct OpenFileChoice {
   static OpenFileChoice chosen(std::string path) { return {Kind::kPath, std::move(path)}; }
   static OpenFileChoice cancelled() { return {}; }
   static OpenFileChoice not_local() { return {Kind::kNotLocal, {}}; }
+};
+
+// A file saved for the page to download, where the run has no save dialog (the headless mode).
+struct BrowserDownload {
+  std::string id;
+  std::filesystem::path path;  // write the file here
+  std::string url;             // the page fetches it from here, once, with its session token
 };
 
 class ShellHandle {
@@ -72,6 +83,16 @@ class ShellHandle {
     std::optional<std::string> path = save_file_dialog(options);
     return path ? OpenFileChoice::chosen(std::move(*path)) : OpenFileChoice::cancelled();
   }
+
+  // Where a run whose page is in a browser saves a file offered as `file_name`, in place of the
+  // save dialog it does not have; none for shells that have a dialog or no page (the default).
+  // Filesystem when the place cannot be made.
+  [[nodiscard]] virtual Result<std::optional<BrowserDownload>> prepare_browser_download(const std::string& file_name) {
+    (void)file_name;
+    return std::optional<BrowserDownload>();
+  }
+  // Deletes a prepared download whose file could not be written.
+  virtual void withdraw_browser_download(const BrowserDownload& download) { (void)download; }
 
   // Opens an http(s) or mailto URL with the desktop's default handler; other schemes are refused.
   virtual std::expected<void, std::string> open_url(const std::string& url) = 0;

@@ -1,8 +1,9 @@
 // The contact list as a shop owner meets it, over 120 contacts: the frame stays put while the
 // list scrolls and pages, the pager and rows change together, a failed load offers Retry, the
-// export says what came of it, rows open the contact, and small windows keep consent and the
-// row actions in view. Screenshots at 1440, 800 and 390 px go beside the others.
+// export downloads its file and says what came of it, rows open the contact, and small windows
+// keep consent and the row actions in view. Screenshots at 1440, 800 and 390 px go beside the others.
 import assert from 'node:assert/strict';
+import { readdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { seedContactsSql, sql } from './database.mjs';
@@ -142,12 +143,28 @@ test('a failed load offers Retry, which loads the page', async () => {
   await (await position(1, 50)).waitFor();
 });
 
-test('an export says what came of it', async () => {
+test('an export in the browser downloads the file and says what came of it', async () => {
   const { page } = app;
-  // The browser has no save dialog: the back end reports the export as cancelled.
+  // The browser has no save dialog: the back end keeps the file for the page, which downloads it.
   await (await button('contacts.export')).click();
+  const downloaded = page.waitForEvent('download');
   await page.getByRole('menuitem', { name: await en('contacts.exportCsv') }).click();
-  await page.getByRole('status').getByText(await en('contacts.exportCancelled')).waitFor();
+  const download = await downloaded;
+  assert.equal(download.suggestedFilename(), 'contacts.csv');
+  const lines = (await readFile(await download.path(), 'utf8')).split('\r\n').filter((line) => line !== '');
+  assert.ok(lines[0].startsWith('\uFEFF"first_name","last_name","display_name"'), lines[0]);
+  assert.equal(lines.length, COUNT + 1);
+  assert.ok(lines.some((line) => line.includes(`"${LONG_NAME}"`)));
+  const done = (await en('contacts.exportDone.other')).replace('{count}', String(COUNT)).replace('{fileName}', 'contacts.csv');
+  await page.getByRole('status').getByText(done).waitFor();
+  // Served once: nothing of it is left in the run's download folder (in the data folder unless
+  // the session has a runtime folder, which other runs may share).
+  if (!process.env.XDG_RUNTIME_DIR) {
+    const local = join(app.server.dataDir, 'local');
+    const folders = (await readdir(local)).filter((name) => name.startsWith('downloads-'));
+    assert.equal(folders.length, 1);
+    assert.deepEqual(await readdir(join(local, folders[0])), []);
+  }
 });
 
 test('a click on a row opens the contact, and the consent pill is never cut short', async () => {

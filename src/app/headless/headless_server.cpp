@@ -2,7 +2,10 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <fstream>
 #include <future>
 #include <limits>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "app/ui_assets.h"
 #include "commands/invoke.h"
 #include "infrastructure/json/json_writer.h"
+#include "platform/browser_downloads.h"
 
 namespace lumapost {
 namespace {
@@ -37,6 +41,27 @@ void set_json_text(httplib::Response& res, std::string_view text) {
   res.set_content(std::move(json), "application/json");
 }
 
+// The calls that carry the token: commands, and downloads, whose address alone must not be enough.
+bool needs_token(const httplib::Request& req) {
+  if (req.path.starts_with(kBrowserDownloadPath)) return true;
+  return req.method == "POST" && req.path.starts_with(kInvokePrefix);
+}
+
+// The header value of a download's name; our own names need no escaping, anything else is replaced.
+std::string attachment_header(std::string_view file_name) {
+  std::string safe;
+  for (const char c : file_name) {
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+    safe.push_back(plain ? c : '_');
+  }
+  return "attachment; filename=\"" + safe + "\"";
+}
+
+std::string download_type(std::string_view file_name) {
+  return file_name.ends_with(".csv") ? "text/csv; charset=utf-8" : "text/plain; charset=utf-8";
+}
+
 int reply_status(InvokeReply::Kind kind) {
   switch (kind) {
     case InvokeReply::Kind::kResult: return 200;
@@ -56,15 +81,14 @@ int check_headless_access(std::string_view host, std::string_view origin, std::u
 }
 
 struct HeadlessServer::Impl {
-  Impl(CommandRunner& r, std::string t, const HeadlessLimits& l)
-      : runner(r), token(std::move(t)), limits(l), server(l.connections) {}
+  Impl(CommandRunner& r, std::string t, const HeadlessLimits& l, BrowserDownloads* d)
+      : runner(r), token(std::move(t)), limits(l), downloads(d), server(l.connections) {}
 
   // The checks a request's headers must pass before its body is read; 0 when they pass, else
   // the status, with `res` filled. Every refusal ends the connection, as its body stays unread.
   int refusal(const httplib::Request& req, httplib::Response& res) const {
     int status = check_headless_access(req.get_header_value("Host"), req.get_header_value("Origin"), port);
-    if (status == 0 && req.method == "POST" && req.path.starts_with(kInvokePrefix) &&
-        !bearer_matches(req.get_header_value("Authorization"), token)) {
+    if (status == 0 && needs_token(req) && !bearer_matches(req.get_header_value("Authorization"), token)) {
       status = 401;
     }
     if (status == 0 && declared_length(req) > limits.body_bytes) {
@@ -122,6 +146,32 @@ struct HeadlessServer::Impl {
     res.set_content(std::move(reply.json), "application/json");
   }
 
+  // Taken before the reply is written: a second request for the same id finds nothing, even
+  // while the first is still being sent.
+  void download(const httplib::Request& req, httplib::Response& res) const {
+    res.set_header("Cache-Control", "no-store");
+    if (req.method != "GET") {
+      res.status = 405;  // a HEAD must not use up the one fetch
+      return;
+    }
+    std::optional<TakenDownload> taken = downloads ? downloads->take(req.matches[1].str()) : std::nullopt;
+    if (!taken) {
+      res.status = 404;
+      return;
+    }
+    res.set_header("Content-Disposition", attachment_header(taken->file_name));
+    res.set_header("X-Content-Type-Options", "nosniff");
+    std::shared_ptr<std::ifstream> stream = std::move(taken->stream);
+    res.set_content_provider(taken->size, download_type(taken->file_name),
+                             [stream](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                               std::array<char, 64 * 1024> buffer;
+                               stream->read(buffer.data(),
+                                            static_cast<std::streamsize>(std::min(length, buffer.size())));
+                               const auto read = static_cast<std::size_t>(stream->gcount());
+                               return read > 0 && sink.write(buffer.data(), read);
+                             });
+  }
+
   void asset(const httplib::Request& req, httplib::Response& res) const {
     auto found = ui_asset(req.path);
     if (!found) {
@@ -150,12 +200,14 @@ struct HeadlessServer::Impl {
   CommandRunner& runner;
   std::string token;
   HeadlessLimits limits;
+  BrowserDownloads* downloads;
   std::uint16_t port = 0;
   BoundedHttpServer server;
 };
 
-HeadlessServer::HeadlessServer(CommandRunner& runner, std::string token, HeadlessLimits limits)
-    : impl_(std::make_unique<Impl>(runner, std::move(token), limits)) {
+HeadlessServer::HeadlessServer(CommandRunner& runner, std::string token, HeadlessLimits limits,
+                               BrowserDownloads* downloads)
+    : impl_(std::make_unique<Impl>(runner, std::move(token), limits, downloads)) {
   Impl& impl = *impl_;
   impl.server.set_pre_routing_handler(
       [&impl](const httplib::Request& req, httplib::Response& res) { return impl.pre_route(req, res); });
@@ -171,6 +223,10 @@ HeadlessServer::HeadlessServer(CommandRunner& runner, std::string token, Headles
                    });
   // Browsers keep one connection for many calls; the library default of 5 would reconnect often.
   impl.server.set_keep_alive_max_count(1000);
+  // Before the UI's catch-all; any other address below /downloads/ is no download and answers 404.
+  const std::string download_route = std::string(kBrowserDownloadPath) + "([0-9a-f]{32})";
+  impl.server.Get(download_route,
+                  [&impl](const httplib::Request& req, httplib::Response& res) { impl.download(req, res); });
   impl.server.Get(R"(/.*)", [&impl](const httplib::Request& req, httplib::Response& res) { impl.asset(req, res); });
 }
 

@@ -5,6 +5,10 @@
 //     200 result JSON · 422 CommandError JSON · 400 JSON string of a dispatch failure (a body
 //     that is not a JSON object included) · 401 missing or wrong token, empty body · 413 body
 //     over `HeadlessLimits::body_bytes`, a JSON string naming the limit
+//   GET /downloads/ID   header Authorization: Bearer TOKEN; a file a command saved for the page
+//                       (see platform/browser_downloads.h), sent once as an attachment and then
+//                       gone: 200 with the bytes · 401 missing or wrong token · 404 an id that is
+//                       unknown, already fetched or expired · 405 any method but GET
 //   GET /PATH           the embedded UI (no token: the page receives it in the address fragment),
 //                       with the window's content security policy, and refused to any frame
 //   Any request whose Host is not 127.0.0.1:PORT, or whose Origin (when sent) is not
@@ -28,6 +32,7 @@
 
 namespace lumapost {
 
+class BrowserDownloads;
 class CommandRunner;
 
 // The verdict of the access checks, as an HTTP status (0: allowed).
@@ -42,7 +47,9 @@ struct HeadlessLimits {
 
 class HeadlessServer {
  public:
-  HeadlessServer(CommandRunner& runner, std::string token, HeadlessLimits limits = {});
+  // `downloads` may be null: every download address then answers 404.
+  HeadlessServer(CommandRunner& runner, std::string token, HeadlessLimits limits = {},
+                 BrowserDownloads* downloads = nullptr);
   ~HeadlessServer();
   HeadlessServer(const HeadlessServer&) = delete;
   HeadlessServer& operator=(const HeadlessServer&) = delete;

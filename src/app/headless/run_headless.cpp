@@ -12,8 +12,10 @@
 #include "app/headless/headless_server.h"
 #include "app/headless/session_token.h"
 #include "app/setup.h"
-#include "platform/headless_shell.h"
 #include "commands/invoke.h"
+#include "platform/browser_downloads.h"
+#include "platform/data_folders.h"
+#include "platform/headless_shell.h"
 
 namespace lumapost {
 namespace {
@@ -24,6 +26,13 @@ sigset_t stop_signals() {
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   return set;
+}
+
+// Exports wait for the page in the session's runtime folder (private to the user, in memory,
+// emptied at logout) where there is one, else in the local data folder.
+std::filesystem::path download_parent(const AppRuntime& runtime) {
+  if (auto folder = absolute_environment_path(process_environment, "XDG_RUNTIME_DIR")) return *folder / kAppIdentifier;
+  return runtime.local_dir;
 }
 
 }  // namespace
@@ -41,14 +50,21 @@ int run_headless(const CliOptions& options) {
   }
   // An exit the program asks for (confirm_app_exit) ends the run as a stop signal does, with
   // the asked status, after the reply is written.
+  auto downloads = BrowserDownloads::create(download_parent(**runtime), *(*runtime)->state->clock);
+  if (!downloads) {
+    std::fprintf(stderr, "Lumapost: start-up failed: %s\n", app_error_to_setup_error(downloads.error()).c_str());
+    return kExitStartFailed;
+  }
   std::atomic<int> exit_code = kExitOk;
-  HeadlessShellHandle shell([&exit_code](int code) {
-    exit_code = code;
-    ::kill(::getpid(), SIGTERM);
-  });
+  HeadlessShellHandle shell(
+      [&exit_code](int code) {
+        exit_code = code;
+        ::kill(::getpid(), SIGTERM);
+      },
+      downloads->get());
   CommandRunner runner(CommandEnv{(*runtime)->state.get(), (*runtime)->worker.get(), &shell, false});
   std::string token = make_session_token();
-  HeadlessServer server(runner, token);
+  HeadlessServer server(runner, token, {}, downloads->get());
   auto port = server.bind(options.port);
   if (!port) {
     std::fprintf(stderr, "Lumapost: %s\n", format_app_error(port.error()).c_str());

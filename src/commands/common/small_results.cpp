@@ -6,8 +6,9 @@ void write_json(json::JsonWriter& w, const FileSaveResult& r) {
   w.begin_object()
       .key("fileName").value(r.file_name)
       .key("rows").value(r.rows)
-      .key("cancelled").value(r.cancelled)
-      .end_object();
+      .key("cancelled").value(r.cancelled);
+  if (r.download_url) w.key("downloadUrl").value(*r.download_url);
+  w.end_object();
 }
 
 std::string serialize_file_save_result(const FileSaveResult& r) { return to_json_text(r); }

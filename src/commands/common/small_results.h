@@ -9,11 +9,14 @@
 
 namespace lumapost {
 
-// Answer of `export_contacts` and `download_contact_import_template`.
+// Answer of `export_contacts` and `download_contact_import_template`. `downloadUrl` follows the
+// three members only where the file waits for the page to fetch it (the headless mode's browser
+// download); a save through the dialog answers the three alone.
 struct FileSaveResult {
   std::string file_name;
   std::uint64_t rows = 0;
   bool cancelled = false;
+  std::optional<std::string> download_url;
 };
 void write_json(json::JsonWriter& w, const FileSaveResult& r);
 std::string serialize_file_save_result(const FileSaveResult& r);

@@ -98,10 +98,27 @@ Result<FileSaveResult> export_contacts(const CommandEnv& env, const contacts::Ex
   // A refused format or query is answered before the dialog, so it never leaves an empty file.
   LP_TRY_STATUS(contacts::export_separator(input.format));
   LP_TRY_STATUS(contacts::ContactFilter::from_query(input.query));
+  const FileDialogOptions dialog = export_dialog(input.format);
   std::optional<std::filesystem::path> chosen;
-  if (auto path = env.app->save_file_dialog(export_dialog(input.format))) chosen = *path;
-  LP_TRY(contacts::FileSaveResult saved, contacts::export_contacts(*env.state->db, input, chosen));
-  return to_result(std::move(saved));
+  std::optional<BrowserDownload> download;
+  if (auto path = env.app->save_file_dialog(dialog)) {
+    chosen = *path;
+  } else {
+    // A page in a browser has no dialog to answer: the file becomes a download there instead.
+    LP_TRY(download, env.app->prepare_browser_download(*dialog.default_name));
+    if (download) chosen = download->path;
+  }
+  auto saved = contacts::export_contacts(*env.state->db, input, chosen);
+  if (!saved) {
+    if (download) env.app->withdraw_browser_download(*download);
+    return fail(std::move(saved.error()));
+  }
+  FileSaveResult result = to_result(std::move(*saved));
+  if (download) {
+    result.file_name = *dialog.default_name;  // the name the browser saves it under
+    result.download_url = std::move(download->url);
+  }
+  return result;
 }
 
 // The members of a tag, for the tags page; membership itself is the collections module's.

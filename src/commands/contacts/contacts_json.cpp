@@ -247,7 +247,7 @@ ContactPage<contacts::ContactRecord> to_result(contacts::ContactPage page) {
 BulkContactActionResult to_result(const contacts::BulkContactActionResult& result) { return {result.affected}; }
 
 FileSaveResult to_result(contacts::FileSaveResult result) {
-  return {std::move(result.file_name), result.rows, result.cancelled};
+  return {std::move(result.file_name), result.rows, result.cancelled, std::nullopt};
 }
 
 }  // namespace lumapost

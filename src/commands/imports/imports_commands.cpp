@@ -49,13 +49,13 @@ Result<FileSaveResult> download_contact_import_template(const CommandEnv& env, c
   const std::string proposed = "lumapost-contact-import-template." + extension;
   OpenFileChoice choice = env.app->choose_file_to_save({"", proposed, {{"Contact template", {extension}}}});
   switch (choice.kind) {
-    case OpenFileChoice::Kind::kCancelled: return FileSaveResult{proposed, 0, true};
+    case OpenFileChoice::Kind::kCancelled: return FileSaveResult{proposed, 0, true, std::nullopt};
     case OpenFileChoice::Kind::kNotLocal: return fail(AppError::validation(kTemplateNotWritable));
     case OpenFileChoice::Kind::kPath: break;
   }
   LP_TRY(contacts::FileSaveResult saved,
          imports::build_contact_import_template(*env.state->db, choice.path, extension));
-  return FileSaveResult{std::move(saved.file_name), saved.rows, saved.cancelled};
+  return FileSaveResult{std::move(saved.file_name), saved.rows, saved.cancelled, std::nullopt};
 }
 
 Result<imports::StagedImport> stage_contact_import_paste(const CommandEnv& env, const imports::StagePasteInput& input) {

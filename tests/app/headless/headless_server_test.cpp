@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "app/shell/shell_config.h"
 #include "commands/invoke.h"
 #include "fakes/fake_clock.h"
+#include "platform/browser_downloads.h"
 
 namespace lumapost {
 namespace {
@@ -78,10 +81,10 @@ class RawClient {
 
 class HeadlessChannel : public ::testing::Test {
  protected:
-  void start(HeadlessLimits limits) {
+  void start(HeadlessLimits limits, BrowserDownloads* downloads = nullptr) {
     state_.clock = std::make_shared<testing::FakeClock>();
     runner_ = std::make_unique<CommandRunner>(CommandEnv{&state_, nullptr, nullptr, false});
-    server_ = std::make_unique<HeadlessServer>(*runner_, kToken, limits);
+    server_ = std::make_unique<HeadlessServer>(*runner_, kToken, limits, downloads);
     auto port = server_->bind(0);
     ASSERT_TRUE(port);
     port_ = *port;
@@ -281,6 +284,128 @@ TEST_F(HeadlessChannel, ServesThePageWithTheWindowsPolicyAndRefusesFraming) {
             std::string(shell_config::kContentSecurityPolicy) + "; frame-ancestors 'none'");
   EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY");
   EXPECT_EQ(page->get_header_value("X-Content-Type-Options"), "nosniff");
+}
+
+class HeadlessDownloads : public HeadlessChannel {
+ protected:
+  HeadlessDownloads() {
+    auto made = BrowserDownloads::create(parent_, clock_, 60'000);
+    EXPECT_TRUE(made);
+    if (made) downloads_ = std::move(*made);
+  }
+  // TearDown has stopped the server by now, so the downloads go after what served them.
+  ~HeadlessDownloads() override {
+    downloads_.reset();
+    std::filesystem::remove_all(parent_);
+  }
+  // A download waiting with `text`; answers its id.
+  std::string waiting(const std::string& text) {
+    auto prepared = downloads_->prepare("contacts.csv");
+    EXPECT_TRUE(prepared);
+    std::ofstream(prepared->path, std::ios::binary | std::ios::trunc) << text;
+    return prepared->id;
+  }
+  httplib::Result get(const std::string& path, httplib::Headers headers) {
+    httplib::Client client("127.0.0.1", port_);
+    return client.Get(path, headers);
+  }
+  static httplib::Headers with_token(const std::string& token = kToken) {
+    return {{"Authorization", "Bearer " + token}};
+  }
+
+  const std::filesystem::path parent_ =
+      std::filesystem::temp_directory_path() / ("lumapost-headless-downloads-" + std::to_string(::getpid()));
+  testing::FakeClock clock_;
+  std::unique_ptr<BrowserDownloads> downloads_;
+};
+
+TEST_F(HeadlessDownloads, ServesAFileOnceToTheTokenAsAnAttachment) {
+  ASSERT_TRUE(downloads_);
+  start({}, downloads_.get());
+  const std::string body = "\xEF\xBB\xBF\"first_name\"\n\"Aisyah\"\n" + std::string(200'000, 'x');
+  const std::string id = waiting(body);
+  const std::string path = "/downloads/" + id;
+
+  // Refusals use nothing up: without the token, with a wrong one, from another origin, as HEAD.
+  struct Refusal {
+    const char* name;
+    httplib::Headers headers;
+    int status;
+  };
+  const Refusal refusals[] = {
+      {"no token", {}, 401},
+      {"wrong token", with_token(std::string(64, 'f')), 401},
+      {"token as a query", {}, 401},
+      {"other origin", {{"Authorization", std::string("Bearer ") + kToken}, {"Origin", "http://evil.example"}}, 403},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.name);
+    auto reply = get(std::string(r.name) == "token as a query" ? path + "?token=" + kToken : path, r.headers);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, r.status);
+    EXPECT_EQ(reply->body.find("Aisyah"), std::string::npos);
+  }
+  {
+    httplib::Client client("127.0.0.1", port_);
+    auto head = client.Head(path, with_token());
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 405);
+  }
+
+  auto served = get(path, with_token());
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->body, body);
+  EXPECT_EQ(served->get_header_value("Content-Disposition"), "attachment; filename=\"contacts.csv\"");
+  EXPECT_EQ(served->get_header_value("Content-Type"), "text/csv; charset=utf-8");
+  EXPECT_EQ(served->get_header_value("Cache-Control"), "no-store");
+  EXPECT_TRUE(std::filesystem::is_empty(downloads_->folder())) << "nothing stays on disk once served";
+
+  auto again = get(path, with_token());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 404) << "served once";
+}
+
+TEST_F(HeadlessDownloads, RefusesExpiredIdsAndAddressesThatNameAPath) {
+  ASSERT_TRUE(downloads_);
+  start({}, downloads_.get());
+  const std::string expired = waiting("old");
+  clock_.advance(60'000);
+  const std::string kept = waiting("kept");
+  // A file the request could name if it were ever joined to a path.
+  std::ofstream(downloads_->folder() / "secret.csv") << "secret";
+  const std::string names[] = {
+      "/downloads/" + expired,
+      "/downloads/secret.csv",
+      "/downloads/../downloads/" + kept.substr(0, 31),
+      "/downloads/" + kept + "/x",
+      "/downloads/%2e%2e%2f" + kept,
+      "/downloads/" + kept.substr(0, 31) + "G",
+      "/downloads/",
+  };
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    auto without = get(name, {});
+    ASSERT_TRUE(without);
+    EXPECT_EQ(without->status, 401) << "the token comes first";
+    auto reply = get(name, with_token());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 404);
+    EXPECT_TRUE(reply->body.empty()) << reply->body;
+  }
+  auto served = get("/downloads/" + kept, with_token());
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->body, "kept");
+}
+
+TEST_F(HeadlessDownloads, AnswersNotFoundWhenTheRunHasNoDownloads) {
+  ASSERT_TRUE(downloads_);
+  const std::string id = waiting("elsewhere");
+  start({});
+  auto reply = get("/downloads/" + id, with_token());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 404);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "app/lumapost_process.h"
 #include "commands/invoke.h"
+#include "platform/browser_downloads.h"
+#include "platform/headless_shell.h"
 #include "support/named_case.h"
 #include "support/test_app.h"
 
@@ -332,6 +334,36 @@ TEST_F(ExportContactsCommand, CancelledDialogOrRefusedInputWritesNothing) {
   EXPECT_EQ(call("export_contacts", export_args("csv", "random")).json,
             error_json("VALIDATION_ERROR", "errors.validation", "unsupported sort"));
   EXPECT_FALSE(std::filesystem::exists(target_));
+}
+
+TEST_F(ExportContactsCommand, BecomesABrowserDownloadWhereNoDialogAnswers) {
+  ::unsetenv("LUMAPOST_TEST_SAVE_PATH");
+  auto downloads = BrowserDownloads::create(dir_, *state_.clock);
+  ASSERT_TRUE(downloads);
+  HeadlessShellHandle shell(nullptr, downloads->get());
+  context_.app = &shell;
+  create("Aisyah", "Rahman", "+60123456789");
+  create("Bernard", "Tan", std::nullopt);
+
+  const ordered_json reply = ok("export_contacts", ordered_json::parse(export_args("txt")));
+  const std::string url = reply.value("downloadUrl", "");
+  ASSERT_TRUE(url.starts_with("/downloads/")) << reply.dump();
+  EXPECT_EQ(reply.dump(), R"({"fileName":"contacts.txt","rows":2,"cancelled":false,"downloadUrl":")" + url + "\"}");
+  auto taken = (*downloads)->take(url.substr(std::string_view("/downloads/").size()));
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->file_name, "contacts.txt");
+  std::stringstream text;
+  text << taken->stream->rdbuf();
+  EXPECT_TRUE(text.str().starts_with("\xEF\xBB\xBF\"first_name\"\t\"last_name\"")) << text.str();
+  EXPECT_NE(text.str().find("\"Bernard\"\t\"Tan\""), std::string::npos) << text.str();
+
+  // A refusal before the write or during it leaves no file waiting.
+  EXPECT_EQ(call("export_contacts", export_args("xlsx")).kind, Kind::kCommandError);
+  ordered_json bad_ids = ordered_json::parse(export_args("csv"));
+  bad_ids["input"]["contactIds"] = {"  "};  // refused only once the rows are read
+  EXPECT_EQ(call("export_contacts", bad_ids.dump()).kind, Kind::kCommandError);
+  EXPECT_TRUE(std::filesystem::is_empty((*downloads)->folder()));
+  context_.app = nullptr;
 }
 
 TEST(ContactInvoke, CreateContactThroughTheBinary) {

@@ -74,13 +74,15 @@ TEST(JsonWriter, CommandErrorHasItsFourMembersInOrder) {
 TEST(ResultShapes, EmptyPagesStillWriteEveryMemberInTheirOwnOrder) {
   EXPECT_EQ(to_json_text(Page<FileSaveResult>{}), R"({"data":[],"total":0,"page":0,"pageSize":0})");
   EXPECT_EQ(to_json_text(ContactPage<FileSaveResult>{{}, 2, 50, 7}), R"({"data":[],"page":2,"pageSize":50,"total":7})");
-  Page<FileSaveResult> one{{{"a.csv", 3, false}}, 1, 1, 20};
+  Page<FileSaveResult> one{{{"a.csv", 3, false, std::nullopt}}, 1, 1, 20};
   EXPECT_EQ(to_json_text(one),
             R"({"data":[{"fileName":"a.csv","rows":3,"cancelled":false}],"total":1,"page":1,"pageSize":20})");
 }
 
 TEST(ResultShapes, SmallRecordsKeepTheirKeyOrder) {
-  EXPECT_EQ(serialize_file_save_result({"", 0, true}), R"({"fileName":"","rows":0,"cancelled":true})");
+  EXPECT_EQ(serialize_file_save_result({"", 0, true, std::nullopt}), R"({"fileName":"","rows":0,"cancelled":true})");
+  EXPECT_EQ(serialize_file_save_result({"contacts.csv", 2, false, "/downloads/ab"}),
+            R"({"fileName":"contacts.csv","rows":2,"cancelled":false,"downloadUrl":"/downloads/ab"})");
   EXPECT_EQ(to_json_text(ContactMergeResult{"t", "s", 4}),
             R"({"targetContactId":"t","sourceContactId":"s","movedRecords":4})");
   EXPECT_EQ(to_json_text(ContactSyncResult{1, 2, 3, 4, 5, 6}),

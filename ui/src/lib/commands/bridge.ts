@@ -1,7 +1,7 @@
 // How a call reaches the back end. Inside the desktop window the shell injects its bridge before
 // the page runs; a page served by the headless mode sends the same calls over HTTP with the
 // launch token it was opened with. Without either, no call can succeed.
-import { INTERNAL_ERROR_RECORD } from './errors';
+import { INTERNAL_ERROR_RECORD, fromRejection } from './errors';
 
 export interface Bridge {
   invoke(name: string, args: object, options?: unknown): Promise<unknown>;
@@ -78,6 +78,40 @@ function httpBridge(token: string): Bridge {
       throw body;
     },
   };
+}
+
+/**
+ * Fetches a file that the headless back end keeps for this page at `url` (each address answers
+ * once, to the launch token) and hands it to the browser as a download named `fileName`.
+ * Rejects with an internal AppClientError when there is no token or the file cannot be fetched.
+ */
+export async function saveBrowserDownload(url: string, fileName: string): Promise<void> {
+  const token = typeof window === 'undefined' ? undefined : launchToken();
+  // Only the back end's own download addresses, so a reply can never send the token elsewhere.
+  if (!token || !url.startsWith('/downloads/')) throw fromRejection(undefined);
+  let blob: Blob;
+  try {
+    const response = await fetch(url, {
+      headers: { Authorization: `Bearer ${token}` },
+      credentials: 'omit',
+      cache: 'no-store',
+    });
+    if (!response.ok) throw new Error(`download answered ${response.status}`);
+    blob = await response.blob();
+  } catch {
+    throw fromRejection(undefined);
+  }
+  // A link to the fetched bytes with the download attribute saves them under their own name.
+  const href = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = href;
+  link.download = fileName;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // The browser has started its download once the click is handled.
+  setTimeout(() => URL.revokeObjectURL(href), 0);
 }
 
 const unavailable: Bridge = {

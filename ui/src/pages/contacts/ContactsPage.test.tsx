@@ -1,6 +1,6 @@
 import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
 import { axeViolations } from '@/test/axe';
 import { commandError } from '@/test/fakeBridge';
@@ -314,6 +314,53 @@ describe('contacts page', () => {
       },
     });
     expect(await screen.findByRole('status')).toHaveTextContent('2 contacts exported to contacts.csv.');
+  });
+
+  describe('in a browser, where the back end keeps the file for the page', () => {
+    const url = '/downloads/0123456789abcdef0123456789abcdef';
+    const startBrowserExport = async (answer: (request: Request) => Response) => {
+      window.sessionStorage.setItem('lumapost.launchToken', 'launch-token');
+      const fetched: Request[] = [];
+      vi.stubGlobal('fetch', async (input: RequestInfo, init?: RequestInit) => {
+        const request = new Request(new URL(String(input), 'http://127.0.0.1'), init);
+        fetched.push(request);
+        return answer(request);
+      });
+      const saved: Array<{ name: string; href: string }> = [];
+      // jsdom has no object URLs; each test puts its own in place.
+      URL.createObjectURL = vi.fn(() => 'blob:export');
+      URL.revokeObjectURL = vi.fn();
+      vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+        saved.push({ name: this.download, href: this.href });
+      });
+      const fake = installContactsBackend([alice, bob]);
+      fake.handlers.export_contacts = { fileName: 'contacts.txt', rows: 1212, cancelled: false, downloadUrl: url };
+      renderContactsPage();
+      await userEvent.click(await screen.findByRole('button', { name: 'Export' }));
+      await userEvent.click(await screen.findByRole('menuitem', { name: 'Tab-separated text' }));
+      return { fetched, saved };
+    };
+    afterEach(() => {
+      vi.unstubAllGlobals();
+      vi.restoreAllMocks();
+      window.sessionStorage.clear();
+    });
+
+    it('downloads the file with the launch token and reports the count and the file', async () => {
+      const { fetched, saved } = await startBrowserExport(() => new Response('first_name\n', { status: 200 }));
+      expect(await screen.findByRole('status')).toHaveTextContent('1,212 contacts exported to contacts.txt.');
+      expect(fetched).toHaveLength(1);
+      expect(new URL(fetched[0].url).pathname).toBe(url);
+      expect(fetched[0].headers.get('Authorization')).toBe('Bearer launch-token');
+      expect(saved).toEqual([{ name: 'contacts.txt', href: 'blob:export' }]);
+    });
+
+    it('says the export failed when the file cannot be fetched', async () => {
+      const { saved } = await startBrowserExport(() => new Response(null, { status: 404 }));
+      expect(await screen.findByRole('alert')).toHaveTextContent('An internal error occurred.');
+      expect(screen.queryByText(/exported to/)).not.toBeInTheDocument();
+      expect(saved).toEqual([]);
+    });
   });
 });
 

@@ -118,4 +118,6 @@ export interface FileSaveResult {
   fileName: string;
   rows: number;
   cancelled: boolean;
+  /** Only in a browser: where the page fetches the written file, once. */
+  downloadUrl?: string;
 }
