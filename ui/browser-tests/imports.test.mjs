@@ -4,7 +4,7 @@
 // already exist; a duplicate pair merged into its second contact; and text contrast of the
 // workspace in both themes.
 import assert from 'node:assert/strict';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -116,6 +116,17 @@ test('a pasted contact is mapped, previewed, started as a job and listed as comp
   }
   const stored = await sql(app.server, "SELECT display_name FROM contacts WHERE email = 'aisha@example.com';");
   assert.equal(stored.trim(), 'Aisha');
+});
+
+test('a template link in the browser downloads the template', async () => {
+  // The browser has no save dialog: the back end keeps the file for the page, which downloads it.
+  await reopenWorkspace();
+  const downloaded = app.page.waitForEvent('download');
+  await app.page.getByRole('button', { name: 'TXT template' }).click();
+  const download = await downloaded;
+  assert.equal(download.suggestedFilename(), 'lumapost-contact-import-template.txt');
+  const bytes = await readFile(await download.path(), 'utf8');
+  assert.ok(bytes.startsWith('\uFEFF"first_name"\t"last_name"\t'), bytes.slice(0, 80));
 });
 
 test('validating needs a phone, and rejecting unmapped columns sends no prepare', async () => {

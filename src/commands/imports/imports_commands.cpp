@@ -48,14 +48,25 @@ Result<FileSaveResult> download_contact_import_template(const CommandEnv& env, c
   const std::string extension = format == "txt" ? "txt" : "csv";
   const std::string proposed = "lumapost-contact-import-template." + extension;
   OpenFileChoice choice = env.app->choose_file_to_save({"", proposed, {{"Contact template", {extension}}}});
+  std::optional<BrowserDownload> download;
   switch (choice.kind) {
-    case OpenFileChoice::Kind::kCancelled: return FileSaveResult{proposed, 0, true, std::nullopt};
+    case OpenFileChoice::Kind::kCancelled: {
+      // A page in a browser has no dialog to answer: the template becomes a download there instead.
+      LP_TRY(download, env.app->prepare_browser_download(proposed));
+      if (!download) return FileSaveResult{proposed, 0, true, std::nullopt};
+      choice.path = download->path.string();
+      break;
+    }
     case OpenFileChoice::Kind::kNotLocal: return fail(AppError::validation(kTemplateNotWritable));
     case OpenFileChoice::Kind::kPath: break;
   }
-  LP_TRY(contacts::FileSaveResult saved,
-         imports::build_contact_import_template(*env.state->db, choice.path, extension));
-  return FileSaveResult{std::move(saved.file_name), saved.rows, saved.cancelled, std::nullopt};
+  auto saved = imports::build_contact_import_template(*env.state->db, choice.path, extension);
+  if (!saved) {
+    if (download) env.app->withdraw_browser_download(*download);
+    return fail(std::move(saved.error()));
+  }
+  if (download) return FileSaveResult{proposed, saved->rows, false, std::move(download->url)};
+  return FileSaveResult{std::move(saved->file_name), saved->rows, saved->cancelled, std::nullopt};
 }
 
 Result<imports::StagedImport> stage_contact_import_paste(const CommandEnv& env, const imports::StagePasteInput& input) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "commands/invoke.h"
+#include "platform/browser_downloads.h"
+#include "platform/headless_shell.h"
 #include "support/test_app.h"
 
 namespace lumapost {
@@ -36,8 +38,8 @@ class ImportCommands : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  InvokeReply call(std::string_view name, std::string_view args) {
-    return invoke_command(CommandEnv{t_.state.get(), nullptr, nullptr, true}, name, args);
+  InvokeReply call(std::string_view name, std::string_view args, ShellHandle* app = nullptr) {
+    return invoke_command(CommandEnv{t_.state.get(), nullptr, app, true}, name, args);
   }
   InvokeReply open(const std::string& chosen) {
     ::setenv("LUMAPOST_TEST_OPEN_PATH", chosen.c_str(), 1);
@@ -140,6 +142,27 @@ TEST_F(ImportCommands, TemplateDownloadCancelledOrNotLocalWritesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
   const InvokeReply missing = call("download_contact_import_template", "{}");
   EXPECT_EQ(missing.kind, Kind::kDispatchFailure);
+}
+
+TEST_F(ImportCommands, TemplateBecomesABrowserDownloadWhereNoDialogAnswers) {
+  ::unsetenv("LUMAPOST_TEST_SAVE_PATH");
+  auto downloads = BrowserDownloads::create(dir_ / "downloads", *t_.clock);
+  ASSERT_TRUE(downloads);
+  HeadlessShellHandle shell(nullptr, downloads->get());
+
+  const InvokeReply reply = call("download_contact_import_template", R"({"format":"txt"})", &shell);
+  ASSERT_EQ(reply.kind, Kind::kResult) << reply.json;
+  const std::string url = ordered_json::parse(reply.json).value("downloadUrl", "");
+  ASSERT_TRUE(url.starts_with("/downloads/")) << reply.json;
+  EXPECT_EQ(reply.json,
+            R"({"fileName":"lumapost-contact-import-template.txt","rows":1,"cancelled":false,"downloadUrl":")" + url +
+                "\"}");
+  auto taken = (*downloads)->take(url.substr(std::string_view("/downloads/").size()));
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->file_name, "lumapost-contact-import-template.txt");
+  const std::string bytes((std::istreambuf_iterator<char>(*taken->stream)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF\"first_name\"\t\"last_name\"\t")) << bytes;
+  EXPECT_TRUE(std::filesystem::is_empty((*downloads)->folder()));
 }
 
 TEST_F(ImportCommands, ListsLatestSessionsFirstWithTiesByGreaterId) {

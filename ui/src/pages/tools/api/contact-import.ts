@@ -1,5 +1,6 @@
 // The import workspace's calls: staging, preparing, previewing and starting an import, the
 // session list, duplicate pairs and merges, and the custom fields the mapping offers.
+import { saveBrowserDownload } from '@/lib/commands/bridge';
 import { send } from '@/generated/commandTable';
 import {
   DUPLICATE_PAGE_SIZE,
@@ -51,5 +52,11 @@ export const startImport = (sessionId: string, includeMissingRequired: boolean) 
 export const mergeContacts = (targetContactId: string, sourceContactId: string) =>
   send('mergeContacts', { targetContactId, sourceContactId, useSourceFields: [], confirmed: true });
 
-/** Fire and forget: the back end shows the save dialog; its answer is not shown. */
-export const downloadImportTemplate = (format: 'csv' | 'txt') => send('downloadContactImportTemplate', format);
+/**
+ * Fire and forget: the back end shows the save dialog; its answer is not shown. In a browser (no
+ * dialog) the back end keeps the file for the page instead, which downloads it here.
+ */
+export async function downloadImportTemplate(format: 'csv' | 'txt') {
+  const result = await send<{ fileName: string; downloadUrl?: string } | null>('downloadContactImportTemplate', format);
+  if (result?.downloadUrl) await saveBrowserDownload(result.downloadUrl, result.fileName);
+}
