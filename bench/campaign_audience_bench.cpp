@@ -6,12 +6,13 @@
 //     (targets: the rest <= 200 ms, at most 100 recipients in the reply);
 //   - finalize_campaign of a selected_contacts campaign of 50,000 contacts, whole and the
 //     snapshot transaction's lock hold (target <= 5 s, one commit).
-// Peak memory (maximum resident set) is printed with each.
+// Peak memory (maximum resident set) is printed with each, and the resolution's page faults.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -82,8 +83,17 @@ campaigns::CampaignSourceInput half_source() {
   return source;
 }
 
+long minor_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void BM_ResolveTaggedHalf(benchmark::State& state) {
   lumapost::AppState& seeded = app();  // seeded before the clock starts
+  // Each resolution's rows are fresh memory; on these virtual machines its page faults are a
+  // large part of the time, so they are counted beside it.
+  const long faults_before = minor_faults();
   for (auto _ : state) {
     auto rows = campaigns::resolve_campaign_audience(seeded, "account-1", half_source());
     if (!rows || rows->size() != 50'000) {
@@ -92,6 +102,8 @@ void BM_ResolveTaggedHalf(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(rows);
   }
+  state.counters["faults_per_resolve"] =
+      static_cast<double>(minor_faults() - faults_before) / static_cast<double>(state.iterations());
   state.counters["peak_MiB"] = lumapost::bench::lifetime_peak_mib();
 }
 
@@ -139,8 +151,9 @@ void BM_FinalizeSelectedContacts(benchmark::State& state) {
   d.variant_mode = "single";
   d.source.source_type = "selected_contacts";
   for (int i = 0; i < 100'000; i += 2) {
-    const std::string digits = std::to_string(i);
-    d.source.contact_ids.push_back("c" + std::string(8 - digits.size(), '0') + digits);
+    char id[16];
+    std::snprintf(id, sizeof id, "c%08d", i);  // as the seed's printf('c%08d', i)
+    d.source.contact_ids.emplace_back(id);
   }
   int commits = 0;
   sqlite3_commit_hook((*app().db->lock()).handle(), &count_commit, &commits);

@@ -1,8 +1,10 @@
-// The contact path of the audience resolution: one statement over the active contacts of the
-// workspace in id order, narrowed by the source's filters as the rows are read, then one
-// statement for the custom values of the rows kept.
+// The contact path of the audience resolution, over the active contacts of the workspace in id
+// order. Without filters: one statement for the rows, one for their custom values. With filters:
+// first one statement reads only the columns the filters test and keeps the ids that pass; the
+// full rows and their custom values are then read for those ids alone, so a filter that drops
+// most of a large workspace costs little more than that first pass.
 //
-// Thread-safety: takes `state.db`'s lock for both statements, so they see the same contacts.
+// Thread-safety: takes `state.db`'s lock once for all statements, so they see the same contacts.
 // REQUIRES: the calling thread does not hold it.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "application/campaigns/audience/custom_value_text.h"
+#include "application/campaigns/drafts/audience_filters.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
@@ -152,6 +153,59 @@ TEST_F(AudienceResolutionTest, ContactRowCarriesItsPhoneConsentAndVariables) {
     SCOPED_TRACE(key);
     ASSERT_NE(ann.variables.find(key), nullptr);
     EXPECT_EQ(*ann.variables.find(key), value);
+  }
+}
+
+// The narrowing pass reads only the filtered columns: the rows it keeps must be the very rows,
+// variables and custom values included, that the unfiltered source holds and the filters pass.
+TEST_F(AudienceResolutionTest, FilteredSourceKeepsExactlyTheUnfilteredRowsThatPass) {
+  exec("INSERT INTO contact_custom_field_definitions (id, workspace_id, field_key, label, field_type, sort_order, "
+       "is_active) VALUES ('d1', 'local', 'size', 'Size', 'text', 1, 1), ('d2', 'local', 'tier', 'Tier', 'text', 2, "
+       "1);"
+       "INSERT INTO contact_custom_field_values (contact_id, field_definition_id, value_json, updated_at) VALUES "
+       "('c1', 'd1', '\"S\"', 1), ('c1', 'd2', '2', 1), ('c3', 'd2', '[\"a\", \"b\"]', 1), "
+       "('c4', 'd1', '\"M\"', 1), ('c5', 'd1', '\"XL\"', 1);"
+       "UPDATE contacts SET preferred_language = 'ms', customer_type = 'retail' WHERE id IN ('c1', 'c4');"
+       "UPDATE contacts SET country_code = '60' WHERE id = 'c3';"
+       "UPDATE contacts SET source_id = 'ls1' WHERE id = 'c2'");
+  CampaignSourceInput listed = source_of("selected_contacts");
+  listed.contact_ids = {"c5", "c1", "c3", "arch"};
+  const CampaignSourceInput sources[] = {source_of("all_contacts"), listed, source_of("tag", "t1"),
+                                         source_of("list", "l1"), source_of("lead_source", "ls1")};
+  std::vector<std::pair<const char*, CampaignFilters>> filter_cases(8);
+  filter_cases[0].first = "ConsentStates";
+  filter_cases[0].second.consent_states = {"unknown", "opted_out"};
+  filter_cases[1].first = "ConsentState";
+  filter_cases[1].second.consent_state = "opted_in";
+  filter_cases[2].first = "Tags";
+  filter_cases[2].second.tag_ids = {"t2", "t1"};
+  filter_cases[3].first = "LeadSources";
+  filter_cases[3].second.lead_source_ids = {"ls1", "other"};
+  filter_cases[4].first = "Language";
+  filter_cases[4].second.preferred_language = "ms";
+  filter_cases[5].first = "Country";
+  filter_cases[5].second.country_calling_code = "60";
+  filter_cases[6].first = "CustomerType";
+  filter_cases[6].second.customer_type = "retail";
+  filter_cases[7].first = "TagAndConsent";
+  filter_cases[7].second.tag_ids = {"t1"};
+  filter_cases[7].second.consent_states = {"unknown"};
+  for (const CampaignSourceInput& unfiltered : sources) {
+    const auto all = resolve(unfiltered);
+    ASSERT_THAT(all, IsOk());
+    for (const auto& [name, filters] : filter_cases) {
+      SCOPED_TRACE(unfiltered.source_type + " " + name);
+      std::vector<AudienceRow> expected;
+      for (const AudienceRow& row : *all) {
+        if (match_audience_filters(consent_name(row.consent), row.variables, filters)) expected.push_back(row);
+      }
+      CampaignSourceInput filtered = unfiltered;
+      filtered.filters = filters;
+      const auto rows = resolve(filtered);
+      ASSERT_THAT(rows, IsOk());
+      EXPECT_EQ(ids_of(*rows), ids_of(expected));
+      EXPECT_TRUE(*rows == expected);
+    }
   }
 }
 
