@@ -89,16 +89,12 @@ std::string digits_of(std::string_view text) {
   return digits;
 }
 
-// `small_view`: the archived and trash views hold a small share of the contacts, so reading them by
-// their lifecycle index and sorting is cheaper than walking the whole name or time index for them;
-// the unary "+" (same order) keeps the planner from walking the order's index.
-Result<std::string> order_for(const std::optional<std::string>& sort, bool small_view) {
+Result<std::string> order_for(const std::optional<std::string>& sort) {
   const std::string value = is_given(sort) ? *sort : "name_asc";
-  const std::string c = small_view ? "+c." : "c.";
-  if (value == "name_asc") return "ORDER BY " + c + "display_name COLLATE NOCASE, c.id";
-  if (value == "name_desc") return "ORDER BY " + c + "display_name COLLATE NOCASE DESC, c.id DESC";
-  if (value == "updated_desc") return "ORDER BY " + c + "updated_at DESC, c.id";
-  if (value == "created_desc") return "ORDER BY " + c + "created_at DESC, c.id";
+  if (value == "name_asc") return "ORDER BY c.display_name COLLATE NOCASE, c.id";
+  if (value == "name_desc") return "ORDER BY c.display_name COLLATE NOCASE DESC, c.id DESC";
+  if (value == "updated_desc") return "ORDER BY c.updated_at DESC, c.id";
+  if (value == "created_desc") return "ORDER BY c.created_at DESC, c.id";
   return fail(AppError::validation("unsupported sort"));
 }
 
@@ -107,7 +103,7 @@ Result<std::string> order_for(const std::optional<std::string>& sort, bool small
 Result<ContactFilter> ContactFilter::from_query(const ContactQuery& query) {
   ContactFilter f;
   const std::string lifecycle = is_given(query.lifecycle_state) ? *query.lifecycle_state : "all";
-  LP_TRY(f.order_by_, order_for(query.sort, lifecycle == "archived" || lifecycle == "trash"));
+  LP_TRY(f.order_by_, order_for(query.sort));
   f.add_condition("c.workspace_id", " = 'local'");
   f.lifecycle_ = lifecycle;
   if (lifecycle == "active") {
