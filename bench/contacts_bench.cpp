@@ -4,13 +4,15 @@
 // Each search class runs its texts alone and with the page's filters (lifecycle views, consent,
 // calling code, lead source) under both offered sorts, and reports p50/p95 in milliseconds. Beside
 // them, fts_p50_ms/fts_p95_ms time a bare `SELECT count(*) ... MATCH` of the same texts over the
-// same index, so each figure reads as a ratio to what SQLite itself needs.
+// same index, so each figure reads as a ratio to what SQLite itself needs. cpu_p50_ms/cpu_p95_ms
+// are the same queries in the thread's CPU time, which a shared, loaded machine inflates less.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -127,6 +129,12 @@ double time_ms(Call call) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double thread_cpu_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The same filters the page offers, each alone and then with a search.
 std::vector<ContactQuery> variants(const std::optional<std::string>& search) {
   std::vector<ContactQuery> out;
@@ -164,15 +172,18 @@ void run_queries(benchmark::State& state, const std::vector<ContactQuery>& queri
   auto& db = database();
   const char* slow = std::getenv("LUMAPOST_BENCH_SLOW_MS");
   std::vector<double> ms;
+  std::vector<double> cpu_ms;
   std::vector<double> fts_ms;
   for (auto _ : state) {
     for (const auto& query : queries) {
       bool ok = true;
+      const double cpu_start = thread_cpu_ms();
       ms.push_back(time_ms([&] {
         auto page = lumapost::contacts::list_contacts(db, query);
         ok = page.has_value();
         benchmark::DoNotOptimize(page);
       }));
+      cpu_ms.push_back(thread_cpu_ms() - cpu_start);
       if (!ok) state.SkipWithError("list_contacts failed");
       if (slow && ms.back() > std::atof(slow)) std::fprintf(stderr, "%8.1f ms  %s\n", ms.back(), describe(query).c_str());
     }
@@ -188,6 +199,9 @@ void run_queries(benchmark::State& state, const std::vector<ContactQuery>& queri
   const auto list = percentiles(ms);
   state.counters["p50_ms"] = list.p50;
   state.counters["p95_ms"] = list.p95;
+  const auto cpu = percentiles(cpu_ms);
+  state.counters["cpu_p50_ms"] = cpu.p50;
+  state.counters["cpu_p95_ms"] = cpu.p95;
   if (!texts.empty()) {
     const auto fts = percentiles(fts_ms);
     state.counters["fts_p50_ms"] = fts.p50;

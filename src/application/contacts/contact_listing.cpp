@@ -26,25 +26,35 @@ Result<std::int64_t> count_of(db::Connection& db, const char* sql, const std::st
 struct Plans {
   SearchPlan count = SearchPlan::kFromMatches;
   SearchPlan page = SearchPlan::kFromMatches;
+  IndexMatches index = IndexMatches::kSome;
   std::optional<std::int64_t> total;
 };
 
 // Testing every contact costs about one lookup per contact tested; starting from the matches costs
 // a few per match. The total tests every contact the conditions allow, so it starts from the
-// contacts once a quarter of them match; the page tests contacts in order until it is full, about
-// reach * live / matches of them.
+// contacts once a quarter of them match, against the matches gathered once; once most contacts
+// match, gathering them costs more than reading each contact's own entry. The page tests contacts
+// in order until it is full, about reach * live / matches of them. A phone scan matches a large
+// share of the contacts, so it is tested from the contacts.
 Result<Plans> choose_plans(db::Connection& db, const ContactFilter& filter, std::int64_t reach) {
   Plans plans;
+  if (filter.scans_phones()) {
+    plans.count = SearchPlan::kFromContacts;
+    plans.page = SearchPlan::kInOrder;
+  }
   if (!filter.index_query()) return plans;
   LP_TRY(const std::int64_t matches, count_of(db, kCountIndexMatches, &*filter.index_query()));
+  if (matches == 0) plans.index = IndexMatches::kNone;
+  if (filter.scans_phones()) return plans;
   LP_TRY(const std::int64_t live, count_of(db, kCountLiveContacts, nullptr));
   if (filter.matches_only_index()) {
     LP_TRY(const std::int64_t other_workspace, count_of(db, kHasOtherWorkspace, nullptr));
     if (other_workspace == 0) plans.total = matches;
   }
   if (matches * 4 > live) plans.count = SearchPlan::kFromContacts;
+  if (matches * 2 > live) plans.count = SearchPlan::kInOrder;
   const double m = static_cast<double>(matches);
-  if (m * m > 4.0 * static_cast<double>(reach) * static_cast<double>(live)) plans.page = SearchPlan::kFromContacts;
+  if (m * m > 4.0 * static_cast<double>(reach) * static_cast<double>(live)) plans.page = SearchPlan::kInOrder;
   return plans;
 }
 
@@ -67,18 +77,18 @@ Result<ContactPage> list_contacts(db::Connection& db, const ContactQuery& query)
   if (plans.total) {
     page.total = *plans.total;
   } else {
-    LP_TRY(auto count, db.prepare("SELECT count(*) FROM contacts c " + filter.where(plans.count)));
-    filter.bind(count);
+    LP_TRY(auto count, db.prepare("SELECT count(*) FROM contacts c " + filter.where(plans.count, plans.index)));
+    filter.bind(count, plans.index);
     LP_TRY_STATUS(count.step_row());
     page.total = count.column_int64(0);
   }
   if (page.total <= offset) return page;
 
   // The page's ids are chosen first, so the per-contact subqueries run for that page only.
-  const std::string where = filter.where(plans.page);
+  const std::string where = filter.where(plans.page, plans.index);
   LP_TRY(auto rows, db.prepare(std::string(kContactRecordSelect) + "WHERE c.id IN (SELECT c.id FROM contacts c " +
                                where + " " + filter.order_by() + " LIMIT ?10 OFFSET ?11) " + filter.order_by()));
-  filter.bind(rows);
+  filter.bind(rows, plans.index);
   rows.bind(10, query.page_size).bind(11, offset);
   for (;;) {
     LP_TRY(const bool row, rows.step());

@@ -45,9 +45,10 @@ constexpr const char* kCustomFilter =
     "OR (json_type(v.value_json) = 'array' AND EXISTS (SELECT 1 FROM json_each(v.value_json) e WHERE e.value = ?4))))";
 
 // search_index holds exactly the live contacts, each entry found through contact_search_entries.
-// From the matches: the entries' contacts. From the contacts: whether the contact's entry matches,
-// against the matching rowids gathered once (no entry is read for its contact id).
-constexpr const char* kFtsMatch =
+// The matching entries' contacts, as a set: from the matches it drives the query; from the
+// contacts it is gathered once and probed ("+" keeps it from driving). In order: whether each
+// contact's own entry matches, so a page of a broad match reads few entries.
+constexpr const char* kFtsSet =
     "c.id IN (SELECT m.contact_id FROM contact_search_entries m WHERE m.entry_rowid IN "
     "(SELECT rowid FROM search_index WHERE search_index MATCH ?6))";
 constexpr const char* kFtsProbe =
@@ -59,7 +60,10 @@ constexpr const char* kFtsProbe =
 constexpr const char* kPhoneRowMatch =
     "i.identifier_type = 'phone' AND (i.raw_value LIKE ?7 ESCAPE '\\' OR i.normalized_value LIKE ?7 ESCAPE '\\' "
     "OR i.normalized_value LIKE ?8 ESCAPE '\\')";
+// Without the trigram index: as a set, every phone row is tested once; in order, each contact's
+// own phone rows, so a page of a dense match stops after few contacts.
 constexpr const char* kPhoneScan = "c.id IN (SELECT i.contact_id FROM contact_identifiers i WHERE ";
+constexpr const char* kPhoneProbe = "EXISTS (SELECT 1 FROM contact_identifiers i WHERE i.contact_id = c.id AND ";
 constexpr const char* kPhoneIndexed =
     "c.id IN (SELECT i.contact_id FROM contact_identifiers i WHERE i.id IN (SELECT p.identifier_id FROM "
     "contact_phone_entries p WHERE p.entry_rowid IN (SELECT rowid FROM contact_phone_search WHERE "
@@ -85,16 +89,12 @@ std::string digits_of(std::string_view text) {
   return digits;
 }
 
-// `small_view`: the archived and trash views hold a small share of the contacts, so reading them by
-// their lifecycle index and sorting is cheaper than walking the whole name or time index for them;
-// the unary "+" (same order) keeps the planner from walking the order's index.
-Result<std::string> order_for(const std::optional<std::string>& sort, bool small_view) {
+Result<std::string> order_for(const std::optional<std::string>& sort) {
   const std::string value = is_given(sort) ? *sort : "name_asc";
-  const std::string c = small_view ? "+c." : "c.";
-  if (value == "name_asc") return "ORDER BY " + c + "display_name COLLATE NOCASE, c.id";
-  if (value == "name_desc") return "ORDER BY " + c + "display_name COLLATE NOCASE DESC, c.id DESC";
-  if (value == "updated_desc") return "ORDER BY " + c + "updated_at DESC, c.id";
-  if (value == "created_desc") return "ORDER BY " + c + "created_at DESC, c.id";
+  if (value == "name_asc") return "ORDER BY c.display_name COLLATE NOCASE, c.id";
+  if (value == "name_desc") return "ORDER BY c.display_name COLLATE NOCASE DESC, c.id DESC";
+  if (value == "updated_desc") return "ORDER BY c.updated_at DESC, c.id";
+  if (value == "created_desc") return "ORDER BY c.created_at DESC, c.id";
   return fail(AppError::validation("unsupported sort"));
 }
 
@@ -103,15 +103,17 @@ Result<std::string> order_for(const std::optional<std::string>& sort, bool small
 Result<ContactFilter> ContactFilter::from_query(const ContactQuery& query) {
   ContactFilter f;
   const std::string lifecycle = is_given(query.lifecycle_state) ? *query.lifecycle_state : "all";
-  LP_TRY(f.order_by_, order_for(query.sort, lifecycle == "archived" || lifecycle == "trash"));
-  f.conditions_ = "WHERE c.workspace_id = 'local'";
+  LP_TRY(f.order_by_, order_for(query.sort));
+  f.add_condition("c.workspace_id", " = 'local'");
   f.lifecycle_ = lifecycle;
   if (lifecycle == "active") {
-    f.conditions_ += " AND c.archived_at IS NULL AND c.deleted_at IS NULL";
+    f.add_condition("c.archived_at", " IS NULL");
+    f.add_condition("c.deleted_at", " IS NULL");
   } else if (lifecycle == "archived") {
-    f.conditions_ += " AND c.archived_at IS NOT NULL AND c.deleted_at IS NULL";
+    f.add_condition("c.archived_at", " IS NOT NULL");
+    f.add_condition("c.deleted_at", " IS NULL");
   } else if (lifecycle == "trash") {
-    f.conditions_ += " AND c.deleted_at IS NOT NULL";
+    f.add_condition("c.deleted_at", " IS NOT NULL");
   } else if (lifecycle != "all") {
     return fail(AppError::validation("unsupported lifecycle state"));
   }
@@ -119,17 +121,17 @@ Result<ContactFilter> ContactFilter::from_query(const ContactQuery& query) {
     const std::string& s = *query.consent_state;
     if (s != "unknown" && s != "opted_in" && s != "opted_out") return fail(AppError::validation("invalid consent state"));
     f.consent_ = s;
-    f.conditions_ += " AND c.consent_state = ?1";
+    f.add_condition("c.consent_state", " = ?1");
   }
   if (is_given(query.country_calling_code)) {
     f.calling_code_ = query.country_calling_code->starts_with('+') ? query.country_calling_code->substr(1)
                                                                     : *query.country_calling_code;
-    f.conditions_ += " AND c.country_code = ?2";
+    f.add_condition("c.country_code", " = ?2");
   }
   if (is_given(query.source_id)) {
     LP_TRY_STATUS(check_identifier(*query.source_id));
     f.source_id_ = query.source_id;
-    f.conditions_ += " AND c.source_id = ?3";
+    f.add_condition("c.source_id", " = ?3");
   }
   if (is_given(query.filter_field) != query.filter_value.has_value()) {
     return fail(AppError::validation("filter field and value go together"));
@@ -141,10 +143,11 @@ Result<ContactFilter> ContactFilter::from_query(const ContactQuery& query) {
     if (field.starts_with(kCustomPrefix) && field.size() > kCustomPrefix.size()) {
       f.custom_key_ = field.substr(kCustomPrefix.size());
       f.conditions_ += kCustomFilter;
+      f.pinned_conditions_ += kCustomFilter;
     } else {
       const auto* found = std::ranges::find_if(kFilterColumns, [&](const auto& entry) { return entry.first == field; });
       if (found == kFilterColumns.end()) return fail(AppError::validation("unsupported filter field"));
-      f.conditions_ += " AND " + std::string(found->second) + " = ?4";
+      f.add_condition(found->second, " = ?4");
     }
   }
   const bool other_conditions = f.consent_ || f.calling_code_ || f.source_id_ || f.filter_field_given_;
@@ -176,14 +179,30 @@ Status ContactFilter::set_search(std::string_view search) {
   return {};
 }
 
-std::string ContactFilter::where(SearchPlan plan) const {
+void ContactFilter::add_condition(std::string_view column, std::string_view test) {
+  const bool first = conditions_.empty();
+  conditions_ += first ? "WHERE " : " AND ";
+  conditions_ += column;
+  conditions_ += test;
+  pinned_conditions_ += first ? "WHERE +" : " AND +";
+  pinned_conditions_ += column;
+  pinned_conditions_ += test;
+}
+
+std::string ContactFilter::where(SearchPlan plan, IndexMatches index) const {
   std::string any;
   const auto add = [&](std::string_view fragment) {
     if (!any.empty()) any += " OR ";
     any += fragment;
   };
-  if (fts_query_) add(plan == SearchPlan::kFromMatches ? kFtsMatch : kFtsProbe);
-  if (phone_pattern_) add(std::string(phone_index_query_ ? kPhoneIndexed : kPhoneScan) + kPhoneRowMatch + ")");
+  const std::string probe = plan == SearchPlan::kFromMatches ? "" : "+";
+  if (fts_query_ && index == IndexMatches::kSome) add(plan == SearchPlan::kInOrder ? kFtsProbe : probe + kFtsSet);
+  if (phone_pattern_) {
+    const std::string phones = phone_index_query_              ? probe + kPhoneIndexed
+                               : plan == SearchPlan::kInOrder ? std::string(kPhoneProbe)
+                                                              : probe + kPhoneScan;
+    add(phones + kPhoneRowMatch + ")");
+  }
   if (!name_patterns_.empty()) {
     std::string names = lifecycle_ == "all" ? "((c.archived_at IS NOT NULL OR c.deleted_at IS NOT NULL)" : "(";
     for (std::size_t i = 0; i < name_patterns_.size(); ++i) {
@@ -192,16 +211,22 @@ std::string ContactFilter::where(SearchPlan plan) const {
     }
     add(names + ")");
   }
-  return any.empty() ? conditions_ : conditions_ + " AND (" + any + ")";
+  // Every search part left out (no index match and no other part): nothing matches.
+  if (any.empty() && index == IndexMatches::kNone) return conditions_ + " AND 0";
+  if (any.empty()) return conditions_;
+  // Pinned only when every alternative is a set of matches an index finds: a name pattern or a
+  // phone scan is tested contact by contact, best from the view's own index.
+  const bool pin = plan == SearchPlan::kFromMatches && name_patterns_.empty() && !scans_phones();
+  return (pin ? pinned_conditions_ : conditions_) + " AND (" + any + ")";
 }
 
-void ContactFilter::bind(db::Statement& statement) const {
+void ContactFilter::bind(db::Statement& statement, IndexMatches index) const {
   if (consent_) statement.bind(1, *consent_);
   if (calling_code_) statement.bind(2, *calling_code_);
   if (source_id_) statement.bind(3, *source_id_);
   if (filter_value_) statement.bind(4, *filter_value_);
   if (custom_key_) statement.bind(5, *custom_key_);
-  if (fts_query_) statement.bind(6, *fts_query_);
+  if (fts_query_ && index == IndexMatches::kSome) statement.bind(6, *fts_query_);
   if (phone_pattern_) statement.bind(7, *phone_pattern_).bind(8, *digit_pattern_);
   for (std::size_t i = 0; i < name_patterns_.size(); ++i) {
     statement.bind(kFirstNameParameter + static_cast<int>(i), name_patterns_[i]);

@@ -23,16 +23,24 @@ namespace lumapost::contacts {
 inline constexpr std::size_t kMaxSearchCharacters = 120;  // counted before trimming
 inline constexpr std::size_t kMaxSearchTerms = 12;
 
-// How the search condition reaches its contacts. Both select exactly the same contacts; they
+// How the search condition reaches its contacts. All select exactly the same contacts; they
 // differ only in cost.
 enum class SearchPlan {
   // From the matches: the index entries and phone rows that match are looked up, then their
-  // contacts. Cheap when few contacts match.
+  // contacts. Cheap when few contacts match. The other conditions are kept from any index ("+"),
+  // so the planner cannot walk the contacts instead.
   kFromMatches,
-  // From the contacts: each contact that the other conditions or the order reach is tested
-  // against the matches. Cheap when a large share of the contacts match, as a short prefix does.
+  // From the contacts: the contacts the other conditions reach, read from their index, each probed
+  // against the matches gathered once. Cheap for a total when a large share of the contacts match.
   kFromContacts,
+  // In the order's sequence: each contact the order reaches is tested on its own (its index entry,
+  // its phone rows), so a page of a broad match is full after few contacts.
+  kInOrder,
 };
+
+// Whether the index search of the query matched any entry. When the caller knows it matched none,
+// the index part is left out of the condition: it could add no contact.
+enum class IndexMatches { kSome, kNone };
 
 // A checked query: `where` starts with "WHERE", `order_by` with "ORDER BY"; bind() binds the
 // parameters ?1 to ?8, ?12 and ?13 on that `where` uses (?10 and ?11 are free for LIMIT and
@@ -45,9 +53,10 @@ class ContactFilter {
   // "search has too many terms" (over kMaxSearchTerms). Page bounds are checked by the list.
   [[nodiscard]] static Result<ContactFilter> from_query(const ContactQuery& query);
 
-  std::string where(SearchPlan plan = SearchPlan::kFromMatches) const;
+  std::string where(SearchPlan plan = SearchPlan::kFromMatches, IndexMatches index = IndexMatches::kSome) const;
   const std::string& order_by() const { return order_by_; }
-  void bind(db::Statement& statement) const;
+  // `index` as given to where() for the same statement.
+  void bind(db::Statement& statement, IndexMatches index = IndexMatches::kSome) const;
 
   // The FTS5 expression matched against search_index, when the search has terms and the view
   // holds live contacts.
@@ -55,12 +64,19 @@ class ContactFilter {
   // True when the matching contacts are exactly the live contacts whose search_index entry
   // matches index_query(): the active view with no other condition and no phone part.
   bool matches_only_index() const { return matches_only_index_; }
+  // True when the search tests every phone row: its digits are too few for the trigram index, and
+  // such a short text matches a large share of the phones.
+  bool scans_phones() const { return phone_pattern_ && !phone_index_query_; }
 
  private:
   // Checks and records the search part: FTS terms, phone patterns and name patterns.
   [[nodiscard]] Status set_search(std::string_view search);
 
-  std::string conditions_;  // "WHERE ..." without the search
+  // Appends "column test" to both forms of the conditions.
+  void add_condition(std::string_view column, std::string_view test);
+
+  std::string conditions_;         // "WHERE ..." without the search
+  std::string pinned_conditions_;  // the same, each column behind a unary "+" (no index use)
   std::string lifecycle_;
   bool matches_only_index_ = false;
   bool filter_field_given_ = false;

@@ -223,6 +223,7 @@ TEST_F(ContactSearchOracle, EveryPlanGivesTheReferencePageAndTotal) {
     EXPECT_EQ(listed(q), expected);
     EXPECT_EQ(with_plan(q, SearchPlan::kFromMatches), expected);
     EXPECT_EQ(with_plan(q, SearchPlan::kFromContacts), expected);
+    EXPECT_EQ(with_plan(q, SearchPlan::kInOrder), expected);
   }
   // The mix must reach real pages, not only empty ones.
   EXPECT_GT(non_empty, mix().size() / 2);
