@@ -11,14 +11,15 @@ constexpr std::int64_t kCandidatesPerLookup = 8;
 
 constexpr char kCountContacts[] = "SELECT count(*) FROM contacts WHERE workspace_id='local'";
 // The candidates of the two branches of find_existing_contact_id, with the same conditions and
-// the same key expressions; ascending, so the first id of a key is the one the query returns.
+// the same key expressions. No ORDER BY: the smaller id of each key is kept as the rows are read,
+// so the answer does not depend on their order, and sorting 100,000 rows would cost more.
 constexpr char kPhoneCandidates[] =
     "SELECT i.normalized_value,c.id FROM contact_identifiers i JOIN contacts c ON c.id=i.contact_id "
     "WHERE i.identifier_type='phone' AND c.workspace_id='local' "
-    "AND c.deleted_at IS NULL AND c.merged_into_contact_id IS NULL ORDER BY i.normalized_value,c.id";
+    "AND c.deleted_at IS NULL AND c.merged_into_contact_id IS NULL";
 constexpr char kEmailCandidates[] =
     "SELECT lower(trim(email)),id FROM contacts WHERE workspace_id='local' AND deleted_at IS NULL "
-    "AND merged_into_contact_id IS NULL AND email IS NOT NULL AND trim(email) <> '' ORDER BY 1,2";
+    "AND merged_into_contact_id IS NULL AND email IS NOT NULL AND trim(email) <> ''";
 
 // SQL's lower(trim(text)) without ICU: spaces trimmed from both ends, ASCII letters folded.
 std::string email_key(std::string_view email) {
@@ -49,18 +50,16 @@ Result<ExistingContactLookup> ExistingContactLookup::load(db::Connection& db) {
 }
 
 Status ExistingContactLookup::read_candidates(db::Connection& db) {
-  std::unordered_map<std::string, std::uint32_t> index_of_id;
   for (auto [sql, map] : {std::pair{kPhoneCandidates, &by_phone_}, std::pair{kEmailCandidates, &by_email_}}) {
     LP_TRY(db::Statement stmt, db.prepare(sql));
     for (;;) {
       LP_TRY(const bool more, stmt.step());
       if (!more) break;
       LP_TRY(std::string key, stmt.strict_text(0));
-      if (map->contains(key)) continue;  // a larger id of the same key
       LP_TRY(std::string id, stmt.strict_text(1));
-      const auto [at, added] = index_of_id.try_emplace(id, static_cast<std::uint32_t>(ids_.size()));
-      if (added) ids_.push_back(std::move(id));
-      map->emplace(std::move(key), at->second);
+      // The smaller id of a key, as the query's ORDER BY id picks.
+      const auto [at, added] = map->try_emplace(std::move(key), id);
+      if (!added && id < at->second) at->second = std::move(id);
     }
   }
   return {};
@@ -70,13 +69,13 @@ Result<std::optional<std::string>> ExistingContactLookup::find(std::string_view 
                                                                std::optional<std::string_view> email) {
   if (db_ != nullptr) return find_existing_contact_id(*db_, normalized_phone, email);
   if (const auto found = by_phone_.find(std::string(normalized_phone)); found != by_phone_.end()) {
-    return std::optional<std::string>(ids_[found->second]);
+    return std::optional<std::string>(found->second);
   }
   if (!email) return std::optional<std::string>();
   const std::string key = email_key(*email);
   if (key.empty()) return std::optional<std::string>();
   if (const auto found = by_email_.find(key); found != by_email_.end()) {
-    return std::optional<std::string>(ids_[found->second]);
+    return std::optional<std::string>(found->second);
   }
   return std::optional<std::string>();
 }

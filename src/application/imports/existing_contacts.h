@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "domain/app_error.h"
 #include "infrastructure/database/sqlite.h"
@@ -43,10 +42,9 @@ class ExistingContactLookup {
 
   [[nodiscard]] Status read_candidates(db::Connection& db);
 
-  db::Connection* db_;  // set while lookups are per-row queries
-  std::vector<std::string> ids_;
-  std::unordered_map<std::string, std::uint32_t> by_phone_;  // index into ids_
-  std::unordered_map<std::string, std::uint32_t> by_email_;  // lower(trim(email)) to index into ids_
+  db::Connection* db_;                                     // set while lookups are per-row queries
+  std::unordered_map<std::string, std::string> by_phone_;  // normalized phone to contact id
+  std::unordered_map<std::string, std::string> by_email_;  // lower(trim(email)) to contact id
 };
 
 }  // namespace lumapost::imports
