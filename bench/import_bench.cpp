@@ -4,6 +4,11 @@
 // SQL insert through the same triggers into a fresh database, then a second run of the file with
 // the policy "update" against the 100,000 contacts. Targets: the whole pipeline <= 10 s and peak
 // RSS <= 200 MB; the write step within 3x of the raw insert.
+//
+// `import_bench prepare` times only the preparation: the file staged and prepared with "skip"
+// against no contacts, then the same 100,000 contacts inserted by raw SQL, the file staged again
+// and prepared with "update" against them, and preview pages of that session (first and last,
+// all rows and existing ones only).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,10 +19,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "application/app_state.h"
 #include "application/imports/import_job.h"
 #include "application/imports/prepare.h"
+#include "application/imports/preview.h"
 #include "application/imports/staging.h"
 #include "application/imports/start.h"
 #include "bench/support/bench_support.h"
@@ -74,21 +81,53 @@ const imports::TextMap kMapping = {{"display_name", "Name"}, {"phone", "Phone"},
                                    {"tags", "Tags"},         {"note", "Note"},   {"lead_source", "Source"},
                                    {"custom:segment", "Segment"}};
 
+// The same contacts, phones, memberships and notes by set-based SQL through the same triggers.
+constexpr char kRawInsert[] = R"sql(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
+INSERT INTO contacts (id, workspace_id, first_name, last_name, display_name, email, currency_code, consent_state,
+                      source_id, created_at, updated_at, is_incomplete)
+SELECT printf('c%08d', i), 'local', 'Person', i, 'Person ' || i, 'person' || i || '@example.com', 'MYR', 'unknown',
+       'source-import', 1, 1, 0 FROM n;
+INSERT INTO contact_identifiers (id, contact_id, identifier_type, raw_value, normalized_value, is_primary, created_at)
+SELECT 'p' || id, id, 'phone', '+6011' || (10000000 + rowid), '+6011' || (10000000 + rowid), 1, 1 FROM contacts;
+INSERT INTO tags (id, workspace_id, name, color, created_at) VALUES ('t-all', 'local', 'imported', '#16a34a', 1);
+INSERT INTO contact_tags (contact_id, tag_id, created_at) SELECT id, 't-all', 1 FROM contacts;
+INSERT INTO notes (id, workspace_id, entity_type, entity_id, note_type, body, is_pinned, created_at, updated_at)
+SELECT 'n' || id, 'local', 'contact', id, 'general', 'Called about pricing', 0, 1, 1 FROM contacts WHERE rowid % 10 = 0;
+COMMIT;
+)sql";
+
+std::string stage_file(lumapost::AppState& state, const std::filesystem::path& csv) {
+  Step step{"stage"};
+  auto staged = imports::stage_import_file(*state.db, *state.clock, csv);
+  if (!staged) die("stage", staged.error());
+  return staged->session.id;
+}
+
+void prepare_file(lumapost::AppState& state, const std::string& session, const char* policy, const char* label) {
+  Step step{label};
+  auto prepared =
+      imports::prepare_import_rows(*state.db, *state.clock, imports::PrepareImportInput{session, kMapping, policy});
+  if (!prepared) die("prepare", prepared.error());
+}
+
+void preview_page(lumapost::AppState& state, const std::string& session, const char* filter, std::int64_t page) {
+  const auto began = Clock::now();
+  auto preview = imports::preview_import_rows(
+      *state.db,
+      imports::ImportPreviewQuery{session, filter ? std::optional<std::string>(filter) : std::nullopt, page, 50});
+  if (!preview) die("preview", preview.error());
+  std::printf("preview %-9s page %-5lld %8.2f ms (%zu of %lld rows)\n", filter ? filter : "all",
+              static_cast<long long>(page), lumapost::bench::elapsed_ms(began), preview->rows.size(),
+              static_cast<long long>(preview->total));
+}
+
 double run_pipeline(lumapost::AppState& state, const std::filesystem::path& csv, const char* policy) {
   const auto& clock = *state.clock;
   const auto began = Clock::now();
-  std::string session;
-  {
-    Step step{"stage"};
-    auto staged = imports::stage_import_file(*state.db, clock, csv);
-    if (!staged) die("stage", staged.error());
-    session = staged->session.id;
-  }
-  {
-    Step step{"prepare"};
-    auto prepared = imports::prepare_import_rows(*state.db, clock, imports::PrepareImportInput{session, kMapping, policy});
-    if (!prepared) die("prepare", prepared.error());
-  }
+  const std::string session = stage_file(state, csv);
+  prepare_file(state, session, policy, "prepare");
   std::string job;
   {
     Step step{"start"};
@@ -110,32 +149,32 @@ double run_pipeline(lumapost::AppState& state, const std::filesystem::path& csv,
   return total;
 }
 
-// The same contacts, phones, memberships and notes by set-based SQL through the same triggers.
-constexpr char kRawInsert[] = R"sql(
-BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
-INSERT INTO contacts (id, workspace_id, first_name, last_name, display_name, email, currency_code, consent_state,
-                      source_id, created_at, updated_at, is_incomplete)
-SELECT printf('c%08d', i), 'local', 'Person', i, 'Person ' || i, 'person' || i || '@example.com', 'MYR', 'unknown',
-       'source-import', 1, 1, 0 FROM n;
-INSERT INTO contact_identifiers (id, contact_id, identifier_type, raw_value, normalized_value, is_primary, created_at)
-SELECT 'p' || id, id, 'phone', '+6011' || (10000000 + rowid), '+6011' || (10000000 + rowid), 1, 1 FROM contacts;
-INSERT INTO tags (id, workspace_id, name, color, created_at) VALUES ('t-all', 'local', 'imported', '#16a34a', 1);
-INSERT INTO contact_tags (contact_id, tag_id, created_at) SELECT id, 't-all', 1 FROM contacts;
-INSERT INTO notes (id, workspace_id, entity_type, entity_id, note_type, body, is_pinned, created_at, updated_at)
-SELECT 'n' || id, 'local', 'contact', id, 'general', 'Called about pricing', 0, 1, 1 FROM contacts WHERE rowid % 10 = 0;
-COMMIT;
-)sql";
+void run_prepare_only(const std::filesystem::path& dir, const std::filesystem::path& csv) {
+  auto state = open_state(dir / "prepare.sqlite3");
+  prepare_file(*state, stage_file(*state, csv), "skip", "prepare (no contacts)");
+  {
+    Step step{"raw SQL insert (contacts)"};
+    if (!state->db->lock()->execute_script(kRawInsert)) std::abort();
+  }
+  const std::string session = stage_file(*state, csv);
+  prepare_file(*state, session, "update", "prepare update (100k)");
+  for (const char* filter : {static_cast<const char*>(nullptr), "existing"}) {
+    preview_page(*state, session, filter, 1);
+    preview_page(*state, session, filter, kRows / 50);
+  }
+}
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const auto dir = std::filesystem::temp_directory_path() / ("lumapost-import-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto csv = write_csv(dir);
-  std::printf("import of %d rows (%.1f MB CSV)\n", kRows,
-              static_cast<double>(std::filesystem::file_size(csv)) / 1e6);
-  {
+  std::printf("import of %d rows (%.1f MB CSV)\n", kRows, static_cast<double>(std::filesystem::file_size(csv)) / 1e6);
+  if (argc > 1 && std::string_view(argv[1]) == "prepare") {
+    run_prepare_only(dir, csv);
+  } else {
     auto state = open_state(dir / "import.sqlite3");
     run_pipeline(*state, csv, "skip");
     {

@@ -8,6 +8,7 @@
 
 #include "application/contacts/contact_validation.h"
 #include "application/contacts/text_rules.h"
+#include "application/imports/existing_contacts.h"
 #include "application/imports/header_cleaning.h"
 #include "application/imports/import_queries.h"
 #include "application/imports/import_sessions.h"
@@ -15,6 +16,7 @@
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_reader.h"
 #include "infrastructure/json/json_writer.h"
+#include "infrastructure/json/pull_reader.h"
 
 namespace lumapost::imports {
 namespace {
@@ -23,13 +25,13 @@ namespace {
 // before its rows are updated: the update changes `status`, a column of idx_import_rows_review,
 // and a scan still open on that index could skip or revisit rows.
 constexpr char kRowChunk[] =
-    "SELECT id,row_number,raw_json FROM import_rows WHERE import_session_id=?1 AND row_number>?2 "
+    "SELECT rowid,row_number,raw_json FROM import_rows WHERE import_session_id=?1 AND row_number>?2 "
     "ORDER BY row_number LIMIT ?3";
 constexpr std::int64_t kRowChunkSize = 500;
 constexpr char kUpdateRow[] =
     "UPDATE import_rows SET normalized_json=?2,source_identity=?3,status=?4,error_code=?5,"
     "duplicate_of_row_number=?6,existing_contact_id=?7,imported_contact_id=NULL,resolution=?8,updated_at=?9 "
-    "WHERE id=?1";
+    "WHERE rowid=?1";
 constexpr char kMarkReady[] =
     "UPDATE import_sessions SET status='ready',mapping_json=?2,country_calling_code=NULL,valid_rows=?3,"
     "invalid_rows=?4,duplicate_rows=?5,existing_rows=?6,processed_rows=total_rows,updated_at=?7 WHERE id=?1";
@@ -74,7 +76,7 @@ struct OutcomeCounts {
 };
 
 struct StagedRow {
-  std::string id;
+  std::int64_t rowid = 0;  // the update's key: one b-tree search, where the text id takes two
   std::int64_t row_number = 0;
   std::string raw_json;
 };
@@ -82,8 +84,8 @@ struct StagedRow {
 // One pass over the session's rows inside the caller's transaction.
 class RowClassifier {
  public:
-  RowClassifier(db::Connection& db, const PrepareImportInput& input, std::int64_t now)
-      : db_(db), input_(input), now_(now), today_(utc_date_of(now)) {}
+  RowClassifier(db::Connection& db, const PrepareImportInput& input, std::int64_t now, ExistingContactLookup existing)
+      : db_(db), input_(input), now_(now), today_(utc_date_of(now)), existing_(std::move(existing)) {}
 
   Status run() {
     std::int64_t after = 0;
@@ -106,7 +108,7 @@ class RowClassifier {
       LP_TRY(const bool more, stmt->step());
       if (!more) return rows;
       StagedRow& row = rows.emplace_back();
-      LP_TRY(row.id, stmt->strict_text(0));
+      LP_TRY(row.rowid, stmt->strict_int64(0));
       LP_TRY(row.row_number, stmt->strict_int64(1));
       LP_TRY(row.raw_json, stmt->strict_text(2));
     }
@@ -118,18 +120,41 @@ class RowClassifier {
     const auto record = normalize_import_row(raw, input_.mapping, today_);
     LP_TRY(const RowOutcome outcome, decide(row, record));
     LP_TRY(db::CachedStatement update, db_.prepare_cached(kUpdateRow));
-    update->bind(1, row.id).bind(2, outcome.normalized_json).bind(3, outcome.source_identity);
+    update->bind(1, row.rowid).bind(2, outcome.normalized_json).bind(3, outcome.source_identity);
     update->bind(4, outcome.status).bind(5, outcome.error_code).bind(6, outcome.duplicate_of);
     update->bind(7, outcome.existing_contact_id).bind(8, outcome.resolution).bind(9, now_);
     return update->run();
   }
 
+  // Staged rows are flat objects of texts, read straight into the map; anything else (or a
+  // fault) goes through the tree reader, so an unreadable row fails with the reader's own words.
   static Result<TextMap> read_raw_row(const std::string& text) {
+    if (std::optional<TextMap> flat = read_flat_text_object(text)) return std::move(*flat);
     auto tree = json::read_stored_json(text);
     if (!tree) return fail(AppError::internal(tree.error()));
     TextMap raw;
     if (auto decoded = json::decode_value(*tree, raw); !decoded) return fail(AppError::internal(decoded.error()));
     return raw;
+  }
+
+  static std::optional<TextMap> read_flat_text_object(std::string_view text) {
+    json::TextPullReader reader(text);
+    if (auto kind = reader.peek(); !kind || *kind != json::ValueKind::kObject) return std::nullopt;
+    if (!reader.begin_object()) return std::nullopt;
+    TextMap cells;
+    std::string name;
+    for (;;) {
+      const auto more = reader.next_member(name);
+      if (!more) return std::nullopt;
+      if (!*more) break;
+      if (auto kind = reader.peek(); !kind || *kind != json::ValueKind::kString) return std::nullopt;
+      auto cell = reader.read_scalar();
+      if (!cell) return std::nullopt;
+      // A repeated header is the tree reader's "duplicate field" fault.
+      if (!cells.try_emplace(std::move(name), std::move(cell->get_ref<std::string&>())).second) return std::nullopt;
+    }
+    if (!reader.finish()) return std::nullopt;
+    return cells;
   }
 
   Result<RowOutcome> decide(const StagedRow& row, const std::expected<NormalizedImportRow, RowErrorCode>& record) {
@@ -156,7 +181,7 @@ class RowClassifier {
       outcome.duplicate_of = seen->second;
       return outcome;
     }
-    LP_TRY(outcome.existing_contact_id, find_existing_contact_id(db_, record->normalized_phone, record->email));
+    LP_TRY(outcome.existing_contact_id, existing_.find(record->normalized_phone, record->email));
     if (outcome.existing_contact_id) {
       ++counts_.existing;
       outcome.status = "existing";
@@ -173,6 +198,7 @@ class RowClassifier {
   const PrepareImportInput& input_;
   std::int64_t now_;
   std::chrono::year_month_day today_;
+  ExistingContactLookup existing_;
   std::unordered_map<std::string, std::int64_t> seen_phones_;
   OutcomeCounts counts_;
 };
@@ -222,7 +248,9 @@ Status prepare_in_transaction(db::Connection& db, const Clock& clock, const Prep
   for (const auto& [key, header] : input.mapping) {
     if (!header.empty() && !headers.contains(header)) return fail(AppError::validation(kUnavailableColumn));
   }
-  RowClassifier classifier(db, input, now);
+  LP_TRY(const std::int64_t rows, count_import_rows_by_status(db, input.session_id, std::nullopt));
+  LP_TRY(ExistingContactLookup existing, ExistingContactLookup::open(db, rows));
+  RowClassifier classifier(db, input, now, std::move(existing));
   LP_TRY_STATUS(classifier.run());
   const OutcomeCounts& counts = classifier.counts();
   LP_TRY(db::CachedStatement ready, db.prepare_cached(kMarkReady));

@@ -22,12 +22,18 @@ void Database::check_not_held() const {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kConnectionPragmas{
+// temp_store = MEMORY: a write statement inside a long transaction (an import pass updating
+// 100,000 rows) keeps a statement journal of the pages it changes; once one statement outgrows
+// SQLite's in-memory allowance the journal moves to a temporary file for the rest of the
+// transaction, and every later row update then pays two writes per journalled page. Held in
+// memory the journal is emptied after each statement instead (and a full disk cannot fail it).
+constexpr std::array<std::string_view, 6> kConnectionPragmas{
     "PRAGMA foreign_keys = ON",
     "PRAGMA busy_timeout = 5000",
     "PRAGMA synchronous = NORMAL",
     "PRAGMA journal_mode = WAL",
     "PRAGMA wal_autocheckpoint = 1000",
+    "PRAGMA temp_store = MEMORY",
 };
 
 Status create_parent_folder(const std::filesystem::path& path) {

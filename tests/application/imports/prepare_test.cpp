@@ -228,6 +228,34 @@ TEST_F(ImportPrepare, AMalformedLastRawRowRollsTheWholeRunBack) {
   EXPECT_EQ(prepared_audits(), 1);
 }
 
+TEST_F(ImportPrepare, UnreadableRawRowsFailWithTheTreeReadersWords) {
+  const std::string session = stage("Name,Phone\nAnn,+60123456701\n");
+  struct Case {
+    const char* name;
+    const char* raw_json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"RepeatedHeader", R"({"Name":"A","Phone":"+60123456701","Name":"B"})", "duplicate field `Name`"},
+      {"NumberCell", R"({"Name":5,"Phone":"+60123456701"})", "invalid type: integer `5`, expected a string"},
+      {"NullCell", R"({"Name":null,"Phone":"+60123456701"})", "invalid type: null, expected a string"},
+      {"NestedCell", R"({"Name":{"a":"b"},"Phone":"+60123456701"})", "invalid type: map, expected a string"},
+      {"NotAnObject", R"(["Ann","+60123456701"])", "invalid type: sequence, expected a map"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec(std::string("UPDATE import_rows SET raw_json='") + c.raw_json + "'");
+    EXPECT_THAT(prepare(session, kPhoneAndName), IsError(ErrorKind::kInternal, c.message));
+    EXPECT_EQ(row(session, 1), "staged|-|0|-|-|skip|-");
+  }
+  // Escapes are decoded as the tree reader decodes them.
+  exec(R"(UPDATE import_rows SET raw_json='{"Phone":"+60123456701","Name":"Ann \"Jo\" \u00c9\/"}')");
+  auto preview = prepare(session, kPhoneAndName);
+  ASSERT_THAT(preview, IsOk());
+  ASSERT_TRUE(preview->rows.at(0).normalized);
+  EXPECT_EQ(preview->rows[0].normalized->display_name, "Ann \"Jo\" \xc3\x89/");
+}
+
 TEST_F(ImportPrepare, RowsAreReadInChunksSoEveryRowIsClassifiedOnce) {
   // More rows than one chunk, so the pass crosses chunk boundaries while it rewrites statuses.
   std::string content = "Name,Phone\n";

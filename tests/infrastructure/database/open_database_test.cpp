@@ -86,6 +86,7 @@ TEST_F(OpenDatabaseTest, FirstStartCreatesFolderMigratesAndWritesEveryDefaultRow
   EXPECT_EQ(one(*c, "PRAGMA journal_mode"), "wal");
   EXPECT_EQ(one(*c, "PRAGMA foreign_keys"), "1");
   EXPECT_EQ(one(*c, "PRAGMA busy_timeout"), "5000");
+  EXPECT_EQ(one(*c, "PRAGMA temp_store"), "2");
 }
 
 TEST_F(OpenDatabaseTest, HealthOfAFreshDatabaseIsHealthyAtTheCurrentVersion) {
