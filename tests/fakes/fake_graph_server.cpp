@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <limits>
 
 namespace lumapost::testing {
 namespace {
@@ -41,11 +42,16 @@ FakeGraphServer::FakeGraphServer()
     }
     log_.push_back(logged);
     ++path_counts_[logged.path];
+    client_ports_.insert(req.remote_port);
     return logged;
   };
   auto respond = [this](const LoggedRequest& logged, httplib::Response& res) {
     stop_if_held(logged.path);
     FakeReply reply = answer_for(logged);
+    if (reply.delay.count() > 0) {
+      std::unique_lock lock(mutex_);
+      stop_cv_.wait_for(lock, reply.delay, [this] { return stopping_; });
+    }
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
     auto body = std::make_shared<std::string>(reply.body);
@@ -123,6 +129,12 @@ FakeGraphServer::FakeGraphServer()
   server_->Delete(".*", plain);
   server_->Post(".*", with_reader);
   server_->set_payload_max_length(512ull * 1024 * 1024);
+  // A kept-alive connection serves every request its client sends (the library's default closes
+  // it after five), so a client that reuses its connection is seen doing so.
+  server_->set_keep_alive_max_count(std::numeric_limits<std::size_t>::max());
+  // Headers and body leave in separate writes; without this the body waits for the client's
+  // delayed acknowledgement (some 40 ms) on every answer of a kept-alive connection.
+  server_->set_tcp_nodelay(true);
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -168,6 +180,11 @@ std::vector<LoggedRequest> FakeGraphServer::requests() const {
 std::size_t FakeGraphServer::request_count() const {
   std::lock_guard lock(mutex_);
   return log_.size();
+}
+
+std::size_t FakeGraphServer::connection_count() const {
+  std::lock_guard lock(mutex_);
+  return client_ports_.size();
 }
 
 void FakeGraphServer::hold(const std::string& path, std::size_t nth) {

@@ -2,6 +2,7 @@
 // made at test time. Answers are scripted per path (success bodies, Graph errors, HTTP errors,
 // redirects, oversized, slow and stalled bodies, malformed JSON); every request is logged with
 // its raw target, headers and body bytes so tests can compare bodies with golden files.
+// Connections are kept alive for as many requests as a client sends on them, and counted.
 //
 // Thread-safety: scripting and reading the log are safe while requests are being served.
 #pragma once
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -41,6 +43,8 @@ struct FakeReply {
   std::vector<std::pair<std::string, std::string>> headers;
   Mode mode = Mode::kFixed;
   std::size_t announced_length = 0;
+  // How long the answer waits before its status line (cut short when the server stops).
+  std::chrono::milliseconds delay{0};
 };
 
 struct LoggedPart {
@@ -84,6 +88,8 @@ class FakeGraphServer {
 
   std::vector<LoggedRequest> requests() const;
   std::size_t request_count() const;
+  // The number of client connections requests have come on (each one a TLS handshake).
+  std::size_t connection_count() const;
 
   // A hold: the `nth` request (from 1) to `path` is logged, then gets no answer until release()
   // or the server stops. One hold at a time; a new one replaces the last.
@@ -115,6 +121,7 @@ class FakeGraphServer {
   std::function<FakeReply(const LoggedRequest&)> otherwise_;
   std::vector<LoggedRequest> log_;
   std::map<std::string, std::size_t> path_counts_;
+  std::set<int> client_ports_;  // one per connection: all clients are on 127.0.0.1
   std::string held_path_;
   std::size_t held_nth_ = 0;  // 0: no hold
   bool hold_reached_ = false;

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstring>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 namespace lumapost {
 namespace {
@@ -90,9 +92,13 @@ int on_progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t
   auto* t = static_cast<Transfer*>(user);
   auto now = Clock::now();
   if (!t->connected) {
-    // The connect limit covers the time until the TLS session stands.
-    curl_off_t app_connect = 0;
-    if (curl_easy_getinfo(t->easy, CURLINFO_APPCONNECT_TIME_T, &app_connect) != CURLE_OK || app_connect == 0) return 0;
+    // The connect limit covers the time until the TLS session stands. The pre-transfer time is
+    // set once it does, and also on a kept-alive connection, where no handshake (and no
+    // app-connect time) happens.
+    curl_off_t pre_transfer = 0;
+    if (curl_easy_getinfo(t->easy, CURLINFO_PRETRANSFER_TIME_T, &pre_transfer) != CURLE_OK || pre_transfer == 0) {
+      return 0;
+    }
     t->connected = true;
     t->last_activity = now;
   }
@@ -106,6 +112,27 @@ int on_progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t
     return 1;
   }
   return 0;
+}
+
+// A text body, handed to curl piece by piece. curl rewinds it only to send it again on a fresh
+// connection when a kept-alive one closed before any answer byte; the peer may already have
+// acted on the first copy (a message sent), so the rewind is refused and the request fails.
+struct TextSource {
+  std::string_view data;
+  std::size_t at = 0;
+};
+
+size_t on_text_read(char* buffer, size_t size, size_t count, void* user) {
+  auto* source = static_cast<TextSource*>(user);
+  const std::size_t n = std::min(size * count, source->data.size() - source->at);
+  std::memcpy(buffer, source->data.data() + source->at, n);
+  source->at += n;
+  return n;
+}
+
+int on_text_seek(void* user, curl_off_t offset, int origin) {
+  const auto* source = static_cast<TextSource*>(user);
+  return origin == SEEK_SET && offset == 0 && source->at == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
 size_t on_stream_read(char* buffer, size_t size, size_t count, void* user) {
@@ -155,13 +182,17 @@ bool add_header(std::unique_ptr<curl_slist, SlistDeleter>& list, std::string lin
 }
 
 bool set_body(CURL* easy, const HttpRequest& request, std::unique_ptr<curl_slist, SlistDeleter>& headers,
-              std::unique_ptr<curl_mime, MimeDeleter>& mime) {
+              std::unique_ptr<curl_mime, MimeDeleter>& mime, TextSource& text_source) {
   if (request.method == HttpMethod::kGet) return curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
   if (request.method == HttpMethod::kDelete) return curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE") == CURLE_OK;
   curl_easy_setopt(easy, CURLOPT_POST, 1L);
   if (const auto* text = std::get_if<TextBody>(&request.body)) {
+    text_source.data = text->data;
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(text->data.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, text->data.data());
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, on_text_read);
+    curl_easy_setopt(easy, CURLOPT_READDATA, &text_source);
+    curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, on_text_seek);
+    curl_easy_setopt(easy, CURLOPT_SEEKDATA, &text_source);
     return add_header(headers, "Content-Type: " + text->content_type);
   }
   if (const auto* stream = std::get_if<StreamBody>(&request.body)) {
@@ -220,6 +251,60 @@ HttpFailure classify(CURLcode rc, const Transfer& t) {
 
 }  // namespace
 
+// Idle connection handles. A handle keeps its open connections and TLS session cache across
+// curl_easy_reset, which is what lets the next request skip the handshake; it is reset when it
+// comes back, so no option of one request (a pointer to a freed body or header list) reaches the
+// next. A few are kept: one per thread that sends at the same moment (the worker, a command).
+class HttpsClient::HandlePool {
+ public:
+  static constexpr std::size_t kMaxIdle = 4;
+
+  // A handle taken from the pool, given back when it goes out of scope.
+  class Lease {
+   public:
+    Lease(HandlePool& pool, std::unique_ptr<CURL, EasyDeleter> easy) : pool_(pool), easy_(std::move(easy)) {}
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    ~Lease() { pool_.give_back(std::move(easy_)); }
+    CURL* get() const { return easy_.get(); }
+
+   private:
+    HandlePool& pool_;
+    std::unique_ptr<CURL, EasyDeleter> easy_;
+  };
+
+  HandlePool() = default;
+  HandlePool(const HandlePool&) = delete;
+  HandlePool& operator=(const HandlePool&) = delete;
+  ~HandlePool() {
+    for (CURL* easy : idle_) curl_easy_cleanup(easy);
+  }
+
+  // An idle handle, or a new one (null when curl cannot make one).
+  Lease take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!idle_.empty()) {
+        CURL* easy = idle_.back();
+        idle_.pop_back();
+        return Lease(*this, std::unique_ptr<CURL, EasyDeleter>(easy));
+      }
+    }
+    return Lease(*this, std::unique_ptr<CURL, EasyDeleter>(curl_easy_init()));
+  }
+
+ private:
+  void give_back(std::unique_ptr<CURL, EasyDeleter> easy) {
+    if (!easy) return;
+    curl_easy_reset(easy.get());
+    std::lock_guard lock(mutex_);
+    if (idle_.size() < kMaxIdle) idle_.push_back(easy.release());
+  }
+
+  std::mutex mutex_;
+  std::vector<CURL*> idle_;  // GUARDED_BY(mutex_)
+};
+
 bool is_safe_header_value(std::string_view value) {
   return std::none_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
 }
@@ -232,16 +317,23 @@ std::expected<std::shared_ptr<HttpsClient>, std::string> HttpsClient::create(Htt
   const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
   if (info == nullptr || (info->features & CURL_VERSION_SSL) == 0) return std::unexpected("libcurl has no TLS support");
   if (sodium_init() < 0) return std::unexpected("libsodium could not initialize");
-  return std::shared_ptr<HttpsClient>(new HttpsClient(std::move(settings)));
+  return std::shared_ptr<HttpsClient>(new HttpsClient(std::move(settings), std::make_unique<HandlePool>()));
 }
+
+HttpsClient::HttpsClient(HttpsClientSettings settings, std::unique_ptr<HandlePool> pool)
+    : settings_(std::move(settings)), pool_(std::move(pool)) {}
+
+HttpsClient::~HttpsClient() = default;
 
 std::expected<HttpResponse, HttpFailure> HttpsClient::send(const HttpRequest& request) const {
   if (!starts_with_ci(request.url, "https://")) return std::unexpected(HttpFailure::kRefused);
   for (const auto& h : request.headers) {
     if (!is_token(h.name) || !is_safe_header_value(h.value)) return std::unexpected(HttpFailure::kRefused);
   }
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) return std::unexpected(HttpFailure::kSendFailed);
+  // Declared before the header list and the form, so the handle goes back to the pool (its
+  // options reset) only after they are freed, as a handle of its own was cleaned up before.
+  HandlePool::Lease easy = pool_->take();
+  if (!easy.get()) return std::unexpected(HttpFailure::kSendFailed);
   CURL* e = easy.get();
   Transfer t;
   t.settings = &settings_;
@@ -249,10 +341,11 @@ std::expected<HttpResponse, HttpFailure> HttpsClient::send(const HttpRequest& re
 
   std::unique_ptr<curl_slist, SlistDeleter> headers;
   std::unique_ptr<curl_mime, MimeDeleter> mime;
+  TextSource text_source;
   // An empty "Expect:" keeps curl from waiting for a 100-continue before large bodies.
   bool ok = add_header(headers, "Expect:");
   for (const auto& h : request.headers) ok = ok && add_header(headers, h.name + ": " + h.value);
-  ok = ok && set_body(e, request, headers, mime);
+  ok = ok && set_body(e, request, headers, mime, text_source);
   if (!ok) return std::unexpected(HttpFailure::kRefused);
 
   curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());

@@ -2,8 +2,16 @@
 // no redirects followed, a connect limit, an idle limit on every wait for the answer, and a
 // bounded answer body.
 //
-// Thread-safety: one shared instance may serve many threads at once; every request uses its own
-// connection handle and blocks only its caller.
+// Connections are kept alive: a finished request leaves its connection handle (with its open
+// connection and TLS session) in a small pool, and the next request takes it, so a run of
+// requests to one host pays for one TCP and TLS handshake instead of one per request. A request
+// never resends a body on its own: where curl would replay a text body on a fresh connection
+// because a kept-alive one closed before any answer byte, the request fails as kSendFailed, since
+// the peer may have acted on the first copy.
+//
+// Thread-safety: one shared instance may serve many threads at once; each request holds a handle
+// of its own for its whole length (taken from the pool under a mutex, or made when none is idle)
+// and blocks only its caller.
 #pragma once
 
 #include <chrono>
@@ -101,14 +109,20 @@ class HttpsClient {
   // The client, or a text naming why TLS could not be set up.
   [[nodiscard]] static std::expected<std::shared_ptr<HttpsClient>, std::string> create(HttpsClientSettings settings);
 
+  ~HttpsClient();
+  HttpsClient(const HttpsClient&) = delete;
+  HttpsClient& operator=(const HttpsClient&) = delete;
+
   // Sends the request once; never retries.
   [[nodiscard]] std::expected<HttpResponse, HttpFailure> send(const HttpRequest& request) const;
 
   const HttpsClientSettings& settings() const { return settings_; }
 
  private:
-  explicit HttpsClient(HttpsClientSettings settings) : settings_(std::move(settings)) {}
+  class HandlePool;
+  HttpsClient(HttpsClientSettings settings, std::unique_ptr<HandlePool> pool);
   HttpsClientSettings settings_;
+  std::unique_ptr<HandlePool> pool_;
 };
 
 // True when `value` may be sent as a header value: no control byte (0x00-0x1F, 0x7F).
