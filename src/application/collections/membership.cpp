@@ -127,7 +127,7 @@ Result<CollectionPage<CollectionContact>> list_collection_contacts(db::Connectio
   const KindStatements& sql = statements_of(kind);
   const std::string pattern = contacts::like_contains_pattern(contacts::trim_text(query.search));
 
-  CollectionPage<CollectionContact> page{.data = {}, .page = query.page, .page_size = query.page_size, .total = 0};
+  CollectionPage<CollectionContact> page{{.data = {}, .total = 0, .page = query.page, .page_size = query.page_size}};
   LP_TRY(auto count, db.prepare(sql.count_members));
   count.bind(1, query.collection_id).bind(2, pattern);
   LP_TRY_STATUS(count.step_row());

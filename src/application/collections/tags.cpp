@@ -123,7 +123,7 @@ Result<CollectionPage<Tag>> list_tag_page(db::Connection& db, const CollectionQu
   }
   const std::string pattern = contacts::like_contains_pattern(contacts::trim_text(query.search));
 
-  CollectionPage<Tag> page{.data = {}, .page = query.page, .page_size = query.page_size, .total = 0};
+  CollectionPage<Tag> page{{.data = {}, .total = 0, .page = query.page, .page_size = query.page_size}};
   LP_TRY(auto count, db.prepare(kCountTags));
   count.bind(1, pattern);
   LP_TRY_STATUS(count.step_row());
