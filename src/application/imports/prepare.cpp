@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "application/contacts/contact_validation.h"
-#include "application/contacts/text_rules.h"
 #include "application/imports/header_cleaning.h"
 #include "application/imports/import_queries.h"
 #include "application/imports/import_sessions.h"
@@ -15,6 +14,7 @@
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_reader.h"
 #include "infrastructure/json/json_writer.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::imports {
 namespace {
@@ -53,7 +53,7 @@ bool is_custom_key(std::string_view key) {
 
 bool maps_to_a_header(const TextMap& mapping, std::string_view key) {
   const auto found = mapping.find(key);
-  return found != mapping.end() && !contacts::trim_text(found->second).empty();
+  return found != mapping.end() && !trim_text(found->second).empty();
 }
 
 struct RowOutcome {
@@ -249,7 +249,7 @@ Status check_prepare_import_input(const PrepareImportInput& input) {
   }
   std::set<std::string_view> used;
   for (const auto& [key, header] : mapping) {
-    if (contacts::trim_text(header).empty()) continue;
+    if (trim_text(header).empty()) continue;
     if (!used.insert(header).second) return fail(AppError::validation(kColumnMappedTwice));
   }
   if (input.existing_policy != "skip" && input.existing_policy != "update") {
