@@ -5,7 +5,7 @@
 #include "application/app_state.h"
 #include "application/audit/audit_log.h"
 #include "domain/ids.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
 namespace {
@@ -92,7 +92,7 @@ Result<AccountContext> save_workspace_account_context(AppState& state, const Sav
   }
   std::optional<std::string> active;
   if (input.active_account_id) {
-    const auto trimmed = meta::trim_unicode(*input.active_account_id);
+    const auto trimmed = trim_unicode(*input.active_account_id);
     if (!trimmed.empty()) active = std::string(trimmed);
   }
   AccountContext saved{active, input.account_scope};

@@ -5,7 +5,7 @@
 #include "domain/ids.h"
 #include "domain/messaging/messaging_transport.h"
 #include "domain/messaging/transport_registry.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
 namespace {
@@ -81,14 +81,14 @@ Result<std::int64_t> count_with(db::Connection& c, std::string_view sql, std::op
 }  // namespace
 
 Status check_account_id(std::string_view account_id) {
-  const auto length = meta::count_code_points(account_id);
+  const auto length = count_code_points(account_id);
   if (length == 0 || length > 100) return fail(AppError::validation("invalid messaging account id"));
   return {};
 }
 
 Result<std::string> checked_display_name(std::string_view display_name) {
-  const auto trimmed = meta::trim_unicode(display_name);
-  const auto length = meta::count_code_points(trimmed);
+  const auto trimmed = trim_unicode(display_name);
+  const auto length = count_code_points(trimmed);
   if (length == 0 || length > 80) {
     return fail(AppError::validation("account display name must contain 1 to 80 characters"));
   }

@@ -1,13 +1,14 @@
 // Registration of a Meta Cloud account: validate, insert 'connecting', store the secret, check
 // it with Graph, and either commit 'connected' or leave nothing behind.
-#include "application/app_state.h"
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
 #include "application/accounts/internal/state_write.h"
+#include "application/app_state.h"
 #include "application/sending_health/sending_health.h"
 #include "domain/ids.h"
 #include "domain/messaging/messaging_transport.h"
 #include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
 namespace {
@@ -26,7 +27,7 @@ Status check_meta_input(const CreateMetaCloudAccountInput& input) {
   LP_TRY_STATUS(meta::check_meta_id(input.waba_id, "WABA"));
   LP_TRY_STATUS(meta::check_meta_id(input.phone_number_id, "phone-number"));
   const auto& token = input.access_token;
-  if (token.size() < 20 || token.size() > 4096 || meta::has_control_character(token)) {
+  if (token.size() < 20 || token.size() > 4096 || has_control_character(token)) {
     return fail(AppError::validation("the Meta access token has an invalid shape"));
   }
   return {};

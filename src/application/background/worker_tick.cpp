@@ -5,6 +5,7 @@
 #include "application/background/job_finish.h"
 #include "application/background/job_handler_registry.h"
 #include "application/jobs/job_recovery.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr std::size_t kMaxWorkerIdBytes = 100;
 
 bool is_valid_worker_id(std::string_view id) {
-  return id.size() <= kMaxWorkerIdBytes && id.find_first_not_of(" \t\n\r\f\v") != std::string_view::npos;
+  return id.size() <= kMaxWorkerIdBytes && !is_ascii_blank(id);
 }
 
 Status run_hook(const std::function<Status(AppState&, std::int64_t)>& hook, AppState& state, std::int64_t now) {

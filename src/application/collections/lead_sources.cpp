@@ -2,8 +2,8 @@
 
 #include "application/audit/audit_log.h"
 #include "application/contacts/contact_audit.h"
-#include "application/contacts/text_rules.h"
 #include "domain/ids.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::collections {
 namespace {
@@ -127,8 +127,8 @@ Result<LeadSource> load_lead_source(db::Connection& db, const std::string& id) {
 
 Result<LeadSource> save_lead_source_record(Database& database, const SaveLeadSourceInput& input,
                                            const Clock& clock) {
-  const std::string name = contacts::trim_text(input.name);
-  const std::size_t length = contacts::count_characters(name);
+  const std::string name = trim_text(input.name);
+  const std::size_t length = count_code_points(name);
   if (length < 1 || length > kMaxNameLength) return fail(AppError::validation(kLeadSourceNameInvalid));
   // The lock is held only for the write: the sync pass takes it itself, and the reply is read
   // under a fresh lock afterwards.

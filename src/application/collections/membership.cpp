@@ -7,8 +7,8 @@
 #include "application/audit/audit_log.h"
 #include "application/collections/collection_rules.h"
 #include "application/contacts/search_terms.h"
-#include "application/contacts/text_rules.h"
 #include "infrastructure/database/paging.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::collections {
 namespace {
@@ -121,13 +121,13 @@ Result<CollectionPage<CollectionContact>> list_collection_contacts(db::Connectio
                                                                    const CollectionContactsQuery& query) {
   LP_TRY_STATUS(validate_collection_id(query.collection_id));
   if (!page_bounds_valid(query.page, query.page_size) ||
-      contacts::count_characters(query.search) > kMaxCollectionSearchLength) {
+      count_code_points(query.search) > kMaxCollectionSearchLength) {
     return fail(AppError::validation(kContactQueryBoundsInvalid));
   }
   const KindStatements& sql = statements_of(kind);
-  const std::string pattern = contacts::like_contains_pattern(contacts::trim_text(query.search));
+  const std::string pattern = contacts::like_contains_pattern(trim_text(query.search));
 
-  CollectionPage<CollectionContact> page{.data = {}, .page = query.page, .page_size = query.page_size, .total = 0};
+  CollectionPage<CollectionContact> page{{.data = {}, .total = 0, .page = query.page, .page_size = query.page_size}};
   LP_TRY(auto count, db.prepare(sql.count_members));
   count.bind(1, query.collection_id).bind(2, pattern);
   LP_TRY_STATUS(count.step_row());

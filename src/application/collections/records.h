@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "application/page.h"
+
 namespace lumapost::collections {
 
 // SaveTagInput: id (may be omitted or null: create), name, color (required), category (may be
@@ -84,15 +86,10 @@ struct MembershipChangeResult {
   std::uint64_t affected = 0;
 };
 
-// A page of a collection list: data, page, pageSize, total, in this order. `page` and `pageSize`
+// A page of a collection list: data, page, pageSize, total, written in this order. `page` and `pageSize`
 // repeat the query's; `total` counts every match.
 template <typename T>
-struct CollectionPage {
-  std::vector<T> data;
-  std::int64_t page = 1;
-  std::int64_t page_size = 0;
-  std::int64_t total = 0;
-};
+struct CollectionPage : Page<T> {};
 
 // SaveLeadSourceInput: id (may be omitted or null: create; else rename that source), name.
 struct SaveLeadSourceInput {

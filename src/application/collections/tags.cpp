@@ -5,9 +5,9 @@
 #include "application/audit/audit_log.h"
 #include "application/collections/collection_rules.h"
 #include "application/contacts/search_terms.h"
-#include "application/contacts/text_rules.h"
 #include "domain/ids.h"
 #include "infrastructure/database/paging.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::collections {
 namespace {
@@ -46,16 +46,16 @@ struct TagFields {
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 Result<TagFields> validate_tag(const SaveTagInput& input) {
-  TagFields fields{contacts::trim_text(input.name), contacts::trim_text(input.color), std::nullopt};
-  const std::size_t name_length = contacts::count_characters(fields.name);
+  TagFields fields{trim_text(input.name), trim_text(input.color), std::nullopt};
+  const std::size_t name_length = count_code_points(fields.name);
   if (name_length < 1 || name_length > kMaxNameLength) return fail(AppError::validation(kTagNameInvalid));
   const std::string_view color = fields.color;
   bool color_ok = color.size() == 7 && color[0] == '#';
   for (std::size_t i = 1; color_ok && i < color.size(); ++i) color_ok = is_hex_digit(color[i]);
   if (!color_ok) return fail(AppError::validation(kTagColorInvalid));
   if (input.category) {
-    std::string category = contacts::trim_text(*input.category);
-    if (contacts::count_characters(category) > kMaxCategoryLength) {
+    std::string category = trim_text(*input.category);
+    if (count_code_points(category) > kMaxCategoryLength) {
       return fail(AppError::validation(kTagCategoryTooLong));
     }
     if (!category.empty()) fields.category = std::move(category);
@@ -118,12 +118,12 @@ Result<Tag> save_tag_record(db::Connection& db, const SaveTagInput& input, const
 
 Result<CollectionPage<Tag>> list_tag_page(db::Connection& db, const CollectionQuery& query) {
   if (!page_bounds_valid(query.page, query.page_size)) return fail(AppError::validation(kPageBoundsInvalid));
-  if (contacts::count_characters(query.search) > kMaxCollectionSearchLength) {
+  if (count_code_points(query.search) > kMaxCollectionSearchLength) {
     return fail(AppError::validation(kSearchTooLong));
   }
-  const std::string pattern = contacts::like_contains_pattern(contacts::trim_text(query.search));
+  const std::string pattern = contacts::like_contains_pattern(trim_text(query.search));
 
-  CollectionPage<Tag> page{.data = {}, .page = query.page, .page_size = query.page_size, .total = 0};
+  CollectionPage<Tag> page{{.data = {}, .total = 0, .page = query.page, .page_size = query.page_size}};
   LP_TRY(auto count, db.prepare(kCountTags));
   count.bind(1, pattern);
   LP_TRY_STATUS(count.step_row());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::consent {
 namespace {
@@ -29,7 +29,7 @@ std::string keep_phone_separators_out(std::string_view text) {
 }
 
 Result<std::string> normalize_destination(std::string_view destination) {
-  std::string compact = keep_phone_separators_out(contacts::trim_text(destination));
+  std::string compact = keep_phone_separators_out(trim_text(destination));
   const bool valid = compact.size() >= kMinDestinationBytes && compact.size() <= kMaxDestinationBytes &&
                      compact.front() == '+' && std::all_of(compact.begin() + 1, compact.end(), is_ascii_digit);
   if (!valid) return fail(AppError::validation(kDestinationInvalid));

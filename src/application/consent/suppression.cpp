@@ -7,8 +7,8 @@
 #include "application/consent/consent_store.h"
 #include "application/consent/destination.h"
 #include "application/contacts/contact_audit.h"
-#include "application/contacts/text_rules.h"
 #include "domain/ids.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::consent {
 namespace {
@@ -99,8 +99,8 @@ Result<SuppressionEntry> suppress_destination_entry(Database& database, const Cl
 Result<SuppressionEntry> reverse_suppression_entry(Database& database, const Clock& clock,
                                                    const ReverseSuppressionInput& input) {
   if (!input.confirmed) return fail(AppError::validation(kReversalNeedsConfirmation));
-  const std::string note = contacts::trim_text(input.note);
-  const std::size_t length = contacts::count_characters(note);
+  const std::string note = trim_text(input.note);
+  const std::size_t length = count_code_points(note);
   if (length < 1 || length > kMaxNote) return fail(AppError::validation(kReversalNeedsNote));
   const std::int64_t now = clock.now_ms();
   LP_TRY_STATUS(commit_reversal(*database.lock(), clock, input, note, now));

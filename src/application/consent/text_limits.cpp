@@ -1,15 +1,15 @@
 #include "application/consent/text_limits.h"
 
-#include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::consent {
 
 Result<std::optional<std::string>> optional_text_up_to(const std::optional<std::string>& text, std::size_t limit,
                                                        const char* too_long) {
   if (!text) return std::optional<std::string>();
-  std::string trimmed = contacts::trim_text(*text);
+  std::string trimmed = trim_text(*text);
   if (trimmed.empty()) return std::optional<std::string>();
-  if (contacts::count_characters(trimmed) > limit) return fail(AppError::validation(too_long));
+  if (count_code_points(trimmed) > limit) return fail(AppError::validation(too_long));
   return std::optional<std::string>(std::move(trimmed));
 }
 

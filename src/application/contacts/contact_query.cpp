@@ -6,7 +6,7 @@
 
 #include "application/contacts/contact_validation.h"
 #include "application/contacts/search_terms.h"
-#include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::contacts {
 namespace {
@@ -157,7 +157,7 @@ Result<ContactFilter> ContactFilter::from_query(const ContactQuery& query) {
 }
 
 Status ContactFilter::set_search(std::string_view search) {
-  if (count_characters(search) > kMaxSearchCharacters) return fail(AppError::validation("search is too long"));
+  if (count_code_points(search) > kMaxSearchCharacters) return fail(AppError::validation("search is too long"));
   const std::string text = blank_control_characters(search);
   const auto terms = split_search_terms(text);
   if (terms.size() > kMaxSearchTerms) return fail(AppError::validation("search has too many terms"));

@@ -4,6 +4,7 @@
 
 #include "application/contacts/phone.h"
 #include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::contacts {
 namespace {
@@ -30,14 +31,14 @@ Result<OptionalText> limit_optional_text(const OptionalText& value, std::size_t 
   if (!value) return OptionalText{};
   std::string trimmed = trim_text(*value);
   if (trimmed.empty()) return OptionalText{};
-  if (count_characters(trimmed) > limit) return fail(AppError::validation(std::string(field) + " is too long"));
+  if (count_code_points(trimmed) > limit) return fail(AppError::validation(std::string(field) + " is too long"));
   LP_TRY_STATUS(check_controls(trimmed, field, lines));
   return OptionalText{std::move(trimmed)};
 }
 
 Result<std::string> limit_name(const std::string& value, const char* field) {
   std::string trimmed = trim_text(value);
-  if (count_characters(trimmed) > 80) return fail(AppError::validation(std::string(field) + " is too long"));
+  if (count_code_points(trimmed) > 80) return fail(AppError::validation(std::string(field) + " is too long"));
   LP_TRY_STATUS(check_controls(trimmed, field, Lines::kSingle));
   return trimmed;
 }
@@ -94,7 +95,7 @@ Status check_identifier(const std::string& id) {
 }
 
 bool is_valid_email(const std::string& email) {
-  if (count_characters(email) > 254) return false;
+  if (count_code_points(email) > 254) return false;
   const auto at = email.find('@');
   if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos) return false;
   const std::string_view domain = std::string_view(email).substr(at + 1);
@@ -134,18 +135,18 @@ Result<ContactFields> validate_contact_input(const CreateContactInput& input, co
   LP_TRY(f.postal_code, limit_optional_text(input.postal_code, 32, "postal code"));
   LP_TRY(f.country_name, limit_optional_text(input.country_name, 120, "country name"));
   LP_TRY(auto country_code, limit_optional_text(input.country_code, 2, "country code"));
-  if (country_code) country_code = to_ascii_uppercase_owned(*country_code);
+  if (country_code) country_code = ascii_uppercase(*country_code);
   LP_TRY_STATUS(check_code_pair(f.country_name, country_code, "invalid country"));
   f.country_iso_code = std::move(country_code);
   LP_TRY(f.birthday, limit_optional_text(input.birthday, 10, "birthday"));
   LP_TRY_STATUS(check_birthday(f.birthday, clock));
   LP_TRY(f.preferred_language, limit_optional_text(input.preferred_language, 120, "preferred language"));
   LP_TRY(auto language_code, limit_optional_text(input.language_code, 2, "language code"));
-  if (language_code) language_code = to_ascii_lowercase_owned(*language_code);
+  if (language_code) language_code = ascii_lowercase(*language_code);
   LP_TRY_STATUS(check_code_pair(f.preferred_language, language_code, "invalid language"));
   f.language_code = std::move(language_code);
   const std::string currency = trim_text(input.currency_code);
-  f.currency_code = currency.empty() ? "MYR" : to_ascii_uppercase_owned(currency);
+  f.currency_code = currency.empty() ? "MYR" : ascii_uppercase(currency);
   if (!is_three_ascii_letters(f.currency_code)) return fail(AppError::validation("invalid currency code"));
   LP_TRY(f.tax_number, limit_optional_text(input.tax_number, 80, "tax number"));
   // The customer type keeps the campaign filter's limit of 80 characters.

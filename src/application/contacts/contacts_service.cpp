@@ -5,8 +5,8 @@
 #include "application/contacts/contact_validation.h"
 #include "application/contacts/custom_values.h"
 #include "application/contacts/lead_source.h"
-#include "application/contacts/text_rules.h"
 #include "domain/ids.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::contacts {
 namespace {
@@ -62,7 +62,7 @@ Status guard_duplicates(db::Connection& db, const ContactFields& f, const std::s
   }
   const auto same_email = [&] {
     return before != nullptr && before->email &&
-           to_ascii_lowercase_owned(trim_text(*before->email)) == to_ascii_lowercase_owned(*f.email);
+           ascii_lowercase(trim_text(*before->email)) == ascii_lowercase(*f.email);
   };
   if (f.email && !same_email()) {
     LP_TRY(const bool taken, email_taken(db, *f.email, own_id));

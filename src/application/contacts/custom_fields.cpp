@@ -4,8 +4,8 @@
 
 #include "application/contacts/contact_audit.h"
 #include "application/contacts/contact_validation.h"
-#include "application/contacts/text_rules.h"
 #include "domain/ids.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::contacts {
 namespace {
@@ -55,7 +55,7 @@ Result<std::string> options_json(const SaveCustomFieldDefinitionInput& input) {
   if (!is_select_type(input.field_type)) return options.dump();
   for (const auto& option : input.options) {
     std::string trimmed = trim_text(option);
-    if (trimmed.empty() || count_characters(trimmed) > 120) {
+    if (trimmed.empty() || count_code_points(trimmed) > 120) {
       return fail(AppError::validation("invalid custom field option"));
     }
     options.push_back(std::move(trimmed));
@@ -116,7 +116,7 @@ Result<CustomFieldDefinition> save_contact_custom_field(db::Connection& db, cons
                                                         const Clock& clock) {
   if (!is_valid_key(input.field_key)) return fail(AppError::validation("invalid custom field key"));
   const std::string label = trim_text(input.label);
-  if (label.empty() || count_characters(label) > 120) return fail(AppError::validation("invalid custom field label"));
+  if (label.empty() || count_code_points(label) > 120) return fail(AppError::validation("invalid custom field label"));
   // Checked here so the schema's trigger never answers with a raw database error.
   if (!is_known_type(input.field_type)) return fail(AppError::validation("invalid custom field type"));
   LP_TRY(const std::string options, options_json(input));

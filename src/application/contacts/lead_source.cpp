@@ -1,6 +1,6 @@
 #include "application/contacts/lead_source.h"
 
-#include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::contacts {
 
@@ -8,7 +8,7 @@ Result<std::string> resolve_contact_lead_source(db::Connection& db, const std::o
                                                 const std::optional<std::string>& current_source_id) {
   std::string id = requested ? trim_text(*requested) : std::string();
   if (id.empty()) id = kManualLeadSourceId;
-  if (count_characters(id) > 100) return fail(AppError::validation("invalid lead source"));
+  if (count_code_points(id) > 100) return fail(AppError::validation("invalid lead source"));
   if (current_source_id && *current_source_id == id) return id;
   LP_TRY(auto query, db.prepare("SELECT 1 FROM lead_sources WHERE id = ?1 AND workspace_id = 'local' "
                                 "AND archived_at IS NULL"));

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::contacts {
 namespace {

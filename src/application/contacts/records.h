@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "application/page.h"
+
 namespace lumapost::contacts {
 
 // ContactCustomValueInput: fieldDefinitionId (text), value (any JSON; null clears the value).
@@ -144,13 +146,8 @@ struct ContactRecord {
 };
 
 // ContactPage: data (array of ContactRecord), page (unsigned 32-bit), pageSize (unsigned
-// 32-bit), total (signed 64-bit), in this order.
-struct ContactPage {
-  std::vector<ContactRecord> data;
-  std::uint32_t page = 1;
-  std::uint32_t page_size = 0;
-  std::int64_t total = 0;
-};
+// 32-bit), total (signed 64-bit), written in this order.
+struct ContactPage : Page<ContactRecord, std::uint32_t> {};
 
 // SaveCustomFieldDefinitionInput: id (may be omitted: create), fieldKey, label, fieldType,
 // options (may be omitted), sortOrder (integer).

@@ -1,6 +1,6 @@
 #include "application/contacts/search_terms.h"
 
-#include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::contacts {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "application/contacts/text_rules.h"
 #include "infrastructure/json/json_reader.h"
 #include "infrastructure/json/json_writer.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::imports {
 namespace {
@@ -79,7 +79,7 @@ Result<std::string> custom_field_value_json(std::string_view key, std::string_vi
     if (!number) return fail(unfit("requires a number", key));
     w.value(*number);
   } else if (type == "boolean") {
-    const std::string lowered = contacts::to_ascii_lowercase_owned(text);
+    const std::string lowered = ascii_lowercase(text);
     if (lowered == "1" || lowered == "yes" || lowered == "true") {
       w.value(true);
     } else if (lowered == "0" || lowered == "no" || lowered == "false") {
@@ -97,7 +97,7 @@ Result<std::string> custom_field_value_json(std::string_view key, std::string_vi
     std::string_view rest = text;
     for (;;) {
       const std::size_t cut = rest.find_first_of("|;");
-      const std::string part = contacts::trim_text(rest.substr(0, cut));
+      const std::string part = trim_text(rest.substr(0, cut));
       if (!part.empty()) {
         if (!is_option(options, part)) return fail(unfit("has an unknown option", key));
         w.value(part);

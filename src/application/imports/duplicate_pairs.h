@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "application/imports/import_queries.h"
+#include "application/page.h"
 #include "domain/app_error.h"
 #include "infrastructure/database/database.h"
 
@@ -21,12 +22,7 @@ namespace lumapost::imports {
 inline constexpr std::int64_t kMaxDuplicatePageSize = 50;
 inline constexpr const char* kInvalidDuplicatePage = "invalid duplicate page";
 
-struct DuplicatePairPage {
-  std::vector<DuplicatePair> data;
-  std::int64_t total = 0;
-  std::int64_t page = 0;       // as requested
-  std::int64_t page_size = 0;  // as requested
-};
+using DuplicatePairPage = Page<DuplicatePair>;
 
 // Validation kInvalidDuplicatePage for `page` < 1 or `page_size` outside 1..50, before the
 // database is touched. A contact that cannot be read back fails the whole page with a database

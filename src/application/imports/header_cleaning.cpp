@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 #include "infrastructure/text/unicode_text.h"
 
 namespace lumapost::imports {
@@ -91,8 +91,8 @@ Result<std::vector<std::string>> clean_import_headers(std::span<const std::strin
   std::map<std::string, std::size_t, std::less<>> occurrences;  // by lower-cased name
   std::set<std::string, std::less<>> taken;                     // lower-cased cleaned headers
   for (std::size_t i = 0; i < headers.size(); ++i) {
-    std::string name = contacts::trim_text(without_leading_marks(headers[i]));
-    if (contacts::count_characters(name) > kMaxHeaderCharacters) return fail(AppError::import_error(kHeaderTooLong));
+    std::string name = trim_text(without_leading_marks(headers[i]));
+    if (count_code_points(name) > kMaxHeaderCharacters) return fail(AppError::import_error(kHeaderTooLong));
     if (name.empty()) name = "Column " + std::to_string(i + 1);
     const std::size_t n = ++occurrences[unicode_lowercase(name)];
     std::string header = n == 1 ? name : numbered(name, n);
@@ -109,7 +109,7 @@ std::span<const ImportFieldAliases> import_field_aliases() { return kImportField
 TextPairs suggest_import_mapping(std::span<const std::string> cleaned_headers) {
   std::vector<std::string> folded;
   folded.reserve(cleaned_headers.size());
-  for (const std::string& header : cleaned_headers) folded.push_back(unicode_lowercase(contacts::trim_text(header)));
+  for (const std::string& header : cleaned_headers) folded.push_back(unicode_lowercase(trim_text(header)));
   TextPairs mapping;
   for (const ImportFieldAliases& field : kImportFields) {
     for (std::size_t column = 0; column < folded.size(); ++column) {

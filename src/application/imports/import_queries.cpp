@@ -1,61 +1,26 @@
 #include "application/imports/import_queries.h"
 
-#include <initializer_list>
-
 #include "application/imports/import_sessions.h"
 #include "application/imports/internal/import_query_sql.h"
+#include "infrastructure/database/row_reads.h"
 
 namespace lumapost::imports {
 namespace {
 
-using Parameter = std::optional<std::string_view>;
-
-AppError layer_failure(std::string_view what, std::string_view sql) {
-  return AppError::from_database(DatabaseError{std::nullopt, std::string(what) + ": " + std::string(sql)});
-}
-
-// Prepares (cached), binds and steps once: the mapped first row, or none. A parameter count
-// that does not match the SQL fails before the statement runs.
-template <class Map>
-auto query_one(db::Connection& db, std::string_view sql, std::initializer_list<Parameter> parameters, Map map)
-    -> Result<std::optional<typename std::invoke_result_t<Map, const db::Statement&>::value_type>> {
-  using T = typename std::invoke_result_t<Map, const db::Statement&>::value_type;
-  LP_TRY(db::CachedStatement stmt, db.prepare_cached(sql));
-  if (stmt->parameter_count() != static_cast<int>(parameters.size())) {
-    return fail(layer_failure("parameter count does not match", sql));
-  }
-  int index = 1;
-  for (const Parameter& p : parameters) stmt->bind(index++, p);
-  LP_TRY(const bool found, stmt->step());
-  if (!found) return std::optional<T>();
-  LP_TRY(T value, map(*stmt));
-  return std::optional<T>(std::move(value));
-}
+using db::count_of;
+using db::query_one;
 
 Result<std::string> first_text(const db::Statement& row) { return row.strict_text(0); }
-Result<std::int64_t> first_integer(const db::Statement& row) { return row.strict_int64(0); }
-
-// For the counts, which always yield a row.
-Result<std::int64_t> count_of(db::Connection& db, std::string_view sql, std::initializer_list<Parameter> parameters) {
-  LP_TRY(std::optional<std::int64_t> count, query_one(db, sql, parameters, first_integer));
-  if (!count) return fail(layer_failure("query returned no rows", sql));
-  return *count;
-}
 
 Result<JobControlFlags> map_flags(const db::Statement& row) {
   JobControlFlags flags;
-  LP_TRY(const std::int64_t pause, row.strict_int64(0));
-  LP_TRY(const std::int64_t cancel, row.strict_int64(1));
-  flags.pause_requested = pause != 0;
-  flags.cancel_requested = cancel != 0;
+  LP_TRY_STATUS(db::read_columns(row, flags.pause_requested, flags.cancel_requested));
   return flags;
 }
 
 Result<ActiveCustomField> map_custom_field(const db::Statement& row) {
   ActiveCustomField field;
-  LP_TRY(field.id, row.strict_text(0));
-  LP_TRY(field.field_type, row.strict_text(1));
-  LP_TRY(field.options_json, row.strict_text(2));
+  LP_TRY_STATUS(db::read_columns(row, field.id, field.field_type, field.options_json));
   return field;
 }
 
@@ -73,12 +38,8 @@ std::vector<std::string> split_tag_names(std::string_view joined) {
 
 Result<DuplicateCandidate> map_candidate(const db::Statement& row) {
   DuplicateCandidate c;
-  LP_TRY(c.id, row.strict_text(0));
-  LP_TRY(c.display_name, row.strict_text(1));
-  LP_TRY(c.phone, row.strict_optional_text(2));
-  LP_TRY(c.email, row.strict_optional_text(3));
-  LP_TRY(c.company, row.strict_optional_text(4));
-  LP_TRY(const std::string tags, row.strict_text(5));
+  std::string tags;
+  LP_TRY_STATUS(db::read_columns(row, c.id, c.display_name, c.phone, c.email, c.company, tags));
   c.tags = split_tag_names(tags);
   return c;
 }
@@ -87,16 +48,9 @@ Result<DuplicateCandidate> map_candidate(const db::Statement& row) {
 
 Result<StoredImportRow> map_stored_import_row(const db::Statement& row) {
   StoredImportRow r;
-  LP_TRY(r.id, row.strict_text(0));
-  LP_TRY(r.row_number, row.strict_int64(1));
-  LP_TRY(r.raw_json, row.strict_text(2));
-  LP_TRY(r.normalized_json, row.strict_optional_text(3));
-  LP_TRY(r.status, row.strict_text(4));
-  LP_TRY(r.error_code, row.strict_optional_text(5));
-  LP_TRY(r.duplicate_of_row_number, row.strict_optional_int64(6));
-  LP_TRY(r.existing_contact_id, row.strict_optional_text(7));
-  LP_TRY(r.imported_contact_id, row.strict_optional_text(8));
-  LP_TRY(r.resolution, row.strict_text(9));
+  LP_TRY_STATUS(db::read_columns(row, r.id, r.row_number, r.raw_json, r.normalized_json, r.status, r.error_code,
+                                 r.duplicate_of_row_number, r.existing_contact_id, r.imported_contact_id,
+                                 r.resolution));
   return r;
 }
 
@@ -178,9 +132,9 @@ Result<std::vector<DuplicatePair>> load_duplicate_pair_candidates(db::Connection
   pairs.reserve(rows.size());
   for (const DuplicatePairRow& row : rows) {
     LP_TRY(std::optional<DuplicateCandidate> first, load_duplicate_candidate_row(db, row.first_id));
-    if (!first) return fail(layer_failure("duplicate candidate vanished", internal::kLoadDuplicateCandidate));
+    if (!first) return fail(db::row_read_failure("duplicate candidate vanished", internal::kLoadDuplicateCandidate));
     LP_TRY(std::optional<DuplicateCandidate> second, load_duplicate_candidate_row(db, row.second_id));
-    if (!second) return fail(layer_failure("duplicate candidate vanished", internal::kLoadDuplicateCandidate));
+    if (!second) return fail(db::row_read_failure("duplicate candidate vanished", internal::kLoadDuplicateCandidate));
     pairs.push_back({row.identity_type, row.identity_display, std::move(*first), std::move(*second)});
   }
   return pairs;

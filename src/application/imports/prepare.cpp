@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "application/contacts/contact_validation.h"
-#include "application/contacts/text_rules.h"
 #include "application/imports/existing_contacts.h"
 #include "application/imports/header_cleaning.h"
 #include "application/imports/import_queries.h"
@@ -17,6 +16,7 @@
 #include "infrastructure/json/json_reader.h"
 #include "infrastructure/json/json_writer.h"
 #include "infrastructure/json/pull_reader.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::imports {
 namespace {
@@ -55,7 +55,7 @@ bool is_custom_key(std::string_view key) {
 
 bool maps_to_a_header(const TextMap& mapping, std::string_view key) {
   const auto found = mapping.find(key);
-  return found != mapping.end() && !contacts::trim_text(found->second).empty();
+  return found != mapping.end() && !trim_text(found->second).empty();
 }
 
 struct RowOutcome {
@@ -277,7 +277,7 @@ Status check_prepare_import_input(const PrepareImportInput& input) {
   }
   std::set<std::string_view> used;
   for (const auto& [key, header] : mapping) {
-    if (contacts::trim_text(header).empty()) continue;
+    if (trim_text(header).empty()) continue;
     if (!used.insert(header).second) return fail(AppError::validation(kColumnMappedTwice));
   }
   if (input.existing_policy != "skip" && input.existing_policy != "update") {

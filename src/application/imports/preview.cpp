@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "application/contacts/contact_validation.h"
-#include "application/contacts/text_rules.h"
 #include "application/imports/import_sessions.h"
 #include "infrastructure/json/json_reader.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::imports {
 namespace {
@@ -35,7 +35,7 @@ constexpr std::array<std::string_view, 8> kFilterStatuses = {"staged",   "valid"
 // None for no filter; Validation for a text that names no row status.
 Result<std::optional<std::string>> row_filter(const std::optional<std::string>& status) {
   if (!status) return std::optional<std::string>();
-  std::string trimmed = contacts::trim_text(*status);
+  std::string trimmed = trim_text(*status);
   if (trimmed.empty() || trimmed == "all") return std::optional<std::string>();
   if (std::ranges::find(kFilterStatuses, trimmed) == kFilterStatuses.end()) {
     return fail(AppError::validation(kInvalidRowFilter));

@@ -7,11 +7,11 @@
 #include "application/contacts/contact_validation.h"
 #include "application/contacts/phone.h"
 #include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::imports {
 namespace {
 
-using contacts::count_characters;
 using Failure = std::unexpected<RowErrorCode>;
 
 constexpr std::size_t kMaxTags = 50;
@@ -37,10 +37,10 @@ std::optional<RowErrorCode> take_limited(const Cells& cell, std::string_view key
 void split_display_name(const std::string& display, std::string& first, std::string& last) {
   for (std::size_t at = 0; at < display.size(); ++at) {
     if ((static_cast<unsigned char>(display[at]) & 0xC0) == 0x80) continue;  // inside a character
-    const std::size_t blank = contacts::white_space_length_at_start(std::string_view(display).substr(at));
+    const std::size_t blank = white_space_length_at_start(std::string_view(display).substr(at));
     if (blank == 0) continue;
     first = display.substr(0, at);
-    last = contacts::trim_text(std::string_view(display).substr(at + blank));
+    last = trim_text(std::string_view(display).substr(at + blank));
     return;
   }
   first = display;
@@ -54,7 +54,7 @@ std::optional<RowErrorCode> take_pair(const Cells& cell, std::string_view name_k
                                       std::optional<std::string>& code) {
   if (auto failed = take_limited(cell, name_key, 120, name_too_long, name)) return failed;
   if (auto failed = take_limited(cell, code_key, 2, code_too_long, code)) return failed;
-  if (code) *code = upper ? contacts::to_ascii_uppercase_owned(*code) : contacts::to_ascii_lowercase_owned(*code);
+  if (code) *code = upper ? ascii_uppercase(*code) : ascii_lowercase(*code);
   if (name.has_value() != code.has_value()) return invalid;
   if (code && contacts::is_not_two_letter_code(*code)) return invalid;
   return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<RowErrorCode> take_birthday(const Cells& cell, std::chrono::year_m
 }
 
 std::optional<std::string> consent_of(const std::string& value) {
-  std::string folded = contacts::to_ascii_lowercase_owned(value);
+  std::string folded = ascii_lowercase(value);
   std::ranges::replace(folded, '-', '_');
   if (folded.empty() || folded == "unknown") return "unknown";
   if (folded == "opt_in" || folded == "opted_in") return "opted_in";
@@ -103,7 +103,7 @@ std::vector<std::string> split_tags(std::string_view value) {
   std::vector<std::string> tags;
   while (tags.size() < kMaxTags) {
     const std::size_t end = value.find_first_of(",;");
-    std::string piece = contacts::trim_text(value.substr(0, end));
+    std::string piece = trim_text(value.substr(0, end));
     if (!piece.empty()) tags.push_back(std::move(piece));
     if (end == std::string_view::npos) break;
     value.remove_prefix(end + 1);
@@ -112,7 +112,7 @@ std::vector<std::string> split_tags(std::string_view value) {
 }
 
 std::string composed_name(const NormalizedImportRow& row) {
-  std::string composed = contacts::trim_text(row.first_name + " " + row.last_name);
+  std::string composed = trim_text(row.first_name + " " + row.last_name);
   if (!composed.empty()) return composed;
   if (row.email) return *row.email;
   if (!row.phone.empty()) return row.phone;
@@ -127,7 +127,7 @@ std::optional<RowErrorCode> take_identity(const Cells& cell, NormalizedImportRow
   if (row.first_name.empty() && row.last_name.empty() && !display.empty()) {
     split_display_name(display, row.first_name, row.last_name);
   }
-  if (count_characters(row.first_name) > 80 || count_characters(row.last_name) > 80) return "NAME_TOO_LONG";
+  if (count_code_points(row.first_name) > 80 || count_code_points(row.last_name) > 80) return "NAME_TOO_LONG";
 
   std::string phone = cell("phone");
   if (phone.starts_with('\'')) phone.erase(0, 1);  // the apostrophe a spreadsheet-safe export puts first
@@ -177,7 +177,7 @@ std::optional<RowErrorCode> take_details(const Cells& cell, std::chrono::year_mo
                               "INVALID_LANGUAGE_CODE", "INVALID_LANGUAGE", row.language_name, row.language_code)) {
     return failed;
   }
-  std::string currency = contacts::to_ascii_uppercase_owned(cell("currency_code"));
+  std::string currency = ascii_uppercase(cell("currency_code"));
   if (currency.empty()) currency = "MYR";
   if (currency.size() != 3 || !std::ranges::all_of(currency, [](char c) { return c >= 'A' && c <= 'Z'; })) {
     return "INVALID_CURRENCY";
@@ -209,14 +209,14 @@ std::optional<RowErrorCode> take_rest(const Cells& cell, NormalizedImportRow& ro
   if (!incomplete) return incomplete.error();
   row.is_incomplete = row.is_incomplete || incomplete->value_or(false);
 
-  std::string lifecycle = contacts::to_ascii_lowercase_owned(cell("lifecycle_state"));
+  std::string lifecycle = ascii_lowercase(cell("lifecycle_state"));
   if (lifecycle.empty()) lifecycle = "active";
   if (lifecycle != "active" && lifecycle != "archived" && lifecycle != "deleted") return "INVALID_LIFECYCLE_STATE";
   row.lifecycle_state = std::move(lifecycle);
 
   row.tags = split_tags(cell("tags"));
   for (const std::string& tag : row.tags) {
-    if (count_characters(tag) > 80) return "TAG_TOO_LONG";
+    if (count_code_points(tag) > 80) return "TAG_TOO_LONG";
   }
 
   constexpr std::string_view kCustom = "custom:";
@@ -241,18 +241,18 @@ std::string mapped_cell_value(const TextMap& mapping, const TextMap& raw, std::s
   if (header == mapping.end()) return {};
   const auto cell = raw.find(header->second);
   if (cell == raw.end()) return {};
-  return contacts::trim_text(cell->second);
+  return trim_text(cell->second);
 }
 
 std::expected<std::optional<std::string>, TextTooLong> limit_optional_text(std::string text,
                                                                            std::size_t max_characters) {
   if (text.empty()) return std::optional<std::string>();
-  if (count_characters(text) > max_characters) return std::unexpected(TextTooLong{});
+  if (count_code_points(text) > max_characters) return std::unexpected(TextTooLong{});
   return std::optional<std::string>(std::move(text));
 }
 
 std::expected<std::optional<bool>, RowErrorCode> parse_import_boolean(std::string_view text) {
-  const std::string folded = contacts::to_ascii_lowercase_owned(contacts::trim_text(text));
+  const std::string folded = ascii_lowercase(trim_text(text));
   if (folded.empty()) return std::optional<bool>();
   if (folded == "1" || folded == "true" || folded == "yes") return std::optional<bool>(true);
   if (folded == "0" || folded == "false" || folded == "no") return std::optional<bool>(false);

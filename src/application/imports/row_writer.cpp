@@ -1,11 +1,11 @@
 #include "application/imports/row_writer.h"
 
-#include "application/contacts/text_rules.h"
 #include "application/imports/custom_field_value.h"
 #include "application/imports/import_queries.h"
 #include "application/imports/import_sessions.h"
 #include "domain/ids.h"
 #include "infrastructure/json/json_writer.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::imports {
 namespace {
@@ -74,7 +74,7 @@ Result<std::string> run_insert_returning_id(db::Connection& db, const char* sql,
 // The row's lead source, found by name or created; none when the row names none.
 Result<std::optional<std::string>> row_lead_source(db::Connection& db, const Clock& clock, const ImportRowWrite& w) {
   if (!w.row.lead_source) return std::optional<std::string>();
-  const std::string name = contacts::trim_text(*w.row.lead_source);
+  const std::string name = trim_text(*w.row.lead_source);
   if (name.empty()) return std::optional<std::string>();
   LP_TRY(std::optional<std::string> found, find_lead_source_id_by_name(db, name));
   if (found) return found;
@@ -124,7 +124,7 @@ std::pair<std::string, bool> updated_display_name(const ImportRowWrite& w, const
   if (names_display && r.display_name_custom) return {r.display_name, true};
   const bool custom = w.given.contains("display_name_custom") ? false : stored.display_name_custom;
   if (custom) return {stored.display_name, true};
-  const std::string joined = contacts::trim_text(first + " " + last);
+  const std::string joined = trim_text(first + " " + last);
   if (!joined.empty()) return {joined, false};
   if (w.given.contains("display_name") && !r.display_name.empty()) return {r.display_name, false};
   return {stored.display_name, false};

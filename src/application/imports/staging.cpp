@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <system_error>
 
-#include "application/contacts/text_rules.h"
 #include "application/imports/header_cleaning.h"
 #include "application/imports/internal/staging_steps.h"
 #include "application/imports/xlsx_staging.h"
+#include "infrastructure/text/text_rules.h"
 #include "infrastructure/text/unicode_text.h"
 
 namespace lumapost::imports {
@@ -32,7 +32,7 @@ Result<std::vector<std::string>> check_import_column_count(std::span<const std::
 Status check_import_row_cells(const DelimitedRecord& record) {
   if (record.cell_count > kMaxColumns) return fail(import_failure(kTooManyCells));
   for (const std::string& cell : record.cells) {
-    if (cell.find('\0') != std::string::npos || contacts::count_characters(cell) > kMaxCellCharacters) {
+    if (cell.find('\0') != std::string::npos || count_code_points(cell) > kMaxCellCharacters) {
       return fail(import_failure(kBadCell));
     }
   }
@@ -70,7 +70,7 @@ Result<StagedImport> stage_import_file(Database& database, const Clock& clock, c
   if (!is_well_formed_utf8(name)) return fail(import_failure(kFileNameNotUnicode));
   const std::optional<std::string> extension = extension_of(name);
   if (!extension) return fail(import_failure(kFileWithoutExtension));
-  const std::string lowered = contacts::to_ascii_lowercase_owned(*extension);
+  const std::string lowered = ascii_lowercase(*extension);
   if (lowered == "xlsx") {
     const auto format = *extension == "xlsx" ? spreadsheet::WorkbookFormat::kXlsx : spreadsheet::WorkbookFormat::kDetect;
     return stage_xlsx_import(database, clock, path, name, format);

@@ -7,6 +7,7 @@
 #include "application/jobs/job_vocabulary.h"
 #include "domain/ids.h"
 #include "infrastructure/database/sqlite.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
 namespace {
@@ -31,8 +32,6 @@ constexpr char kRetrySql[] =
     "started_at = NULL, completed_at = NULL, lease_owner = NULL, lease_until = NULL, pause_requested = 0, "
     "cancel_requested = 0, last_error_code = NULL, last_error_detail_safe = NULL, last_error_retryable = NULL, "
     "updated_at = ?1 WHERE id = ?2";
-
-bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos; }
 
 const char* change_sql(JobAction action, bool running) {
   switch (action) {
@@ -124,7 +123,7 @@ Status check_job_action_allowed(std::string_view status, JobAction action) {
 }
 
 Result<JobRecord> control_job_record(AppState& state, const JobControlInput& input) {
-  if (is_blank(input.job_id)) return fail(AppError::validation("job id is required"));
+  if (is_ascii_blank(input.job_id)) return fail(AppError::validation("job id is required"));
   LP_TRY(const JobAction action, parse_job_action(input.action));
   const std::int64_t now = state.clock->now_ms();
   ControlledJob job;

@@ -8,6 +8,7 @@
 #include "application/jobs/internal_job_record_columns.h"
 #include "application/jobs/job_paging.h"
 #include "infrastructure/database/sqlite.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
 namespace {
@@ -29,13 +30,6 @@ constexpr char kPageSql[] = "SELECT " LP_JOB_RECORD_COLUMNS
                             "WHEN 'failed' THEN 3 ELSE 4 END, j.priority DESC, j.updated_at DESC, j.id ASC "
                             "LIMIT ?3 OFFSET ?4";
 
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlank = " \t\n\r\f\v";
-  const auto first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
-
 struct Filters {
   std::optional<std::string> status;
   std::optional<std::string> job_type;
@@ -56,7 +50,7 @@ Result<Filters> validate(const JobQuery& query) {
     if (query.job_type->size() > kMaxJobTypeFilterBytes) {
       return fail(AppError::validation("job type filter is too long"));
     }
-    const auto trimmed = trim(*query.job_type);
+    const auto trimmed = trim_ascii_blanks(*query.job_type);
     if (!trimmed.empty()) filters.job_type = std::string(trimmed);
   }
   return filters;

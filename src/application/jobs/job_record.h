@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "application/page.h"
 #include "domain/app_error.h"
 
 namespace lumapost {
@@ -73,11 +74,7 @@ struct JobQuery {
   std::int64_t page_size = 25;          // 1 to 50
 };
 
-struct JobPage {
-  std::vector<JobRecord> data;
-  std::int64_t total = 0;
-  std::int64_t page = 0;
-  std::int64_t page_size = 0;
+struct JobPage : Page<JobRecord> {
   JobSummary summary;
 };
 

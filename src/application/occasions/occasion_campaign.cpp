@@ -2,27 +2,17 @@
 
 #include "application/campaigns/drafts/draft_store.h"
 #include "application/campaigns/finalize/campaign_finalization.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::occasions {
 namespace {
 
 constexpr std::string_view kNameSeparator = " \u00B7 ";
 
-// The first `count` code points of `text` (all of it when it has fewer).
-std::string_view first_code_points(std::string_view text, std::size_t count) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool starts_code_point = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    if (starts_code_point && seen++ == count) return text.substr(0, i);
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string occasion_campaign_name(std::string_view rule_name, std::string_view label) {
-  const std::size_t fixed = meta::count_code_points(kNameSeparator) + meta::count_code_points(label);
+  const std::size_t fixed = count_code_points(kNameSeparator) + count_code_points(label);
   const std::size_t room = fixed < kMaxOccasionCampaignName ? kMaxOccasionCampaignName - fixed : 0;
   std::string name(first_code_points(rule_name, room));
   name += kNameSeparator;

@@ -17,6 +17,7 @@
 
 #include "application/occasions/candidates.h"
 #include "application/occasions/records.h"
+#include "application/page.h"
 #include "domain/app_error.h"
 #include "domain/clock.h"
 #include "infrastructure/database/sqlite.h"
@@ -50,12 +51,7 @@ struct OccasionUpcomingQuery {
   std::int64_t page_size = 50;
 };
 
-struct UpcomingOccasionPage {
-  std::vector<UpcomingOccasion> data;
-  std::int64_t total = 0;
-  std::int64_t page = 0;
-  std::int64_t page_size = 0;
-};
+using UpcomingOccasionPage = Page<UpcomingOccasion>;
 
 // validate_occasion_draft, check_occasion_references, then VALIDATION_ERROR "preview range must
 // be between 1 and 366 days". Walks without a rule id (no skips, empty ruleId) and stops after

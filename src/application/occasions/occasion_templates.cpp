@@ -1,8 +1,7 @@
 #include "application/occasions/occasion_templates.h"
 
-#include <cctype>
-
 #include "application/templates/meta_config_reader.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -20,8 +19,7 @@ constexpr char kSelectTemplateVariants[] =
 std::string normalise_language(std::string_view text) {
   std::string normalised(text);
   for (char& c : normalised) {
-    if (c == '-') c = '_';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    c = c == '-' ? '_' : ascii_lowercase(c);
   }
   return normalised;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "application/contacts/text_rules.h"
 #include "application/occasions/occasion_rules.h"
+#include "infrastructure/text/text_rules.h"
 #include "infrastructure/text/unicode_text.h"
 
 namespace lumapost::occasions {
@@ -50,7 +50,7 @@ Result<std::vector<std::string>> matching_rule_ids(db::Connection& db, const Occ
       .bind(2, filter_value(query.account_id, false))
       .bind(3, filter_value(query.status, true))
       .bind(4, filter_value(query.occasion_type, true))
-      .bind(5, unicode_lowercase(contacts::trim_text(query.search.value_or(""))));
+      .bind(5, unicode_lowercase(trim_text(query.search.value_or(""))));
   std::vector<std::string> ids;
   for (;;) {
     LP_TRY(const bool row, statement.step());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/occasions/records.h"
+#include "application/page.h"
 #include "domain/app_error.h"
 #include "domain/clock.h"
 #include "infrastructure/database/sqlite.h"
@@ -42,11 +43,7 @@ struct OccasionSummary {
 };
 
 // OccasionRulePage: data, total, page, pageSize, summary.
-struct OccasionRulePage {
-  std::vector<OccasionRule> data;
-  std::int64_t total = 0;  // the rules matching the filters, on every page
-  std::int64_t page = 0;
-  std::int64_t page_size = 0;
+struct OccasionRulePage : Page<OccasionRule> {
   OccasionSummary summary;
 };
 

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "application/audit/audit_log.h"
-#include "application/contacts/text_rules.h"
 #include "application/occasions/occasion_rules.h"
 #include "application/occasions/rule_validation.h"
 #include "application/occasions/schedule.h"
 #include "domain/ids.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -51,10 +51,10 @@ Result<std::vector<std::string>> encode_audience(const OccasionAudienceInput& au
 void bind_rule_columns(db::Statement& statement, const SaveOccasionInput& draft,
                        const std::vector<std::string>& audience, std::optional<std::int64_t> next_run_at,
                        std::int64_t now, const std::string& id) {
-  const std::string description = contacts::trim_text(draft.description);
+  const std::string description = trim_text(draft.description);
   const OccasionScheduleInput& schedule = draft.schedule;
   statement.bind(1, draft.account_id)
-      .bind(2, contacts::trim_text(draft.name))
+      .bind(2, trim_text(draft.name))
       .bind(3, description.empty() ? std::optional<std::string>() : std::optional<std::string>(description))
       .bind(4, draft.occasion_type)
       .bind(5, draft.date_field_key)

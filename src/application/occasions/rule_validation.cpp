@@ -4,10 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "application/contacts/text_rules.h"
 #include "application/occasions/occasion_templates.h"
 #include "application/occasions/schedule.h"
 #include "application/occasions/vocabulary.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -42,10 +42,10 @@ Result<bool> exists(db::Connection& db, const char* sql, std::string_view id) {
 }  // namespace
 
 Status validate_occasion_draft(const SaveOccasionInput& draft) {
-  if (contacts::trim_text(draft.account_id).empty()) return fail(AppError::validation("occasion account is required"));
-  if (contacts::trim_text(draft.name).empty()) return fail(AppError::validation("occasion name is required"));
-  if (contacts::count_characters(draft.name) > kMaxNameCharacters ||
-      contacts::count_characters(draft.description) > kMaxDescriptionCharacters) {
+  if (trim_text(draft.account_id).empty()) return fail(AppError::validation("occasion account is required"));
+  if (trim_text(draft.name).empty()) return fail(AppError::validation("occasion name is required"));
+  if (count_code_points(draft.name) > kMaxNameCharacters ||
+      count_code_points(draft.description) > kMaxDescriptionCharacters) {
     return fail(AppError::validation("occasion name or description is too long"));
   }
   if (!is_one_of(kOccasionTypes, draft.occasion_type) || !is_one_of(kRuleStatuses, draft.status)) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "application/page.h"
 #include "domain/app_error.h"
 #include "domain/clock.h"
 #include "infrastructure/database/sqlite.h"
@@ -49,12 +50,7 @@ struct OccasionRun {
 };
 
 // OccasionRunPage: data, total (the runs matching the filters), page, pageSize.
-struct OccasionRunPage {
-  std::vector<OccasionRun> data;
-  std::int64_t total = 0;
-  std::int64_t page = 0;
-  std::int64_t page_size = 0;
-};
+using OccasionRunPage = Page<OccasionRun>;
 
 // First closes every queued run of the database (whatever the filters) that has at least one
 // campaign link and no linked campaign still unfinished (a campaign is finished when 'completed',

@@ -1,8 +1,8 @@
 // Reading one account's sending-health inputs: all queries in one hold of the database lock.
 #include "application/app_state.h"
-#include "application/sending_health/sending_health.h"
 #include "application/sending_health/internal/health_queries.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "application/sending_health/sending_health.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
 namespace {
@@ -102,7 +102,7 @@ Result<AccountInputs> read_inputs(db::Connection& c, std::string_view id, std::i
 }  // namespace
 
 Result<SendingHealthAssessment> assess_account_sending_health(AppState& state, std::string_view account_id) {
-  if (meta::trim_unicode(account_id).empty() || meta::count_code_points(account_id) > 128) {
+  if (trim_unicode(account_id).empty() || count_code_points(account_id) > 128) {
     return fail(AppError::validation("account id is invalid"));
   }
   const std::int64_t now = state.clock->now_ms();

@@ -10,6 +10,7 @@
 
 #include "application/templates/reusable_attachments.h"
 #include "domain/ids.h"
+#include "infrastructure/text/text_rules.h"
 #include "infrastructure/text/unicode_text.h"
 
 namespace lumapost::templates {
@@ -91,13 +92,6 @@ std::optional<std::string> extension_of(const std::string& file_name) {
   return file_name.substr(dot + 1);
 }
 
-std::string lower_ascii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 }  // namespace
 
 Result<ReusableAttachmentRecord> import_reusable_attachment_file(Database& database, const Clock& clock,
@@ -123,7 +117,7 @@ Result<ReusableAttachmentRecord> import_reusable_attachment_file(Database& datab
   fs::create_directories(folder, ec);
   if (ec) return fail(AppError::from_filesystem(ec, "create attachment folder"));
 
-  const std::string copy_name = new_uuid_v7(clock) + "." + lower_ascii(*extension);
+  const std::string copy_name = new_uuid_v7(clock) + "." + ascii_lowercase(*extension);
   const fs::path final_path = folder / copy_name;
   const fs::path partial_path = folder / (copy_name + ".part");
   auto copied = stream_copy(picked, partial_path);

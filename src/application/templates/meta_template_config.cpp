@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "infrastructure/http/web_url.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
 namespace {
@@ -44,7 +44,7 @@ std::optional<MetaButtonConfigField> meta_button_config_field(std::string_view n
 bool classify_meta_button_url(std::string_view text) {
   if (text.find("{{") != std::string_view::npos) return false;
   // Read as a browser reads it: a link Meta opens must be one by the WHATWG rules.
-  const auto url = parse_web_url_authority(meta::trim_unicode(text));
+  const auto url = parse_web_url_authority(trim_unicode(text));
   return url && (url->scheme == "http" || url->scheme == "https");
 }
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "application/contacts/text_rules.h"
 #include "application/templates/template_rules.h"
 #include "domain/ids.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
 namespace {
@@ -42,16 +42,16 @@ bool is_attachment_kind(std::string_view kind) {
 }
 
 Status check_registration(const AttachmentRegistration& input) {
-  if (contacts::trim_text(input.original_file_name).empty() ||
-      contacts::count_characters(input.original_file_name) > kMaxFileNameCharacters) {
+  if (trim_text(input.original_file_name).empty() ||
+      count_code_points(input.original_file_name) > kMaxFileNameCharacters) {
     return invalid("invalid attachment file name");
   }
   if (!stays_inside_storage(input.safe_relative_path)) {
     return invalid("attachment path must remain inside controlled storage");
   }
   if (input.byte_size < 1 || input.byte_size > kMaxAttachmentBytes || !is_attachment_kind(input.kind) ||
-      contacts::trim_text(input.mime_type).empty() ||
-      contacts::count_characters(input.mime_type) > kMaxMimeTypeCharacters) {
+      trim_text(input.mime_type).empty() ||
+      count_code_points(input.mime_type) > kMaxMimeTypeCharacters) {
     return invalid("invalid attachment metadata");
   }
   return {};
@@ -65,10 +65,7 @@ ReusableAttachmentRecord read_attachment_row(const db::Statement& row) {
 }  // namespace
 
 std::optional<AttachmentType> find_attachment_type(std::string_view extension) {
-  std::string lowered(extension);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lowered = ascii_lowercase(extension);
   for (const AttachmentType& type : kAttachmentTypes) {
     if (type.extension == lowered) return type;
   }

@@ -8,7 +8,7 @@
 #include "application/templates/template_lifecycle.h"
 #include "application/templates/template_rules.h"
 #include "domain/messaging/messaging_transport.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
 namespace {
@@ -27,19 +27,6 @@ struct MetaLink {
   std::optional<std::string> transport_type;
 };
 
-bool has_control_character(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    // U+0080..U+009F are C2 80..C2 9F in UTF-8.
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
-}
-
 Result<MetaLink> read_meta_link(AppState& state, std::string_view id) {
   auto db = state.db->lock();
   LP_TRY(auto statement, db->prepare(kReadLink));
@@ -53,7 +40,7 @@ Result<MetaLink> read_meta_link(AppState& state, std::string_view id) {
 }  // namespace
 
 Status check_linked_template_identifier(std::string_view id) {
-  if (id.size() > kMaxIdentifierBytes || meta::trim_unicode(id).empty() || has_control_character(id)) {
+  if (id.size() > kMaxIdentifierBytes || trim_unicode(id).empty() || has_control_character(id)) {
     return fail(AppError::validation(std::string(kInvalidTemplateIdentifier)));
   }
   return {};

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "application/contacts/search_terms.h"
-#include "application/contacts/text_rules.h"
 #include "application/templates/template_rules.h"
 #include "application/templates/template_store.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
 namespace {
@@ -55,10 +55,10 @@ Result<Filters> check_query(const ReplyTemplateQuery& query) {
     return fail(AppError::validation(std::string(kInvalidTemplatePage)));
   }
   Filters filters{query.account_id, std::nullopt, std::nullopt, query.include_archived};
-  const std::string search = contacts::trim_text(query.search.value_or(""));
-  if (contacts::count_characters(search) > kMaxSearch) return fail(AppError::validation(std::string(kSearchTooLong)));
-  const std::string category = contacts::trim_text(query.category.value_or(""));
-  if (contacts::count_characters(category) > kMaxCategoryFilter) {
+  const std::string search = trim_text(query.search.value_or(""));
+  if (count_code_points(search) > kMaxSearch) return fail(AppError::validation(std::string(kSearchTooLong)));
+  const std::string category = trim_text(query.category.value_or(""));
+  if (count_code_points(category) > kMaxCategoryFilter) {
     return fail(AppError::validation(std::string(kCategoryFilterTooLong)));
   }
   if (!search.empty()) filters.pattern = contacts::like_contains_pattern(search);

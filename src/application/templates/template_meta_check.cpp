@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "application/contacts/text_rules.h"
 #include "application/templates/meta_template_config.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
 namespace {
@@ -56,11 +56,11 @@ std::string_view type_of(const json::Value& button) {
 // Trimmed member text; absent or not a string reads as empty.
 std::string trimmed_member(const json::Value& button, std::string_view name) {
   const std::string* text = string_member(button, name);
-  return text ? contacts::trim_text(*text) : std::string();
+  return text ? trim_text(*text) : std::string();
 }
 
 bool length_between(std::string_view text, std::size_t least, std::size_t most) {
-  const std::size_t n = contacts::count_characters(text);
+  const std::size_t n = count_code_points(text);
   return n >= least && n <= most;
 }
 
@@ -108,7 +108,7 @@ bool flow_data_is_object(const json::Value& button) {
 }
 
 bool is_web_address(std::string_view value) {
-  const std::string lower = contacts::to_ascii_lowercase_owned(value);
+  const std::string lower = ascii_lowercase(value);
   return lower.starts_with("http://") || lower.starts_with("https://");
 }
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "application/contacts/text_rules.h"
 #include "application/templates/contact_variables.h"
 #include "application/templates/template_rules.h"
 #include "application/templates/template_variables.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
 namespace {
@@ -46,7 +46,7 @@ bool contains(const std::vector<std::string>& list, std::string_view item) {
 // The trimmed text of an optional input, or none when absent or blank.
 std::optional<std::string> given(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  std::string trimmed = contacts::trim_text(*text);
+  std::string trimmed = trim_text(*text);
   if (trimmed.empty()) return std::nullopt;
   return trimmed;
 }
@@ -54,7 +54,7 @@ std::optional<std::string> given(const std::optional<std::string>& text) {
 // The usable value of `key`: present and not blank after trimming.
 const std::string* usable_value(const ContactValueMap& values, std::string_view key) {
   auto it = values.find(key);
-  if (it == values.end() || contacts::trim_text(it->second).empty()) return nullptr;
+  if (it == values.end() || trim_text(it->second).empty()) return nullptr;
   return &it->second;
 }
 
@@ -66,7 +66,7 @@ std::string render(std::string_view body, std::string_view behavior, const Conta
   for (const Placeholder& p : find_template_placeholders(body)) {
     out.append(body.substr(from, p.begin - from));
     from = p.end;
-    const std::string name = contacts::to_ascii_lowercase_owned(p.variable);
+    const std::string name = ascii_lowercase(p.variable);
     const std::string_view written = body.substr(p.begin, p.end - p.begin);
     if (contains(unknown, name)) {
       out.append(written);
@@ -122,7 +122,7 @@ Result<bool> account_supports_attachment_kind(db::Connection& db, std::string_vi
 Result<ReplyTemplatePreview> preview_reply_template_body(Database& database,
                                                          const PreviewReplyTemplateInput& input) {
   LP_TRY_STATUS(check_missing_value_behavior(input.missing_value_behavior));
-  if (contacts::count_characters(input.body) > kMaxBody) return fail(AppError::validation(std::string(kBodyTooLong)));
+  if (count_code_points(input.body) > kMaxBody) return fail(AppError::validation(std::string(kBodyTooLong)));
   ReplyTemplatePreview preview;
   LP_TRY(preview.variables, extract_template_variables(input.body));
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "application/page.h"
 #include "infrastructure/json/json_reader.h"
 
 namespace lumapost::templates {
@@ -116,11 +117,7 @@ struct ReplyTemplateRecord {
 };
 
 // ReplyTemplatePage: data, total, page, pageSize, categories. `page` and `pageSize` as asked.
-struct ReplyTemplatePage {
-  std::vector<ReplyTemplateRecord> data;
-  std::int64_t total = 0;
-  std::uint32_t page = 0;
-  std::uint32_t page_size = 0;
+struct ReplyTemplatePage : Page<ReplyTemplateRecord, std::uint32_t> {
   std::vector<std::string> categories;
 };
 

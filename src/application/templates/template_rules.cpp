@@ -4,7 +4,7 @@
 #include <string>
 
 #include "application/audit/audit_log.h"
-#include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
 namespace {
@@ -30,7 +30,7 @@ Status check_template_kind(std::string_view kind) {
 }
 
 Status validate_template_identifier(std::string_view id) {
-  if (contacts::trim_text(id).empty() || contacts::count_characters(id) > kMaxIdentifierLength) {
+  if (trim_text(id).empty() || count_code_points(id) > kMaxIdentifierLength) {
     return invalid(kInvalidTemplateIdentifier);
   }
   return {};

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "application/contacts/text_rules.h"
 #include "application/templates/template_lifecycle.h"
 #include "application/templates/template_meta_check.h"
 #include "application/templates/template_rules.h"
@@ -13,6 +12,7 @@
 #include "application/templates/template_variables.h"
 #include "domain/ids.h"
 #include "infrastructure/meta_cloud/template_languages.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
 namespace {
@@ -63,7 +63,7 @@ bool is_valid_name(std::string_view name) {
 }
 
 Status check_body(std::string_view body) {
-  if (contacts::trim_text(body).empty() || contacts::count_characters(body) > kMaxBody) {
+  if (trim_text(body).empty() || count_code_points(body) > kMaxBody) {
     return invalid("body must contain 1 to " + std::to_string(kMaxBody) + " characters");
   }
   return {};
@@ -75,8 +75,8 @@ Result<TemplateRow> check_input(const SaveReplyTemplateInput& input, const Clock
   if (input.account_id) LP_TRY_STATUS(validate_template_identifier(*input.account_id));
   LP_TRY_STATUS(check_missing_value_behavior(input.missing_value_behavior));
   TemplateRow row;
-  row.category = contacts::trim_text(input.category);
-  if (row.category.empty() || contacts::count_characters(row.category) > kMaxCategory) {
+  row.category = trim_text(input.category);
+  if (row.category.empty() || count_code_points(row.category) > kMaxCategory) {
     return fail(AppError::validation(std::string(kCategoryLength)));
   }
   LP_TRY_STATUS(check_body(input.body));
@@ -84,7 +84,7 @@ Result<TemplateRow> check_input(const SaveReplyTemplateInput& input, const Clock
   if (variables.size() > kMaxVariables) return fail(AppError::validation(std::string(kTooManyVariables)));
   LP_TRY(row.variables_json, compact_json(json::Value(variables)));
   row.review_status = input.review_status.value_or("draft");
-  row.language = contacts::trim_text(input.language.value_or("en_US"));
+  row.language = trim_text(input.language.value_or("en_US"));
   const json::Value config =
       input.meta_template_config && !input.meta_template_config->is_null() ? *input.meta_template_config
                                                                            : default_template_meta_config();
@@ -93,11 +93,11 @@ Result<TemplateRow> check_input(const SaveReplyTemplateInput& input, const Clock
   LP_TRY_STATUS(check_template_meta_config(config));
   LP_TRY(row.meta_config_json, compact_json(config));
   if (input.attachment_id) {
-    std::string attachment = contacts::trim_text(*input.attachment_id);
+    std::string attachment = trim_text(*input.attachment_id);
     if (!attachment.empty()) row.attachment_id = std::move(attachment);
   }
   row.now = clock.now_ms();
-  const std::string given_id = input.id ? contacts::trim_text(*input.id) : std::string();
+  const std::string given_id = input.id ? trim_text(*input.id) : std::string();
   row.id = given_id.empty() ? new_uuid_v7(clock) : given_id;
   LP_TRY_STATUS(validate_template_identifier(row.id));
   return row;
@@ -127,7 +127,7 @@ Status write_template(db::Connection& db, const SaveReplyTemplateInput& input, c
                       const Clock& clock) {
   LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kDeferred));
   if (row.attachment_id) LP_TRY_STATUS(require_reusable_attachment(db, *row.attachment_id));
-  const std::string name = contacts::trim_text(input.name);
+  const std::string name = trim_text(input.name);
   if (!is_valid_name(name)) return invalid(kInvalidName);
   LP_TRY(const bool exists, template_id_exists(db, row.id));
   if (input.id && !exists) return fail(AppError::not_found());

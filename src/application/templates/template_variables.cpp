@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
 namespace {
@@ -16,7 +16,7 @@ bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == '.'; }
 
 std::size_t skip_white_space(std::string_view body, std::size_t at) {
-  while (const std::size_t n = contacts::white_space_length_at_start(body.substr(at))) at += n;
+  while (const std::size_t n = white_space_length_at_start(body.substr(at))) at += n;
   return at;
 }
 
@@ -79,7 +79,7 @@ Result<std::vector<std::string>> extract_template_variables(std::string_view bod
 
   std::vector<std::string> variables;
   for (const Placeholder& p : placeholders) {
-    std::string variable = contacts::to_ascii_lowercase_owned(p.variable);
+    std::string variable = ascii_lowercase(p.variable);
     if (std::find(variables.begin(), variables.end(), variable) == variables.end()) {
       variables.push_back(std::move(variable));
     }

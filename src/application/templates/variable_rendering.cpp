@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
 namespace {
@@ -27,7 +27,7 @@ RenderedTemplate render_template_variables(std::string_view text, const Template
   for (std::size_t open = text.find("{{"); open != std::string_view::npos; open = text.find("{{", open + 2)) {
     const std::size_t close = text.find("}}", open + 2);
     if (close == std::string_view::npos) continue;
-    const std::string_view key = meta::trim_unicode(text.substr(open + 2, close - open - 2));
+    const std::string_view key = trim_unicode(text.substr(open + 2, close - open - 2));
     const auto found = variables.find(key);
     const std::string empty;
     const std::string& value = found == variables.end() ? empty : found->second;

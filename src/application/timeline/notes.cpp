@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "application/audit/audit_log.h"
-#include "application/contacts/text_rules.h"
 #include "application/timeline/scope.h"
 #include "domain/ids.h"
 #include "infrastructure/json/json_writer.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::timeline {
 namespace {
@@ -94,7 +94,7 @@ Status validate_note_fields(std::string_view note_type, std::string_view body) {
   for (const auto type : kNoteTypes) known_type = known_type || type == note_type;
   if (!known_type) return fail(AppError::validation(kInvalidNoteType));
   // The limit counts the body as sent, so surrounding blanks count against it.
-  if (contacts::trim_text(body).empty() || contacts::count_characters(body) > kMaxNoteBodyCharacters) {
+  if (trim_text(body).empty() || count_code_points(body) > kMaxNoteBodyCharacters) {
     return fail(AppError::validation(kInvalidNoteBody));
   }
   return {};
@@ -112,7 +112,7 @@ Result<Note> create_note_record(db::Connection& db, const CreateNoteInput& input
       .bind(2, input.entity_type)
       .bind(3, input.entity_id)
       .bind(4, input.note_type)
-      .bind(5, contacts::trim_text(input.body))
+      .bind(5, trim_text(input.body))
       .bind(6, input.is_pinned)
       .bind(7, now)
       .bind(8, now);
@@ -125,7 +125,7 @@ Result<Note> create_note_record(db::Connection& db, const CreateNoteInput& input
 
 Result<Note> update_note_record(db::Connection& db, const UpdateNoteInput& input, const Clock& clock) {
   LP_TRY_STATUS(validate_note_fields(input.note_type, input.body));
-  const std::string body = contacts::trim_text(input.body);
+  const std::string body = trim_text(input.body);
   return change_note(db, clock, input.id, kUpdateNote, "note.updated",
                      [&](db::Statement& update) { update.bind(3, input.note_type).bind(4, body); });
 }

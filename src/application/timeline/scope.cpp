@@ -1,6 +1,6 @@
 #include "application/timeline/scope.h"
 
-#include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::timeline {
 namespace {
@@ -10,7 +10,7 @@ static constexpr char kSelectContact[] = "SELECT id FROM contacts WHERE id = ? A
 }  // namespace
 
 Status check_timeline_scope(std::string_view entity_type, std::string_view entity_id) {
-  if (entity_type != "contact" || contacts::trim_text(entity_id).empty()) {
+  if (entity_type != "contact" || trim_text(entity_id).empty()) {
     return fail(AppError::validation(kInvalidScope));
   }
   return {};

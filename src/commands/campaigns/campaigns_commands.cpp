@@ -54,18 +54,12 @@ Result<campaigns::CampaignVariantReport> get_campaign_variant_report(const Comma
 }
 
 Result<Page<campaigns::CampaignSummary>> list_campaigns(const CommandEnv& env, const campaigns::CampaignQuery& query) {
-  return with_state(env, [&](AppState& state) -> Result<Page<campaigns::CampaignSummary>> {
-    LP_TRY(auto page, campaigns::list_campaign_summaries(state, query));
-    return campaigns::to_page(std::move(page));
-  });
+  return with_state(env, [&](AppState& state) { return campaigns::list_campaign_summaries(state, query); });
 }
 
 Result<Page<campaigns::CampaignReportSummary>> list_campaign_reports(const CommandEnv& env,
                                                                      const campaigns::CampaignReportQuery& query) {
-  return with_state(env, [&](AppState& state) -> Result<Page<campaigns::CampaignReportSummary>> {
-    LP_TRY(auto page, campaigns::list_report_campaigns(state, query));
-    return campaigns::to_page(std::move(page));
-  });
+  return with_state(env, [&](AppState& state) { return campaigns::list_report_campaigns(state, query); });
 }
 
 Result<campaigns::CampaignReportDetail> get_campaign_report(const CommandEnv& env,

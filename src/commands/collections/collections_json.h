@@ -16,6 +16,7 @@
 
 #include "application/collections/lead_sources.h"
 #include "application/collections/records.h"
+#include "commands/common/page.h"
 #include "commands/common/result_writer.h"
 #include "infrastructure/json/decode.h"
 
@@ -41,9 +42,9 @@ void write_json(json::JsonWriter& w, const MembershipChangeResult& r);
 
 template <typename T>
 void write_json(json::JsonWriter& w, const CollectionPage<T>& p) {
-  w.begin_object().key("data");
-  ::lumapost::write_json(w, p.data);
-  w.key("page").value(p.page).key("pageSize").value(p.page_size).key("total").value(p.total).end_object();
+  w.begin_object();
+  write_page_members(w, p, PageKeys::kTotalLast);
+  w.end_object();
 }
 
 }  // namespace lumapost::collections

@@ -1,42 +1,30 @@
-// The paged results: `Page` (data, total, page, pageSize) and `ContactPage`, whose page numbers
-// are unsigned 32-bit and come before its total.
+// Writing a `Page<T>` (application/page.h): its members data, total, page, pageSize in this order,
+// or with the total after the page numbers (`PageKeys::kTotalLast`, the contact and collection
+// lists). A page with further members writes the shared ones with `write_page_members` between its
+// own begin_object and end_object.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
+#include "application/page.h"
 #include "commands/common/result_writer.h"
 
 namespace lumapost {
 
-template <typename T>
-struct Page {
-  std::vector<T> data;
-  std::int64_t total = 0;
-  std::int64_t page = 0;
-  std::int64_t page_size = 0;
-};
+enum class PageKeys { kTotalFirst, kTotalLast };
 
-template <typename T>
-void write_json(json::JsonWriter& w, const Page<T>& p) {
-  w.begin_object().key("data");
+template <typename T, typename Number>
+void write_page_members(json::JsonWriter& w, const Page<T, Number>& p, PageKeys order = PageKeys::kTotalFirst) {
+  w.key("data");
   write_json(w, p.data);
-  w.key("total").value(p.total).key("page").value(p.page).key("pageSize").value(p.page_size).end_object();
+  if (order == PageKeys::kTotalFirst) w.key("total").value(p.total);
+  w.key("page").value(p.page).key("pageSize").value(p.page_size);
+  if (order == PageKeys::kTotalLast) w.key("total").value(p.total);
 }
 
-template <typename T>
-struct ContactPage {
-  std::vector<T> data;
-  std::uint32_t page = 0;
-  std::uint32_t page_size = 0;
-  std::int64_t total = 0;
-};
-
-template <typename T>
-void write_json(json::JsonWriter& w, const ContactPage<T>& p) {
-  w.begin_object().key("data");
-  write_json(w, p.data);
-  w.key("page").value(p.page).key("pageSize").value(p.page_size).key("total").value(p.total).end_object();
+template <typename T, typename Number>
+void write_json(json::JsonWriter& w, const Page<T, Number>& p) {
+  w.begin_object();
+  write_page_members(w, p);
+  w.end_object();
 }
 
 }  // namespace lumapost

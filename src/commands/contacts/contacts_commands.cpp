@@ -23,9 +23,8 @@
 namespace lumapost {
 namespace {
 
-Result<ContactPage<contacts::ContactRecord>> list_contacts(const CommandEnv& env, const contacts::ContactQuery& query) {
-  LP_TRY(contacts::ContactPage page, with_db(env, [&](db::Connection& db) { return contacts::list_contacts(db, query); }));
-  return to_result(std::move(page));
+Result<contacts::ContactPage> list_contacts(const CommandEnv& env, const contacts::ContactQuery& query) {
+  return with_db(env, [&](db::Connection& db) { return contacts::list_contacts(db, query); });
 }
 
 Result<contacts::ContactRecord> get_contact(const CommandEnv& env, const std::string& contact_id) {

@@ -212,6 +212,12 @@ void write_json(json::JsonWriter& w, const CustomFieldDefinition& d) {
   w.key("sortOrder").value(d.sort_order).key("isActive").value(d.is_active).end_object();
 }
 
+void write_json(json::JsonWriter& w, const ContactPage& p) {
+  w.begin_object();
+  write_page_members(w, p, PageKeys::kTotalLast);
+  w.end_object();
+}
+
 }  // namespace lumapost::contacts
 
 namespace lumapost {
@@ -238,10 +244,6 @@ void write_json_value(json::JsonWriter& w, const nlohmann::json& value) {
       return;
     default: w.null(); return;  // null, and the binary and discarded kinds stored JSON never holds
   }
-}
-
-ContactPage<contacts::ContactRecord> to_result(contacts::ContactPage page) {
-  return {std::move(page.data), page.page, page.page_size, page.total};
 }
 
 BulkContactActionResult to_result(const contacts::BulkContactActionResult& result) { return {result.affected}; }

@@ -7,9 +7,9 @@
 //
 // Thread-safety: the tables are immutable; decoding is stateless.
 //
-// Writing the results of the contact commands: `ContactRecord` and `CustomFieldDefinition` (with
-// their keys in the order the contacts module declares them), and the module's page, bulk and
-// export results carried over onto the shared result records (`ContactPage`, `BulkContactActionResult`,
+// Writing the results of the contact commands: `ContactRecord`, `CustomFieldDefinition` and
+// `ContactPage` (with their keys in the order the contacts module declares them), and the module's
+// bulk and export results carried over onto the shared result records (`BulkContactActionResult`,
 // `FileSaveResult`), so each shape has one writer.
 //
 // Thread-safety: stateless.
@@ -45,6 +45,7 @@ namespace lumapost::contacts {
 void write_json(json::JsonWriter& w, const ContactCustomValueInput& v);
 void write_json(json::JsonWriter& w, const ContactRecord& r);
 void write_json(json::JsonWriter& w, const CustomFieldDefinition& d);
+void write_json(json::JsonWriter& w, const ContactPage& p);
 
 }  // namespace lumapost::contacts
 
@@ -53,7 +54,6 @@ namespace lumapost {
 // Any stored JSON value (a custom field's value) by the writer's rules.
 void write_json_value(json::JsonWriter& w, const nlohmann::json& value);
 
-ContactPage<contacts::ContactRecord> to_result(contacts::ContactPage page);
 BulkContactActionResult to_result(const contacts::BulkContactActionResult& result);
 FileSaveResult to_result(contacts::FileSaveResult result);
 

@@ -86,13 +86,6 @@ const RecordTable<MergeContactsInput>& record_table(std::type_identity<MergeCont
 void write_json(json::JsonWriter& w, const ImportSession& session) { write_import_session(w, session); }
 void write_json(json::JsonWriter& w, const StagedImport& staged) { write_staged_import(w, staged); }
 
-void write_json(json::JsonWriter& w, const DuplicatePairPage& page) {
-  w.begin_object().key("data").begin_array();
-  for (const DuplicatePair& pair : page.data) write_json(w, pair);
-  w.end_array().key("total").value(page.total).key("page").value(page.page).key("pageSize").value(page.page_size);
-  w.end_object();
-}
-
 void write_json(json::JsonWriter& w, const DuplicatePair& pair) {
   w.begin_object().key("identityType").value(pair.identity_type).key("identityDisplay").value(pair.identity_display);
   w.key("first");

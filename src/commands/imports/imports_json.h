@@ -11,6 +11,7 @@
 #include "application/imports/import_records.h"
 #include "application/imports/preview.h"
 #include "application/imports/start.h"
+#include "commands/common/page.h"
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_writer.h"
 
@@ -27,8 +28,7 @@ const json::RecordTable<MergeContactsInput>& record_table(std::type_identity<Mer
 
 void write_json(json::JsonWriter& w, const ImportSession& session);
 void write_json(json::JsonWriter& w, const StagedImport& staged);
-// The duplicate list is a Page: data, total, page, pageSize.
-void write_json(json::JsonWriter& w, const DuplicatePairPage& page);
+// The duplicate list is a Page (commands/common/page.h): data, total, page, pageSize.
 void write_json(json::JsonWriter& w, const DuplicatePair& pair);
 void write_json(json::JsonWriter& w, const DuplicateCandidate& candidate);
 void write_json(json::JsonWriter& w, const MergeContactsResult& result);

@@ -39,9 +39,9 @@ void write_json(json::JsonWriter& w, const JobSummary& s) {
 }
 
 void write_json(json::JsonWriter& w, const JobPage& page) {
-  w.begin_object().key("data");
-  write_json(w, page.data);
-  w.key("total").value(page.total).key("page").value(page.page).key("pageSize").value(page.page_size).key("summary");
+  w.begin_object();
+  write_page_members(w, page);
+  w.key("summary");
   write_json(w, page.summary);
   w.end_object();
 }

@@ -8,6 +8,7 @@
 
 #include "application/jobs/job_control.h"
 #include "application/jobs/job_record.h"
+#include "commands/common/page.h"
 #include "commands/common/record_table.h"
 #include "commands/common/result_writer.h"
 

@@ -79,9 +79,9 @@ void write_json(json::JsonWriter& w, const OccasionSummary& summary) {
 }
 
 void write_json(json::JsonWriter& w, const OccasionRulePage& page) {
-  w.begin_object().key("data");
-  lumapost::write_json(w, page.data);
-  w.key("total").value(page.total).key("page").value(page.page).key("pageSize").value(page.page_size).key("summary");
+  w.begin_object();
+  write_page_members(w, page);
+  w.key("summary");
   write_json(w, page.summary);
   w.end_object();
 }
@@ -116,12 +116,6 @@ void write_json(json::JsonWriter& w, const OccasionPreview& preview) {
   w.end_object();
 }
 
-void write_json(json::JsonWriter& w, const UpcomingOccasionPage& page) {
-  w.begin_object().key("data");
-  lumapost::write_json(w, page.data);
-  w.key("total").value(page.total).key("page").value(page.page).key("pageSize").value(page.page_size).end_object();
-}
-
 void write_json(json::JsonWriter& w, const OccasionRun& run) {
   w.begin_object()
       .key("id").value(run.id)
@@ -138,12 +132,6 @@ void write_json(json::JsonWriter& w, const OccasionRun& run) {
       .key("errorCode").value(run.error_code)
       .key("completedAt").value(run.completed_at)
       .end_object();
-}
-
-void write_json(json::JsonWriter& w, const OccasionRunPage& page) {
-  w.begin_object().key("data");
-  lumapost::write_json(w, page.data);
-  w.key("total").value(page.total).key("page").value(page.page).key("pageSize").value(page.page_size).end_object();
 }
 
 }  // namespace lumapost::occasions

@@ -24,6 +24,7 @@
 #include "application/occasions/rule_actions.h"
 #include "application/occasions/rule_listing.h"
 #include "application/occasions/run_history.h"
+#include "commands/common/page.h"
 #include "commands/common/record_table.h"
 #include "commands/common/result_writer.h"
 
@@ -105,9 +106,7 @@ void write_json(json::JsonWriter& w, const OccasionSummary& summary);
 void write_json(json::JsonWriter& w, const OccasionRulePage& page);
 void write_json(json::JsonWriter& w, const UpcomingOccasion& occasion);
 void write_json(json::JsonWriter& w, const OccasionPreview& preview);
-void write_json(json::JsonWriter& w, const UpcomingOccasionPage& page);
 void write_json(json::JsonWriter& w, const OccasionRun& run);
-void write_json(json::JsonWriter& w, const OccasionRunPage& page);
 
 }  // namespace lumapost::occasions
 

@@ -130,13 +130,9 @@ void write_json(json::JsonWriter& w, const ReplyTemplateRecord& r) {
 }
 
 void write_json(json::JsonWriter& w, const ReplyTemplatePage& page) {
-  w.begin_object().key("data").begin_array();
-  for (const ReplyTemplateRecord& record : page.data) write_json(w, record);
-  w.end_array()
-      .key("total").value(page.total)
-      .key("page").value(page.page)
-      .key("pageSize").value(page.page_size)
-      .key("categories");
+  w.begin_object();
+  write_page_members(w, page);
+  w.key("categories");
   write_texts(w, page.categories);
   w.end_object();
 }

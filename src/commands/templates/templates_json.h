@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "application/templates/template_records.h"
+#include "commands/common/page.h"
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_writer.h"
 

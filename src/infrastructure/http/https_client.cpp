@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "infrastructure/text/text_rules.h"
+
 namespace lumapost {
 namespace {
 
@@ -35,7 +37,7 @@ struct Transfer {
 bool starts_with_ci(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    if (ascii_lowercase(text[i]) != prefix[i]) return false;
   }
   return true;
 }

@@ -7,6 +7,8 @@
 
 #include <unicode/uidna.h>
 
+#include "infrastructure/text/text_rules.h"
+
 namespace lumapost {
 namespace {
 
@@ -16,7 +18,6 @@ bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hex_value(char c) { return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string strip_and_remove_tabs(std::string_view text) {
   auto c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
@@ -233,7 +234,7 @@ std::optional<WebUrlAuthority> parse_web_url_authority(std::string_view text) {
   std::string scheme;
   for (char c : std::string_view(input).substr(0, colon)) {
     if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
-    scheme += lower(c);
+    scheme += ascii_lowercase(c);
   }
   if (std::ranges::find(kNetworkSchemes, scheme) == kNetworkSchemes.end()) return std::nullopt;
   std::string_view rest = std::string_view(input).substr(colon + 1);

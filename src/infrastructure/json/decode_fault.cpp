@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "infrastructure/json/json_writer.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::json {
 namespace {
@@ -21,16 +22,9 @@ std::string backticked(std::string_view text) { return concat({"`", text, "`"});
 
 // At most kEchoedCodePoints of `text`, cut at a character boundary, and whether it was cut.
 std::string_view echoed_prefix(std::string_view text, bool& cut) {
-  std::size_t code_points = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    if (starts_character && code_points++ == kEchoedCodePoints) {
-      cut = true;
-      return text.substr(0, i);
-    }
-  }
-  cut = false;
-  return text;
+  const std::string_view kept = first_code_points(text, kEchoedCodePoints);
+  cut = kept.size() < text.size();
+  return kept;
 }
 
 // The offending text as the fault quotes it: whole when short, else its prefix and "...".

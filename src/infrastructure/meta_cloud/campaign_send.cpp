@@ -6,6 +6,7 @@
 #include "infrastructure/meta_cloud/outbound_messages.h"
 #include "infrastructure/meta_cloud/template_languages.h"
 #include "infrastructure/meta_cloud/template_message.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
 
@@ -23,9 +24,9 @@ Result<OutboundSendReceipt> MetaCloudTransport::send_campaign_message(const Outb
 Result<OutboundSendReceipt> MetaCloudTransport::send_template_message(const OutboundCampaignMessage& m) {
   LP_TRY(meta::StoredMetaCredentials creds, credentials(m.account_id));
   LP_TRY(std::string to, meta::check_whatsapp_destination(m.destination));
-  std::string name(meta::trim_unicode(m.template_name.value_or("")));
+  std::string name(trim_unicode(m.template_name.value_or("")));
   LP_TRY_STATUS(meta::check_meta_template_name(name));
-  std::string language(meta::trim_unicode(m.template_language.value_or("")));
+  std::string language(trim_unicode(m.template_language.value_or("")));
   LP_TRY_STATUS(meta::check_meta_template_language(language));
 
   json components = json::array();

@@ -1,6 +1,7 @@
 #include "infrastructure/meta_cloud/graph_errors.h"
 
 #include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::meta {
 namespace {

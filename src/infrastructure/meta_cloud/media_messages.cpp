@@ -4,6 +4,7 @@
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
 #include "infrastructure/meta_cloud/meta_text.h"
 #include "infrastructure/meta_cloud/outbound_messages.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::meta {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::meta {
 namespace {

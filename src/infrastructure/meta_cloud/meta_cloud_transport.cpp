@@ -1,6 +1,5 @@
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
 
-#include "infrastructure/meta_cloud/meta_text.h"
 
 namespace lumapost {
 

@@ -1,6 +1,7 @@
 // Connecting an account: the phone number must be listed on the business account's first page.
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
 #include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
 namespace {
@@ -8,8 +9,8 @@ namespace {
 std::string identity_display(const meta::MetaPhoneNumber& number) {
   std::optional<std::string_view> name;
   std::optional<std::string_view> display;
-  if (number.verified_name) name = meta::trim_unicode(*number.verified_name);
-  if (number.display_phone_number) display = meta::trim_unicode(*number.display_phone_number);
+  if (number.verified_name) name = trim_unicode(*number.verified_name);
+  if (number.display_phone_number) display = trim_unicode(*number.display_phone_number);
   if (name && display) return name->empty() ? std::string(*display) : std::string(*name) + " \u00B7 " + std::string(*display);
   if (display) return std::string(*display);
   if (name) return std::string(*name);

@@ -7,6 +7,7 @@
 #include "infrastructure/meta_cloud/graph_errors.h"
 #include "infrastructure/meta_cloud/meta_text.h"
 #include "infrastructure/meta_cloud/strict_json.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::meta {
 

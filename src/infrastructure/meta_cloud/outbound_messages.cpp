@@ -3,6 +3,7 @@
 #include "infrastructure/meta_cloud/graph_errors.h"
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
 #include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::meta {
 namespace {
@@ -65,7 +66,7 @@ namespace lumapost {
 Result<OutboundSendReceipt> MetaCloudTransport::send_text(const OutboundTextMessage& message) {
   LP_TRY(meta::StoredMetaCredentials creds, credentials(message.account_id));
   LP_TRY(std::string to, meta::check_whatsapp_destination(message.destination));
-  std::size_t length = meta::count_code_points(message.body);
+  std::size_t length = count_code_points(message.body);
   if (length < 1 || length > 4096) {
     return fail(AppError::validation("Meta text messages must contain 1 to 4096 characters"));
   }

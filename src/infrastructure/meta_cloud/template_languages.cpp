@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::meta {
 

@@ -3,6 +3,7 @@
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
 #include "infrastructure/meta_cloud/meta_text.h"
 #include "infrastructure/meta_cloud/template_languages.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::meta {
 namespace {

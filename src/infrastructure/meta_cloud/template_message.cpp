@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::meta {
 namespace {

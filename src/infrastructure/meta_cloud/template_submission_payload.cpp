@@ -1,7 +1,7 @@
 #include "infrastructure/meta_cloud/template_submission_payload.h"
 
 #include "infrastructure/http/url.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::meta {
 namespace {
@@ -43,7 +43,7 @@ Result<json> header_component(const json& header, bool named, const std::optiona
     return component;
   }
   if (type == "image" || type == "video" || type == "document") {
-    json component{{"type", "HEADER"}, {"format", ascii_uppercase_copy(type)}};
+    json component{{"type", "HEADER"}, {"format", ascii_uppercase(type)}};
     if (handle) {
       component["example"] = {{"header_handle", json::array({*handle})}};
     } else if (!is_edit) {
@@ -73,7 +73,7 @@ Result<json> flow_button(const json& button, const std::string& text) {
   if (flow_id.empty()) return fail(invalid("Meta Flow buttons require a Flow ID"));
   std::string action = "NAVIGATE";
   if (button.contains("flowAction") && button["flowAction"].is_string()) {
-    action = ascii_uppercase_copy(button["flowAction"].get<std::string>());
+    action = ascii_uppercase(button["flowAction"].get<std::string>());
   }
   json out{{"type", "FLOW"}, {"text", text}, {"flow_id", flow_id}, {"flow_action", action}};
   std::string screen = trimmed_text_of(button, "navigateScreen");
@@ -129,7 +129,7 @@ json positional_body_examples(const json& body_parameters) {
 }
 
 Result<std::string> meta_template_category(std::string_view category) {
-  std::string upper = ascii_uppercase_copy(trim_unicode(category));
+  std::string upper = ascii_uppercase(trim_unicode(category));
   if (upper != "UTILITY" && upper != "AUTHENTICATION" && upper != "MARKETING") {
     return fail(invalid("Meta template category must be Marketing, Utility, or Authentication"));
   }

@@ -2,6 +2,7 @@
 
 #include "infrastructure/meta_cloud/media_rules.h"
 #include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::meta {
 

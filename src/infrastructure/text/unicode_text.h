@@ -1,5 +1,5 @@
 // Unicode rules that need the Unicode tables (ICU): full lower-casing and UTF-8 well-formedness.
-// The ASCII-only rules live beside their users (contacts/text_rules.h).
+// The rules that need no tables are in text_rules.h.
 //
 // Thread-safety: pure functions.
 #pragma once

@@ -8,7 +8,7 @@
 #include "application/contacts/contact_query.h"
 #include "application/contacts/contacts_test_support.h"
 #include "application/contacts/search_terms.h"
-#include "application/contacts/text_rules.h"
+#include "infrastructure/text/text_rules.h"
 #include "support/expected_matchers.h"
 
 namespace lumapost::contacts {

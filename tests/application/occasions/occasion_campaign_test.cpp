@@ -9,7 +9,7 @@
 
 #include "application/occasions/occasion_app_fixture.h"
 #include "application/occasions/occasion_templates.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -42,7 +42,7 @@ TEST(OccasionCampaignName, RuleNamePartIsCutUntilTheNameFits) {
     SCOPED_TRACE(c.name);
     const std::string name = occasion_campaign_name(c.rule_name, c.label);
     EXPECT_EQ(name, c.expected);
-    EXPECT_LE(meta::count_code_points(name), kMaxOccasionCampaignName);
+    EXPECT_LE(count_code_points(name), kMaxOccasionCampaignName);
   }
 }
 

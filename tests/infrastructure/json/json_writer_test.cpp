@@ -8,6 +8,7 @@
 
 #include "commands/command_error.h"
 #include "commands/common/page.h"
+#include "commands/contacts/contacts_json.h"
 #include "commands/common/small_results.h"
 #include "domain/app_error.h"
 
@@ -73,7 +74,8 @@ TEST(JsonWriter, CommandErrorHasItsFourMembersInOrder) {
 
 TEST(ResultShapes, EmptyPagesStillWriteEveryMemberInTheirOwnOrder) {
   EXPECT_EQ(to_json_text(Page<FileSaveResult>{}), R"({"data":[],"total":0,"page":0,"pageSize":0})");
-  EXPECT_EQ(to_json_text(ContactPage<FileSaveResult>{{}, 2, 50, 7}), R"({"data":[],"page":2,"pageSize":50,"total":7})");
+  EXPECT_EQ(to_json_text(contacts::ContactPage{{.data = {}, .total = 7, .page = 2, .page_size = 50}}),
+            R"({"data":[],"page":2,"pageSize":50,"total":7})");
   Page<FileSaveResult> one{{{"a.csv", 3, false, std::nullopt}}, 1, 1, 20};
   EXPECT_EQ(to_json_text(one),
             R"({"data":[{"fileName":"a.csv","rows":3,"cancelled":false}],"total":1,"page":1,"pageSize":20})");

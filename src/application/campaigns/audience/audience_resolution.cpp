@@ -7,7 +7,7 @@
 #include "application/consent/destination.h"
 #include "infrastructure/database/sqlite.h"
 #include "infrastructure/json/json_writer.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -71,7 +71,7 @@ std::string contact_id_array(const std::vector<std::string>& ids) {
 AppError to_internal_error(std::string_view message) { return AppError::internal(std::string(message)); }
 
 Result<std::string> require_source_entity(const CampaignSourceInput& source) {
-  const std::string_view id = source.entity_id ? meta::trim_unicode(*source.entity_id) : std::string_view{};
+  const std::string_view id = source.entity_id ? trim_unicode(*source.entity_id) : std::string_view{};
   if (id.empty()) return fail(AppError::validation("the selected source requires an id"));
   return std::string(id);
 }
@@ -83,7 +83,7 @@ Result<std::vector<AudienceRow>> resolve_pasted_recipients(AppState& state, std:
   rows.reserve(recipients.size());
   auto db = state.db->lock();
   for (const PastedRecipientInput& pasted : recipients) {
-    const std::string cleaned = consent::keep_phone_separators_out(meta::trim_unicode(pasted.destination));
+    const std::string cleaned = consent::keep_phone_separators_out(trim_unicode(pasted.destination));
     LP_TRY(auto look_up, db->prepare_cached(kSuppressedSql));
     look_up->bind(1, account_id).bind(2, cleaned);
     LP_TRY_STATUS(look_up->step_row());

@@ -11,6 +11,7 @@
 #include "application/campaigns/drafts/meta_config_check.h"
 #include "infrastructure/meta_cloud/meta_text.h"
 #include "infrastructure/meta_cloud/template_languages.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -31,13 +32,13 @@ constexpr std::array<std::string_view, 3> kConsentStates = {"opted_in", "opted_o
 
 Status invalid(std::string_view message) { return fail(AppError::validation(std::string(message))); }
 
-bool blank(std::string_view text) { return meta::trim_unicode(text).empty(); }
+bool blank(std::string_view text) { return trim_unicode(text).empty(); }
 
 bool one_of(std::string_view text, std::span<const std::string_view> words) {
   return std::ranges::find(words, text) != words.end();
 }
 
-bool within(std::string_view text, std::size_t max) { return meta::count_code_points(text) <= max; }
+bool within(std::string_view text, std::size_t max) { return count_code_points(text) <= max; }
 
 Status check_recurrence(const CampaignRecurrenceInput& recurrence) {
   if (!recurrence.enabled) return {};
@@ -106,11 +107,11 @@ Result<CampaignVariantPlan> validate_campaign_variants(std::string_view variant_
   CampaignVariantPlan plan{.weighted = true, .variants = {}, .allocations = {}};
   std::vector<std::string> lowered_names;
   for (const CampaignVariantInput& variant : variants) {
-    const std::string_view id = meta::trim_unicode(variant.id);
+    const std::string_view id = trim_unicode(variant.id);
     const bool id_taken = std::ranges::any_of(plan.variants, [id](const PlannedVariant& v) { return v.id == id; });
     if (id.empty() || !within(id, kMaxVariantId) || id_taken)
       return fail(AppError::validation("variant ids must be unique and contain at most 128 characters"));
-    const std::string_view name = meta::trim_unicode(variant.name);
+    const std::string_view name = trim_unicode(variant.name);
     std::string lowered = unicode_lower(name);
     if (name.empty() || !within(name, kMaxVariantName) || std::ranges::find(lowered_names, lowered) != lowered_names.end())
       return fail(AppError::validation("variant names must be unique and contain 1 to 40 characters"));
@@ -136,7 +137,7 @@ Status validate_meta_template_language(std::string_view language) {
 
 std::optional<std::string> trimmed_optional_text(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  const std::string_view trimmed = meta::trim_unicode(*text);
+  const std::string_view trimmed = trim_unicode(*text);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }

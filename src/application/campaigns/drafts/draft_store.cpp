@@ -11,7 +11,7 @@
 #include "application/templates/meta_config_writer.h"
 #include "domain/ids.h"
 #include "infrastructure/database/sqlite.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -104,7 +104,7 @@ Result<CampaignSummary> persist_campaign_draft(AppState& state, const CampaignDr
   LP_TRY(row.plan, validate_campaign_variants(draft.variant_mode, draft.variants));
   serialize_campaign_source_input(draft.source, row.source_json);
   row.config_json = templates::meta_template_config_json(draft.meta_template_config);
-  row.name = std::string(meta::trim_unicode(draft.name));
+  row.name = std::string(trim_unicode(draft.name));
   row.template_name = trimmed_optional_text(draft.meta_template_name);
   row.template_language = trimmed_optional_text(draft.meta_template_language);
 
@@ -121,7 +121,7 @@ Result<CampaignSummary> persist_campaign_draft(AppState& state, const CampaignDr
 }
 
 Result<CampaignDraft> load_campaign_draft(AppState& state, const std::string& campaign_id) {
-  if (meta::trim_unicode(campaign_id).empty()) return fail(AppError::validation("a campaign is required"));
+  if (trim_unicode(campaign_id).empty()) return fail(AppError::validation("a campaign is required"));
   StoredDraft stored;
   {
     auto db = state.db->lock();

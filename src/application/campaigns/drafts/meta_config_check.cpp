@@ -6,7 +6,7 @@
 
 #include "application/templates/meta_template_config.h"
 #include "infrastructure/json/json_reader.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -35,7 +35,7 @@ constexpr std::uint32_t kMaxTtlMinutes = 43'200;
 
 Status invalid(std::string_view message) { return fail(AppError::validation(std::string(message))); }
 
-bool blank(std::string_view text) { return meta::trim_unicode(text).empty(); }
+bool blank(std::string_view text) { return trim_unicode(text).empty(); }
 
 bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
@@ -59,7 +59,7 @@ Result<std::vector<std::string>> scan_placeholders(std::string_view text, std::s
     }
     const std::size_t close = text.find("}}", open + 2);
     if (close == std::string_view::npos) return fail(AppError::validation(std::string(message)));
-    const std::string_view variable = meta::trim_unicode(text.substr(open + 2, close - open - 2));
+    const std::string_view variable = trim_unicode(text.substr(open + 2, close - open - 2));
     if (variable.empty() || variable.size() > kMaxVariableBytes || !accept(variable))
       return fail(AppError::validation(std::string(message)));
     variables.emplace_back(variable);
@@ -94,7 +94,7 @@ Status check_body(const CampaignDraftInput& draft) {
     for (std::size_t i = 0; i < body.size(); ++i) expected[i] = std::to_string(i + 1);
   }
   const bool keys_match = std::ranges::equal(config.body_parameters, expected, {}, [](const auto& mapping) {
-    return meta::trim_unicode(mapping.key);
+    return trim_unicode(mapping.key);
   });
   if (body != expected || !keys_match) return invalid("Meta body variables and parameter mappings must match exactly");
   for (const MetaTemplateParameterMapping& mapping : config.body_parameters)
@@ -111,7 +111,7 @@ Status check_header(const CampaignDraftInput& draft) {
     return {};
   }
   if (header.type == "text") {
-    if (blank(header.text) || meta::count_code_points(header.text) > kMaxTextHeader)
+    if (blank(header.text) || count_code_points(header.text) > kMaxTextHeader)
       return invalid("Meta template text headers require up to 60 characters");
     if (attached) return invalid("text headers cannot include a media attachment");
     LP_TRY(std::vector<std::string> variables, extract_meta_template_variables(header.text));
@@ -137,12 +137,12 @@ Status check_header(const CampaignDraftInput& draft) {
 }
 
 bool has_code_points(std::string_view text, std::size_t min, std::size_t max) {
-  const std::size_t count = meta::count_code_points(text);
+  const std::size_t count = count_code_points(text);
   return count >= min && count <= max;
 }
 
 bool button_value_passes(const MetaTemplateButtonConfig& button) {
-  const std::string_view value = meta::trim_unicode(button.value);
+  const std::string_view value = trim_unicode(button.value);
   if (button.type == "url") {
     const auto url_type = meta_button_url_type(button);
     if (!url_type) return false;
@@ -161,7 +161,7 @@ bool button_value_passes(const MetaTemplateButtonConfig& button) {
 
 bool button_passes(const MetaTemplateButtonConfig& button) {
   const std::size_t label_limit = button.type == "voice_call" ? kMaxVoiceCallLabel : kMaxLabel;
-  return !blank(button.text) && meta::count_code_points(button.text) <= label_limit && button_value_passes(button);
+  return !blank(button.text) && count_code_points(button.text) <= label_limit && button_value_passes(button);
 }
 
 }  // namespace
@@ -172,15 +172,13 @@ Result<std::vector<std::string>> extract_meta_template_variables(std::string_vie
 
 Result<std::vector<std::string>> extract_campaign_variables(std::string_view text) {
   LP_TRY(std::vector<std::string> names, scan_placeholders(text, kCampaignVariableSyntax, is_campaign_field));
-  for (std::string& name : names) std::ranges::transform(name, name.begin(), [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+  for (std::string& name : names) name = ascii_lowercase(name);
   return names;
 }
 
 Status validate_meta_parameter_mapping(const MetaTemplateParameterMapping& mapping, std::string_view parameter_format) {
-  if (blank(mapping.value) || meta::count_code_points(mapping.value) > kMaxParameterValue) return invalid(kParameterValue);
-  const std::string_view key = meta::trim_unicode(mapping.key);
+  if (blank(mapping.value) || count_code_points(mapping.value) > kMaxParameterValue) return invalid(kParameterValue);
+  const std::string_view key = trim_unicode(mapping.key);
   const bool key_ok = parameter_format == "numbered" ? is_positive_number(key) : is_parameter_name(key);
   if (!key_ok) return invalid(kParameterName);
   return {};
@@ -196,15 +194,12 @@ std::optional<MetaButtonUrlType> meta_button_url_type(const MetaTemplateButtonCo
 }
 
 bool has_http_url_prefix(std::string_view text) {
-  std::string lowered(meta::trim_unicode(text).substr(0, 8));
-  std::ranges::transform(lowered, lowered.begin(), [](char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  });
+  const std::string lowered = ascii_lowercase(trim_unicode(text).substr(0, 8));
   return lowered.starts_with("https://") || lowered.starts_with("http://");
 }
 
 bool is_valid_flow_action_data(std::string_view text) {
-  const std::string_view trimmed = meta::trim_unicode(text);
+  const std::string_view trimmed = trim_unicode(text);
   auto value = json::read_command_input(trimmed.empty() ? std::string_view("{}") : trimmed);
   return value && value->is_object();
 }
@@ -242,7 +237,7 @@ Status validate_campaign_meta_config(const CampaignDraftInput& draft) {
   if (config.parameter_format != "named" && config.parameter_format != "numbered")
     return invalid("the Meta template variable format must be Name or Number");
   LP_TRY_STATUS(check_body(draft));
-  if (meta::count_code_points(config.footer) > kMaxFooter || config.footer.find("{{") != std::string::npos)
+  if (count_code_points(config.footer) > kMaxFooter || config.footer.find("{{") != std::string::npos)
     return invalid("Meta template footers must be static text up to 60 characters");
   LP_TRY_STATUS(check_header(draft));
   if (config.buttons.size() > kMaxButtons) return invalid("Meta templates can configure at most 10 buttons");

@@ -14,7 +14,7 @@
 #include "application/campaigns/reports/campaign_report.h"
 #include "domain/ids.h"
 #include "infrastructure/database/sqlite.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -140,7 +140,7 @@ Result<CampaignReportDetail> refresh_campaign_audience(AppState& state, const st
 
 Result<CampaignReportDetail> remove_campaign_recipient(AppState& state, const std::string& campaign_id,
                                                        const std::string& recipient_id) {
-  if (meta::trim_unicode(campaign_id).empty() || meta::trim_unicode(recipient_id).empty()) {
+  if (trim_unicode(campaign_id).empty() || trim_unicode(recipient_id).empty()) {
     return fail(AppError::validation("a campaign recipient is required"));
   }
   const Clock& clock = *state.clock;

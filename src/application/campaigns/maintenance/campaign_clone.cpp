@@ -11,7 +11,7 @@
 #include "domain/clock.h"
 #include "domain/ids.h"
 #include "infrastructure/json/json_writer.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -84,9 +84,9 @@ Status write_cloned_audit(db::Transaction& tx, const Clock& clock, std::string_v
 
 Result<CampaignDraft> clone_campaign_record(db::Connection& db, const Clock& clock, std::string_view campaign_id,
                                             std::string_view name) {
-  const std::string_view trimmed_name = meta::trim_unicode(name);
-  if (meta::trim_unicode(campaign_id).empty() || trimmed_name.empty() ||
-      meta::count_code_points(trimmed_name) > kMaxCloneNameCodePoints) {
+  const std::string_view trimmed_name = trim_unicode(name);
+  if (trim_unicode(campaign_id).empty() || trimmed_name.empty() ||
+      count_code_points(trimmed_name) > kMaxCloneNameCodePoints) {
     return fail(AppError::validation(kInvalidCloneInput));
   }
   const std::int64_t now = clock.now_ms();

@@ -5,7 +5,7 @@
 
 #include "application/campaigns/campaign_audit.h"
 #include "domain/clock.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -51,7 +51,7 @@ Status delete_job_row(db::Transaction& transaction, std::string_view job_id) {
 
 Status delete_campaign_record(db::Connection& db, const Clock& clock, std::string_view campaign_id, bool confirmed) {
   if (!confirmed) return fail(AppError::validation("campaign deletion requires confirmation"));
-  if (meta::trim_unicode(campaign_id).empty()) return fail(AppError::validation("a campaign is required"));
+  if (trim_unicode(campaign_id).empty()) return fail(AppError::validation("a campaign is required"));
   const std::int64_t now = clock.now_ms();
   LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
   LP_TRY(const std::optional<CampaignJob> job, read_campaign_job(db, campaign_id));

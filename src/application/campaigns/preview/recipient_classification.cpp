@@ -6,7 +6,7 @@
 #include "application/campaigns/drafts/meta_config_check.h"
 #include "application/campaigns/preview/template_render.h"
 #include "application/consent/destination.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -36,7 +36,7 @@ const PlannedVariant* assigned_variant(const CampaignVariantPlan& plan, std::uin
 // A Meta value counts as missing when the renderer says so or it renders blank.
 bool meta_value_missing(std::string_view value, const AudienceVariables& variables) {
   const RenderedText rendered = render_template_variables(value, variables);
-  return rendered.missing || meta::trim_unicode(rendered.text).empty();
+  return rendered.missing || trim_unicode(rendered.text).empty();
 }
 
 // The Meta path: body parameters substituted by their exact "{{key}}"; header and button values
@@ -46,7 +46,7 @@ RenderedText render_meta_template(std::string_view source, const templates::Meta
   RenderedText out{std::string(source), false};
   for (const templates::MetaTemplateParameterMapping& parameter : config.body_parameters) {
     const RenderedText value = render_template_variables(parameter.value, variables);
-    if (value.missing || meta::trim_unicode(value.text).empty()) out.missing = true;
+    if (value.missing || trim_unicode(value.text).empty()) out.missing = true;
     replace_all(out.text, "{{" + parameter.key + "}}", value.text);
   }
   const templates::MetaTemplateHeaderConfig& header = config.header;
@@ -61,7 +61,7 @@ RenderedText render_meta_template(std::string_view source, const templates::Meta
     }
   }
   for (const templates::MetaTemplateButtonConfig& button : config.buttons) {
-    const bool blank_call = button.type == "voice_call" && meta::trim_unicode(button.value).empty();
+    const bool blank_call = button.type == "voice_call" && trim_unicode(button.value).empty();
     if (meta_button_needs_value(button) && !blank_call) check(button.value);
     if (button.type == "flow") check(button.flow_action_data);
   }
@@ -93,7 +93,7 @@ std::vector<ClassifiedRecipient> classify_campaign_recipients(std::vector<Audien
   seen.reserve(rows.size());
   for (AudienceRow& row : rows) {
     ClassifiedRecipient& r = out.emplace_back();
-    r.normalized_destination = consent::keep_phone_separators_out(meta::trim_unicode(row.destination));
+    r.normalized_destination = consent::keep_phone_separators_out(trim_unicode(row.destination));
     std::optional<std::string_view> reason;
     if (!valid_destination(r.normalized_destination)) {
       reason = kExclusionInvalid;

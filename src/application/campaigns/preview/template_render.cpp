@@ -1,6 +1,6 @@
 #include "application/campaigns/preview/template_render.h"
 
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 
@@ -25,7 +25,7 @@ RenderedText render_template_variables(std::string_view text, const AudienceVari
     const std::size_t close = text.find("}}", open + 2);
     if (close == std::string_view::npos) continue;
     const std::string_view placeholder = text.substr(open, close + 2 - open);
-    const std::string* value = variables.find(meta::trim_unicode(text.substr(open + 2, close - open - 2)));
+    const std::string* value = variables.find(trim_unicode(text.substr(open + 2, close - open - 2)));
     if (value == nullptr || value->empty()) out.missing = true;
     replace_all(out.text, placeholder, value == nullptr ? std::string_view{} : std::string_view(*value));
   }

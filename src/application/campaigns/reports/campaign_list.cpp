@@ -2,8 +2,8 @@
 
 #include "application/app_state.h"
 #include "application/campaigns/internal/campaign_summary_columns.h"
-#include "application/campaigns/internal/report_rows.h"
 #include "infrastructure/database/paging.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost::campaigns {
@@ -30,11 +30,11 @@ Result<CampaignPage<CampaignSummary>> list_campaign_summaries(AppState& state, c
   auto db = state.db->lock();
   LP_TRY(auto count, db->prepare(kCountSql));
   count.bind(1, query.account_id);
-  LP_TRY(page.total, read_count(count));
+  LP_TRY(page.total, db::read_count(count));
 
   LP_TRY(auto rows, db->prepare(kPageSql));
   rows.bind(1, query.account_id).bind(2, query.page_size).bind(3, db::page_offset(query.page, query.page_size));
-  LP_TRY(page.data, collect_rows<CampaignSummary>(rows, map_campaign_summary_row));
+  LP_TRY(page.data, db::collect_rows<CampaignSummary>(rows, map_campaign_summary_row));
   return page;
 }
 

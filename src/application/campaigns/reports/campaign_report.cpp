@@ -1,10 +1,11 @@
 #include "application/campaigns/reports/campaign_report.h"
 
 #include "application/app_state.h"
-#include "application/campaigns/internal/report_rows.h"
 #include "application/campaigns/reports/campaign_list.h"
 #include "infrastructure/database/paging.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/sqlite.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -67,22 +68,15 @@ constexpr char kRunsSql[] =
   counts.bind(1, campaign_id);
   LP_TRY(bool found, counts.step());
   if (!found) return fail(AppError::not_found());
-  std::int64_t* const targets[] = {&out.pending,  &out.sending,          &out.acknowledged, &out.failed,
-                                   &out.ambiguous, &out.excluded_at_send, &out.attempted,    &out.run_count};
-  for (int column = 0; column < 8; ++column) {
-    LP_TRY(*targets[column], counts.strict_int64(column));
-  }
-  LP_TRY(out.started_at, counts.strict_optional_int64(8));
-  LP_TRY(out.completed_at, counts.strict_optional_int64(9));
-  LP_TRY(out.meta_template_name, counts.strict_optional_text(10));
-  LP_TRY(out.meta_template_language, counts.strict_optional_text(11));
+  LP_TRY_STATUS(db::read_columns(counts, out.pending, out.sending, out.acknowledged, out.failed, out.ambiguous,
+                                 out.excluded_at_send, out.attempted, out.run_count, out.started_at, out.completed_at,
+                                 out.meta_template_name, out.meta_template_language));
 
   LP_TRY(auto codes, db.prepare(kErrorCodesSql));
   codes.bind(1, campaign_id);
-  LP_TRY(out.errors, collect_rows<ErrorCodeCount>(codes, [](const db::Statement& row) -> Result<ErrorCodeCount> {
+  LP_TRY(out.errors, db::collect_rows<ErrorCodeCount>(codes, [](const db::Statement& row) -> Result<ErrorCodeCount> {
     ErrorCodeCount entry;
-    LP_TRY(entry.code, row.strict_text(0));
-    LP_TRY(entry.count, row.strict_int64(1));
+    LP_TRY_STATUS(db::read_columns(row, entry.code, entry.count));
     return entry;
   }));
   return {};
@@ -90,29 +84,15 @@ constexpr char kRunsSql[] =
 
 Result<ReportRecipient> map_recipient(const db::Statement& row) {
   ReportRecipient r;
-  LP_TRY(r.id, row.strict_text(0));
-  LP_TRY(r.display_name, row.strict_text(1));
-  LP_TRY(r.destination, row.strict_text(2));
-  LP_TRY(r.consent, row.strict_text(3));
-  LP_TRY(r.status, row.strict_text(4));
-  LP_TRY(r.attempt_count, row.strict_int64(5));
-  LP_TRY(r.last_error_code, row.strict_optional_text(6));
-  LP_TRY(r.sent_at, row.strict_optional_int64(7));
+  LP_TRY_STATUS(db::read_columns(row, r.id, r.display_name, r.destination, r.consent, r.status, r.attempt_count,
+                                 r.last_error_code, r.sent_at));
   return r;
 }
 
 Result<CampaignRunReport> map_run(const db::Statement& row) {
   CampaignRunReport run;
-  LP_TRY(run.run_number, row.strict_int64(0));
-  LP_TRY(run.status, row.strict_text(1));
-  LP_TRY(run.scheduled_at, row.strict_optional_int64(2));
-  LP_TRY(run.started_at, row.strict_optional_int64(3));
-  LP_TRY(run.completed_at, row.strict_int64(4));
-  LP_TRY(run.total_recipients, row.strict_int64(5));
-  LP_TRY(run.acknowledged, row.strict_int64(6));
-  LP_TRY(run.failed, row.strict_int64(7));
-  LP_TRY(run.ambiguous, row.strict_int64(8));
-  LP_TRY(run.excluded, row.strict_int64(9));
+  LP_TRY_STATUS(db::read_columns(row, run.run_number, run.status, run.scheduled_at, run.started_at, run.completed_at,
+                                 run.total_recipients, run.acknowledged, run.failed, run.ambiguous, run.excluded));
   return run;
 }
 
@@ -136,10 +116,10 @@ Result<CampaignPage<CampaignReportSummary>> list_report_campaigns(AppState& stat
     auto db = state.db->lock();
     LP_TRY(auto count, db->prepare(kStartedCountSql));
     count.bind(1, query.account_id);
-    LP_TRY(page.total, read_count(count));
+    LP_TRY(page.total, db::read_count(count));
     LP_TRY(auto rows, db->prepare(kStartedIdsSql));
     rows.bind(1, query.account_id).bind(2, query.page_size).bind(3, db::page_offset(query.page, query.page_size));
-    LP_TRY(ids, collect_rows<std::string>(rows, [](const db::Statement& row) { return row.strict_text(0); }));
+    LP_TRY(ids, db::collect_rows<std::string>(rows, [](const db::Statement& row) { return row.strict_text(0); }));
   }
   for (const std::string& id : ids) {
     LP_TRY(auto summary, load_campaign_report_summary(state, id));
@@ -149,7 +129,7 @@ Result<CampaignPage<CampaignReportSummary>> list_report_campaigns(AppState& stat
 }
 
 Result<CampaignReportDetail> load_campaign_report(AppState& state, const CampaignReportDetailQuery& query) {
-  if (is_blank(query.campaign_id) || query.page < 1 || query.page_size < 1 ||
+  if (is_ascii_blank(query.campaign_id) || query.page < 1 || query.page_size < 1 ||
       query.page_size > kMaxReportRecipientPageSize) {
     return fail(AppError::validation(kInvalidReportQuery));
   }
@@ -161,17 +141,17 @@ Result<CampaignReportDetail> load_campaign_report(AppState& state, const Campaig
   auto db = state.db->lock();
   LP_TRY(auto total, db->prepare(kRecipientTotalSql));
   total.bind(1, query.campaign_id);
-  LP_TRY(detail.recipient_total, read_count(total));
+  LP_TRY(detail.recipient_total, db::read_count(total));
 
   LP_TRY(auto recipients, db->prepare(kRecipientPageSql));
   recipients.bind(1, query.campaign_id)
       .bind(2, query.page_size)
       .bind(3, db::page_offset(query.page, query.page_size));
-  LP_TRY(detail.recipients, collect_rows<ReportRecipient>(recipients, map_recipient));
+  LP_TRY(detail.recipients, db::collect_rows<ReportRecipient>(recipients, map_recipient));
 
   LP_TRY(auto runs, db->prepare(kRunsSql));
   runs.bind(1, query.campaign_id);
-  LP_TRY(detail.runs, collect_rows<CampaignRunReport>(runs, map_run));
+  LP_TRY(detail.runs, db::collect_rows<CampaignRunReport>(runs, map_run));
   return detail;
 }
 

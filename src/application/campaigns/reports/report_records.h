@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "application/campaigns/campaign_summary.h"
+#include "application/page.h"
 
 namespace lumapost::campaigns {
 
 // One page of a campaign list; `page` and `page_size` are the query's, `total` counts every match.
 template <typename T>
-struct CampaignPage {
-  std::vector<T> data;
-  std::int64_t total = 0;
-  std::int64_t page = 0;
-  std::int64_t page_size = 0;
-};
+using CampaignPage = Page<T>;
 
 // `list_campaigns`: `account_id` absent means every account.
 struct CampaignQuery {

@@ -1,9 +1,10 @@
 #include "application/campaigns/reports/variant_report.h"
 
 #include "application/app_state.h"
-#include "application/campaigns/internal/report_rows.h"
 #include "infrastructure/database/paging.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/sqlite.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -33,40 +34,22 @@ constexpr char kRecipientPageSql[] =
 
 Result<VariantReportRow> map_variant(const db::Statement& row) {
   VariantReportRow v;
-  LP_TRY(v.id, row.strict_text(0));
-  LP_TRY(v.name, row.strict_text(1));
-  LP_TRY(v.allocation, row.strict_int64(2));
-  LP_TRY(v.segment_id, row.strict_optional_text(3));
-  LP_TRY(v.segment_name, row.strict_optional_text(4));
-  std::int64_t* const counts[] = {&v.assigned, &v.attempted, &v.acknowledged, &v.failed,
-                                  &v.unconfirmed, &v.replies, &v.opt_outs};
-  for (int i = 0; i < 7; ++i) {
-    LP_TRY(*counts[i], row.strict_int64(5 + i));
-  }
+  LP_TRY_STATUS(db::read_columns(row, v.id, v.name, v.allocation, v.segment_id, v.segment_name, v.assigned, v.attempted,
+                                 v.acknowledged, v.failed, v.unconfirmed, v.replies, v.opt_outs));
   return v;
 }
 
 Result<VariantRecipientRow> map_recipient(const db::Statement& row) {
   VariantRecipientRow r;
-  LP_TRY(r.id, row.strict_text(0));
-  LP_TRY(r.display_name, row.strict_text(1));
-  LP_TRY(r.destination, row.strict_text(2));
-  LP_TRY(r.variant_id, row.strict_text(3));
-  LP_TRY(r.variant_name, row.strict_text(4));
-  LP_TRY(r.status, row.strict_text(5));
-  LP_TRY(const std::int64_t attempted, row.strict_int64(6));
-  LP_TRY(const std::int64_t replied, row.strict_int64(7));
-  LP_TRY(const std::int64_t opted_out, row.strict_int64(8));
-  r.attempted = attempted != 0;
-  r.replied = replied != 0;
-  r.opted_out = opted_out != 0;
+  LP_TRY_STATUS(db::read_columns(row, r.id, r.display_name, r.destination, r.variant_id, r.variant_name, r.status,
+                                 r.attempted, r.replied, r.opted_out));
   return r;
 }
 
 }  // namespace
 
 Result<CampaignVariantReport> load_campaign_variant_report(AppState& state, const VariantReportQuery& query) {
-  if (is_blank(query.campaign_id) || query.page < 1 || query.page_size < 1 ||
+  if (is_ascii_blank(query.campaign_id) || query.page < 1 || query.page_size < 1 ||
       query.page_size > kMaxVariantReportPageSize) {
     return fail(AppError::validation(kInvalidVariantReportQuery));
   }
@@ -84,15 +67,15 @@ Result<CampaignVariantReport> load_campaign_variant_report(AppState& state, cons
 
   LP_TRY(auto variants, db->prepare(kVariantsSql));
   variants.bind(1, query.campaign_id);
-  LP_TRY(report.variants, collect_rows<VariantReportRow>(variants, map_variant));
+  LP_TRY(report.variants, db::collect_rows<VariantReportRow>(variants, map_variant));
 
   LP_TRY(auto total, db->prepare(kRecipientTotalSql));
   total.bind(1, query.campaign_id);
-  LP_TRY(report.recipient_total, read_count(total));
+  LP_TRY(report.recipient_total, db::read_count(total));
 
   LP_TRY(auto page, db->prepare(kRecipientPageSql));
   page.bind(1, query.campaign_id).bind(2, query.page_size).bind(3, db::page_offset(query.page, query.page_size));
-  LP_TRY(report.recipients, collect_rows<VariantRecipientRow>(page, map_recipient));
+  LP_TRY(report.recipients, db::collect_rows<VariantRecipientRow>(page, map_recipient));
   return report;
 }
 

@@ -6,7 +6,7 @@
 
 #include "application/campaigns/drafts/meta_config_check.h"
 #include "infrastructure/json/json_reader.h"
-#include "infrastructure/meta_cloud/meta_text.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -17,7 +17,7 @@ constexpr std::size_t kMaxCopyCode = 20;
 
 AppError invalid(std::string_view message) { return AppError::validation(std::string(message)); }
 
-bool blank(std::string_view text) { return meta::trim_unicode(text).empty(); }
+bool blank(std::string_view text) { return trim_unicode(text).empty(); }
 
 Result<TemplateVariables> read_variables(std::string_view text) {
   auto value = json::read_stored_json(text);
@@ -106,7 +106,7 @@ Result<MetaTemplateParameterValue> resolve_mapping(const templates::MetaTemplate
 
 Result<nlohmann::json> flow_action_data(const templates::MetaTemplateButtonConfig& button,
                                         const TemplateVariables& variables) {
-  const std::string_view trimmed = meta::trim_unicode(button.flow_action_data);
+  const std::string_view trimmed = trim_unicode(button.flow_action_data);
   auto rendered = templates::render_template_variables(trimmed.empty() ? std::string_view("{}") : trimmed, variables,
                                                        templates::ValueInsertion::kJsonStringContent);
   if (rendered.missing) return fail(invalid(kMetaFlowDataMissing));
@@ -143,7 +143,7 @@ Result<std::optional<MetaTemplateButtonValue>> resolve_meta_button_value(
   out.value = std::move(rendered.text);
   if (voice_call) return std::optional{std::move(out)};
   if (blank(out.value)) return fail(invalid(kMetaButtonValueMissing));
-  if (button.type == "copy_code" && meta::count_code_points(out.value) > kMaxCopyCode) {
+  if (button.type == "copy_code" && count_code_points(out.value) > kMaxCopyCode) {
     return fail(invalid(kMetaCopyCodeTooLong));
   }
   if (button.type == "flow") {

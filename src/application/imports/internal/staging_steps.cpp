@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "application/contacts/text_rules.h"
 #include "application/imports/header_cleaning.h"
 #include "application/imports/import_json.h"
 #include "application/imports/import_sessions.h"
 #include "application/imports/staging.h"
 #include "domain/ids.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::imports::internal {
 namespace {
@@ -21,7 +21,7 @@ constexpr char kInsertRow[] =
 constexpr char kSetTotalRows[] = "UPDATE import_sessions SET total_rows=?2,updated_at=?3 WHERE id=?1";
 
 bool is_blank(const DelimitedRecord& record) {
-  return std::ranges::all_of(record.cells, [](const std::string& cell) { return contacts::trim_text(cell).empty(); });
+  return std::ranges::all_of(record.cells, [](const std::string& cell) { return trim_text(cell).empty(); });
 }
 
 struct StagingContext {
