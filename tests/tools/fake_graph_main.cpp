@@ -5,8 +5,11 @@
 // What it answers:
 // - GET /VERSION/WABA/phone_numbers: every WABA lists the phone numbers 110000000001 to
 //   110000000003, each with a display number and a verified name.
+// - POST /VERSION/PHONE_NUMBER_ID/messages: accepted, with the id "wamid.fake-N" (N counts the
+//   messages accepted since start), so a campaign can run to its end against it.
 // - A bearer token that begins with "rejected" gets Graph's authentication error (code 190).
 // - Anything else: 404 with an empty object.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <regex>
@@ -38,6 +41,12 @@ FakeReply answer(const LoggedRequest& request) {
   if (request.header("authorization").starts_with("Bearer rejected")) return FakeGraphServer::graph_error(401, 190);
   if (request.method == "GET" && std::regex_match(request.path, phone_numbers)) {
     return FakeGraphServer::json(listed_numbers());
+  }
+  static const std::regex messages(R"(^/v[0-9]+\.[0-9]+/[0-9]+/messages$)");
+  if (request.method == "POST" && std::regex_match(request.path, messages)) {
+    static std::atomic<long> accepted{0};
+    return FakeGraphServer::json(R"({"messaging_product":"whatsapp","messages":[{"id":"wamid.fake-)" +
+                                 std::to_string(++accepted) + "\"}]}");
   }
   return FakeGraphServer::json("{}", 404);
 }
