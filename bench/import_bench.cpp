@@ -1,6 +1,7 @@
 // The contact import end to end over a 100,000-row CSV (unique phones and e-mails, a tag on all
 // rows plus one of 20, a note on every tenth, five lead sources, a text custom field): time and
-// peak RSS after each step (stage, prepare, start, write), then the same rows written by one raw
+// peak RSS after each step (stage, prepare, start, write, with headless list_contact_import_sessions
+// call times during the write), then the same rows written by one raw
 // SQL insert through the same triggers into a fresh database, then a second run of the file with
 // the policy "update" against the 100,000 contacts. Targets: the whole pipeline <= 10 s and peak
 // RSS <= 200 MB; the write step within 3x of the raw insert.
@@ -21,6 +22,14 @@
 #include <string>
 #include <string_view>
 
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "app/headless/headless_server.h"
 #include "application/app_state.h"
 #include "application/imports/import_job.h"
 #include "application/imports/prepare.h"
@@ -28,6 +37,7 @@
 #include "application/imports/staging.h"
 #include "application/imports/start.h"
 #include "bench/support/bench_support.h"
+#include "commands/invoke.h"
 #include "domain/clock.h"
 #include "infrastructure/database/database.h"
 
@@ -76,6 +86,54 @@ std::unique_ptr<lumapost::AppState> open_state(const std::filesystem::path& file
   }
   return state;
 }
+
+// Calls headless list_contact_import_sessions every 20 ms while the job writes, as the import
+// page polls, and prints the call times when stopped.
+class SessionListProbe {
+ public:
+  explicit SessionListProbe(lumapost::AppState& state)
+      : runner_(lumapost::CommandEnv{&state, nullptr, nullptr, false}), server_(runner_, kToken) {
+    auto port = server_.bind(0);
+    if (!port) std::abort();
+    serving_ = std::thread([this] { (void)server_.serve(); });
+    while (!server_.is_running()) std::this_thread::yield();
+    polling_ = std::thread([this, port = *port] { poll(port); });
+  }
+  ~SessionListProbe() {
+    done_ = true;
+    polling_.join();
+    server_.stop();
+    serving_.join();
+    std::sort(ms_.begin(), ms_.end());
+    if (ms_.empty()) return;
+    const auto at = [&](double q) { return ms_[static_cast<std::size_t>(q * static_cast<double>(ms_.size() - 1))]; };
+    std::printf("%-28s %8zu calls p50 %.1f ms  p99 %.1f ms  max %.1f ms  (%d not answered 200)\n",
+                "  list sessions meanwhile", ms_.size(), at(0.5), at(0.99), ms_.back(), failed_);
+  }
+
+ private:
+  static constexpr const char* kToken = "bench-token";
+  void poll(std::uint16_t port) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    client.set_read_timeout(60);
+    const httplib::Headers headers{{"Authorization", std::string("Bearer ") + kToken}};
+    while (!done_) {
+      const auto began = Clock::now();
+      auto reply = client.Post("/invoke/list_contact_import_sessions", headers, "{}", "application/json");
+      if (!reply || reply->status != 200) ++failed_;
+      ms_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  lumapost::CommandRunner runner_;
+  lumapost::HeadlessServer server_;
+  std::atomic<bool> done_{false};
+  int failed_ = 0;
+  std::vector<double> ms_;
+  std::thread serving_;
+  std::thread polling_;
+};
 
 const imports::TextMap kMapping = {{"display_name", "Name"}, {"phone", "Phone"}, {"email", "Email"},
                                    {"tags", "Tags"},         {"note", "Note"},   {"lead_source", "Source"},
@@ -141,6 +199,7 @@ double run_pipeline(lumapost::AppState& state, const std::filesystem::path& csv,
   }
   {
     Step step{"write"};
+    SessionListProbe probe(state);
     auto written = imports::write_contact_import_batches(state, job, session);
     if (!written || *written != imports::ImportRunEnd::kCompleted) std::abort();
   }
@@ -167,7 +226,7 @@ void run_prepare_only(const std::filesystem::path& dir, const std::filesystem::p
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each step's line as it ends, also into a pipe
   const auto dir = std::filesystem::temp_directory_path() / ("lumapost-import-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto csv = write_csv(dir);

@@ -1,5 +1,6 @@
 #include "application/imports/import_job.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "application/contacts/contact_validation.h"
 #include "application/imports/import_queries.h"
 #include "application/imports/import_sessions.h"
+#include "application/imports/internal/batch_write.h"
+#include "application/imports/internal/import_batch.h"
 #include "application/imports/job_payload.h"
 #include "application/imports/row_normaliser.h"
 #include "application/imports/row_writer.h"
@@ -19,6 +22,10 @@
 namespace lumapost::imports {
 namespace {
 
+using internal::BatchContext;
+using internal::BatchRow;
+using internal::run_cached_sql;
+
 constexpr char kSetImporting[] =
     "UPDATE import_sessions SET status='importing',updated_at=?2 WHERE id=?1 AND status IN ('queued','importing')";
 constexpr char kSetSessionStatus[] = "UPDATE import_sessions SET status=?2,updated_at=?3 WHERE id=?1";
@@ -30,9 +37,9 @@ constexpr char kNextBatch[] =
 constexpr char kSavepoint[] = "SAVEPOINT import_row";
 constexpr char kReleaseSavepoint[] = "RELEASE import_row";
 constexpr char kRollbackSavepoint[] = "ROLLBACK TO import_row";
-constexpr char kMarkImported[] =
-    "UPDATE import_rows SET status='imported',imported_contact_id=?2,error_code=NULL,updated_at=?3 WHERE id=?1";
-constexpr char kMarkFailed[] = "UPDATE import_rows SET status='failed',error_code=?2,updated_at=?3 WHERE id=?1";
+constexpr char kBatchSavepoint[] = "SAVEPOINT import_batch";
+constexpr char kReleaseBatchSavepoint[] = "RELEASE import_batch";
+constexpr char kRollbackBatchSavepoint[] = "ROLLBACK TO import_batch";
 constexpr char kInsertCheckpoint[] =
     "INSERT INTO job_checkpoints (id,job_id,sequence,checkpoint_json,created_at) VALUES (?1,?2,?3,?4,?5)";
 constexpr char kJobProgress[] =
@@ -53,19 +60,9 @@ std::function<void()>& between_batches_hook() {
   return hook;
 }
 
-struct BatchRow {
-  std::string id;
-  std::int64_t row_number = 0;
-  std::string normalized_json;
-  std::string status;
-  std::optional<std::string> existing_contact_id;
-  std::string raw_json;
-};
-
-Status run_sql(db::Connection& db, const char* sql) {
-  LP_TRY(db::CachedStatement stmt, db.prepare_cached(sql));
-  return stmt->run();
-}
+// Test hooks only: the row-by-row switch and the count of set-based batches.
+std::atomic<bool> row_by_row_only{false};
+std::atomic<int> set_based_batches{0};
 
 Status set_session_status(db::Connection& db, std::string_view session_id, std::string_view status,
                           std::int64_t at) {
@@ -110,54 +107,22 @@ Result<std::vector<BatchRow>> next_batch(db::Connection& db, std::string_view se
   }
 }
 
-// The fields the row's file gave: mapped keys whose cell is not empty. None for an unreadable raw
-// row, which then changes only what its record carries.
-GivenFields given_fields(const TextMap& mapping, const std::string& raw_json) {
-  GivenFields given;
-  auto tree = json::read_stored_json(raw_json);
-  TextMap raw;
-  if (!tree || !json::decode_value(*tree, raw)) return given;
-  for (const auto& [key, header] : mapping) {
-    if (!mapped_cell_value(mapping, raw, key).empty()) given.insert(key);
-  }
-  return given;
-}
-
-struct BatchContext {
-  db::Connection& db;
-  const Clock& clock;
-  std::string_view job_id;
-  std::string_view session_id;
-  const TextMap& mapping;
-  std::int64_t at;
-};
-
-Status mark_failed(const BatchContext& b, const BatchRow& row, std::string_view code) {
-  LP_TRY(db::CachedStatement stmt, b.db.prepare_cached(kMarkFailed));
-  stmt->bind(1, row.id).bind(2, code).bind(3, b.at);
-  return stmt->run();
-}
-
 // Writes the row, or marks it failed alone; an error here is no row failure and ends the run.
 Status write_row(const BatchContext& b, const BatchRow& row) {
   auto record = parse_normalized_import_row(row.normalized_json);
-  if (!record) {
-    return mark_failed(b, row, "INVALID_STAGED_ROW");
-  }
-  const GivenFields given = row.status == "existing" ? given_fields(b.mapping, row.raw_json) : GivenFields();
-  LP_TRY_STATUS(run_sql(b.db, kSavepoint));
+  if (!record) return internal::mark_row_failed(b, row, internal::kInvalidStagedRow);
+  const GivenFields given = row.status == "existing" ? internal::given_fields(b.mapping, row.raw_json) : GivenFields();
+  LP_TRY_STATUS(run_cached_sql(b.db, kSavepoint));
   const std::optional<std::string_view> existing =
       row.existing_contact_id ? std::optional<std::string_view>(*row.existing_contact_id) : std::nullopt;
   auto written = write_import_row(b.db, b.clock, ImportRowWrite{b.session_id, row.status, existing, *record, given, b.at});
   if (!written) {
-    LP_TRY_STATUS(run_sql(b.db, kRollbackSavepoint));
-    LP_TRY_STATUS(run_sql(b.db, kReleaseSavepoint));
-    return mark_failed(b, row, "ROW_WRITE_FAILED");
+    LP_TRY_STATUS(run_cached_sql(b.db, kRollbackSavepoint));
+    LP_TRY_STATUS(run_cached_sql(b.db, kReleaseSavepoint));
+    return internal::mark_row_failed(b, row, internal::kRowWriteFailed);
   }
-  LP_TRY_STATUS(run_sql(b.db, kReleaseSavepoint));
-  LP_TRY(db::CachedStatement mark, b.db.prepare_cached(kMarkImported));
-  mark->bind(1, row.id).bind(2, *written).bind(3, b.at);
-  return mark->run();
+  LP_TRY_STATUS(run_cached_sql(b.db, kReleaseSavepoint));
+  return internal::mark_row_imported(b, row, *written);
 }
 
 std::string checkpoint_json(std::int64_t last_row, std::int64_t failed, std::int64_t imported) {
@@ -169,7 +134,18 @@ std::string checkpoint_json(std::int64_t last_row, std::int64_t failed, std::int
 
 // Writes one batch and its checkpoint, progress and counters in the open transaction.
 Status write_batch(const BatchContext& b, const std::vector<BatchRow>& rows) {
-  for (const BatchRow& row : rows) LP_TRY_STATUS(write_row(b, row));
+  LP_TRY_STATUS(run_cached_sql(b.db, kBatchSavepoint));
+  const auto set_based = row_by_row_only ? Result<bool>(false) : internal::write_batch_set_based(b, rows);
+  if (set_based && *set_based) {
+    LP_TRY_STATUS(run_cached_sql(b.db, kReleaseBatchSavepoint));
+    ++set_based_batches;
+  } else {
+    // The set-based write could not stand for every row: the batch is undone and written row by
+    // row, which pins any failure on its own row.
+    LP_TRY_STATUS(run_cached_sql(b.db, kRollbackBatchSavepoint));
+    LP_TRY_STATUS(run_cached_sql(b.db, kReleaseBatchSavepoint));
+    for (const BatchRow& row : rows) LP_TRY_STATUS(write_row(b, row));
+  }
   // Written and failed rows both count as processed.
   const auto done = static_cast<std::int64_t>(rows.size());
   LP_TRY(const std::int64_t imported, count_imported_import_rows(b.db, b.session_id));
@@ -278,6 +254,10 @@ void register_contact_import_job(JobHandlerRegistry& registry) {
 std::function<void()> replace_between_import_batches_hook_for_testing(std::function<void()> hook) {
   return std::exchange(between_batches_hook(), std::move(hook));
 }
+
+bool force_row_by_row_import_for_testing(bool row_by_row) { return row_by_row_only.exchange(row_by_row); }
+
+int set_based_import_batches_for_testing() { return set_based_batches.load(); }
 #endif
 
 }  // namespace lumapost::imports

@@ -49,6 +49,11 @@ void register_contact_import_job(JobHandlerRegistry& registry);
 // Called after each committed batch with the lock released; empty restores none. Returns the
 // hook it replaced. Not for use while a job runs.
 std::function<void()> replace_between_import_batches_hook_for_testing(std::function<void()> hook);
+// true writes every batch row by row, as when its set-based write cannot stand. Returns the
+// setting it replaced.
+bool force_row_by_row_import_for_testing(bool row_by_row);
+// Batches written set-based since the process started.
+int set_based_import_batches_for_testing();
 #endif
 
 }  // namespace lumapost::imports

@@ -3,6 +3,7 @@
 #include "application/imports/custom_field_value.h"
 #include "application/imports/import_queries.h"
 #include "application/imports/import_sessions.h"
+#include "application/imports/internal/row_columns.h"
 #include "domain/ids.h"
 #include "infrastructure/json/json_writer.h"
 #include "infrastructure/text/text_rules.h"
@@ -95,15 +96,7 @@ Result<std::string> insert_contact(db::Connection& db, const Clock& clock, const
   if (taken) return fail(AppError::conflict(kContactTaken));
   std::string id = new_uuid_v7(clock);
   LP_TRY(db::CachedStatement insert, db.prepare_cached(kInsertContact));
-  insert->bind(1, id).bind(2, r.first_name).bind(3, r.last_name).bind(4, r.display_name);
-  insert->bind(5, r.display_name_custom).bind(6, r.company).bind(7, r.job_title).bind(8, r.email);
-  insert->bind(9, r.country_calling_code).bind(10, r.currency_code).bind(11, r.consent_state).bind(12, w.at);
-  insert->bind(13, r.address).bind(14, r.postcode).bind(15, r.country_name).bind(16, r.country_code);
-  insert->bind(17, r.birthday).bind(18, r.language_name).bind(19, r.language_code).bind(20, r.tax_number);
-  insert->bind(21, r.note).bind(22, r.contact_type).bind(23, r.telegram_username).bind(24, r.telegram_user_id);
-  insert->bind(25, r.payment_terms_days).bind(26, source_id.value_or(kImportLeadSourceId));
-  insert->bind(27, lifecycle_time(r, "archived", w.at)).bind(28, lifecycle_time(r, "deleted", w.at));
-  insert->bind(29, r.is_incomplete);
+  internal::bind_new_contact_columns(*insert, id, w, source_id, r.is_incomplete);
   LP_TRY_STATUS(insert->run());
   return id;
 }
@@ -141,34 +134,8 @@ std::optional<std::string> given_name(const ImportRowWrite& w, std::string_view 
 
 Result<std::string> update_contact(db::Connection& db, const ImportRowWrite& w,
                                    const std::optional<std::string>& source_id) {
-  if (!w.existing_contact_id) return fail(AppError::import_error(kExistingContactGone));
-  const std::string id(*w.existing_contact_id);
-  StoredNames stored;
-  {
-    LP_TRY(db::CachedStatement read, db.prepare_cached(kStoredNames));
-    read->bind(1, id);
-    LP_TRY(const bool found, read->step());
-    if (!found) return fail(AppError::import_error(kExistingContactGone));
-    LP_TRY(stored.first_name, read->strict_text(0));
-    LP_TRY(stored.last_name, read->strict_text(1));
-    LP_TRY(stored.display_name, read->strict_text(2));
-    LP_TRY(const std::int64_t custom, read->strict_int64(3));
-    stored.display_name_custom = custom != 0;
-  }
-  const NormalizedImportRow& r = w.row;
-  const std::optional<std::string> first = given_name(w, "first_name", r.first_name);
-  const std::optional<std::string> last = given_name(w, "last_name", r.last_name);
-  const auto [display, custom] =
-      updated_display_name(w, stored, first.value_or(stored.first_name), last.value_or(stored.last_name));
   LP_TRY(db::CachedStatement update, db.prepare_cached(kUpdateContact));
-  update->bind(1, id).bind(2, first).bind(3, last).bind(4, display).bind(5, custom);
-  update->bind(6, r.company).bind(7, r.job_title).bind(8, r.email).bind(9, r.address).bind(10, r.postcode);
-  update->bind(11, r.country_name).bind(12, r.country_code).bind(13, r.birthday).bind(14, r.language_name);
-  update->bind(15, r.language_code).bind(16, r.tax_number).bind(17, r.note).bind(18, r.contact_type);
-  update->bind(19, r.telegram_username).bind(20, if_given(w, "lifecycle_state", r.lifecycle_state));
-  update->bind(21, r.telegram_user_id).bind(22, r.payment_terms_days);
-  update->bind(23, if_given(w, "currency_code", r.currency_code));
-  update->bind(24, if_given(w, "consent_state", r.consent_state)).bind(25, source_id).bind(26, w.at);
+  LP_TRY(std::string id, internal::bind_contact_update_columns(db, *update, w, source_id));
   LP_TRY_STATUS(update->run());
   return id;
 }
@@ -187,15 +154,8 @@ Status write_phone(db::Connection& db, const Clock& clock, const std::string& co
 
 Status write_tags(db::Connection& db, const Clock& clock, const std::string& contact_id, const ImportRowWrite& w) {
   for (const std::string& name : w.row.tags) {
-    LP_TRY(std::optional<std::string> tag, find_tag_id_by_name(db, name));
-    if (!tag) {
-      LP_TRY_STATUS(run_insert_returning_id(db, kInsertTag, new_uuid_v7(clock), name, w.at));
-      LP_TRY(tag, find_tag_id_by_name(db, name));
-      if (!tag) return fail(AppError::internal("the new tag could not be read back"));
-    }
-    LP_TRY(db::CachedStatement member, db.prepare_cached(kInsertMembership));
-    member->bind(1, contact_id).bind(2, *tag).bind(3, w.at);
-    LP_TRY_STATUS(member->run());
+    LP_TRY(const std::string tag, internal::find_or_create_tag(db, clock, name, w.at));
+    LP_TRY_STATUS(internal::insert_membership(db, contact_id, tag, w.at));
   }
   return {};
 }
@@ -203,11 +163,8 @@ Status write_tags(db::Connection& db, const Clock& clock, const std::string& con
 Status write_custom_values(db::Connection& db, const std::string& contact_id, const ImportRowWrite& w) {
   for (const auto& [key, text] : w.row.custom_fields) {
     LP_TRY(const std::optional<ActiveCustomField> field, find_active_custom_field_by_key(db, key));
-    if (!field) return fail(AppError::validation("custom field " + key + " is unavailable"));
-    LP_TRY(const std::string value, custom_field_value_json(key, field->field_type, field->options_json, text));
-    LP_TRY(db::CachedStatement put, db.prepare_cached(kPutCustomValue));
-    put->bind(1, contact_id).bind(2, field->id).bind(3, value).bind(4, w.at);
-    LP_TRY_STATUS(put->run());
+    LP_TRY(const std::string value, internal::custom_value_json(key, field, text));
+    LP_TRY_STATUS(internal::put_custom_value(db, contact_id, field->id, value, w.at));
   }
   return {};
 }
@@ -219,6 +176,102 @@ std::string session_summary(std::string_view session_id) {
 }
 
 }  // namespace
+
+namespace internal {
+
+void bind_new_contact_columns(db::Statement& insert, std::string_view id, const ImportRowWrite& w,
+                              const std::optional<std::string>& source_id, bool is_incomplete) {
+  const NormalizedImportRow& r = w.row;
+  insert.bind(1, id).bind(2, r.first_name).bind(3, r.last_name).bind(4, r.display_name);
+  insert.bind(5, r.display_name_custom).bind(6, r.company).bind(7, r.job_title).bind(8, r.email);
+  insert.bind(9, r.country_calling_code).bind(10, r.currency_code).bind(11, r.consent_state).bind(12, w.at);
+  insert.bind(13, r.address).bind(14, r.postcode).bind(15, r.country_name).bind(16, r.country_code);
+  insert.bind(17, r.birthday).bind(18, r.language_name).bind(19, r.language_code).bind(20, r.tax_number);
+  insert.bind(21, r.note).bind(22, r.contact_type).bind(23, r.telegram_username).bind(24, r.telegram_user_id);
+  insert.bind(25, r.payment_terms_days).bind(26, source_id.value_or(kImportLeadSourceId));
+  insert.bind(27, lifecycle_time(r, "archived", w.at)).bind(28, lifecycle_time(r, "deleted", w.at));
+  insert.bind(29, is_incomplete);
+}
+
+Result<std::string> bind_contact_update_columns(db::Connection& db, db::Statement& update, const ImportRowWrite& w,
+                                                const std::optional<std::string>& source_id) {
+  if (!w.existing_contact_id) return fail(AppError::import_error(kExistingContactGone));
+  std::string id(*w.existing_contact_id);
+  StoredNames stored;
+  {
+    LP_TRY(db::CachedStatement read, db.prepare_cached(kStoredNames));
+    read->bind(1, id);
+    LP_TRY(const bool found, read->step());
+    if (!found) return fail(AppError::import_error(kExistingContactGone));
+    LP_TRY(stored.first_name, read->strict_text(0));
+    LP_TRY(stored.last_name, read->strict_text(1));
+    LP_TRY(stored.display_name, read->strict_text(2));
+    LP_TRY(const std::int64_t custom, read->strict_int64(3));
+    stored.display_name_custom = custom != 0;
+  }
+  const NormalizedImportRow& r = w.row;
+  const std::optional<std::string> first = given_name(w, "first_name", r.first_name);
+  const std::optional<std::string> last = given_name(w, "last_name", r.last_name);
+  const auto [display, custom] =
+      updated_display_name(w, stored, first.value_or(stored.first_name), last.value_or(stored.last_name));
+  update.bind(1, id).bind(2, first).bind(3, last).bind(4, display).bind(5, custom);
+  update.bind(6, r.company).bind(7, r.job_title).bind(8, r.email).bind(9, r.address).bind(10, r.postcode);
+  update.bind(11, r.country_name).bind(12, r.country_code).bind(13, r.birthday).bind(14, r.language_name);
+  update.bind(15, r.language_code).bind(16, r.tax_number).bind(17, r.note).bind(18, r.contact_type);
+  update.bind(19, r.telegram_username).bind(20, if_given(w, "lifecycle_state", r.lifecycle_state));
+  update.bind(21, r.telegram_user_id).bind(22, r.payment_terms_days);
+  update.bind(23, if_given(w, "currency_code", r.currency_code));
+  update.bind(24, if_given(w, "consent_state", r.consent_state)).bind(25, source_id).bind(26, w.at);
+  return id;
+}
+
+Result<std::string> find_or_create_tag(db::Connection& db, const Clock& clock, const std::string& name,
+                                       std::int64_t at) {
+  LP_TRY(std::optional<std::string> tag, find_tag_id_by_name(db, name));
+  if (tag) return std::move(*tag);
+  LP_TRY_STATUS(run_insert_returning_id(db, kInsertTag, new_uuid_v7(clock), name, at));
+  LP_TRY(tag, find_tag_id_by_name(db, name));
+  if (!tag) return fail(AppError::internal("the new tag could not be read back"));
+  return std::move(*tag);
+}
+
+Status insert_membership(db::Connection& db, std::string_view contact_id, std::string_view tag_id, std::int64_t at) {
+  LP_TRY(db::CachedStatement member, db.prepare_cached(kInsertMembership));
+  member->bind(1, contact_id).bind(2, tag_id).bind(3, at);
+  return member->run();
+}
+
+Result<std::string> custom_value_json(const std::string& key, const std::optional<ActiveCustomField>& field,
+                                      std::string_view text) {
+  if (!field) return fail(AppError::validation("custom field " + key + " is unavailable"));
+  return custom_field_value_json(key, field->field_type, field->options_json, text);
+}
+
+Status put_custom_value(db::Connection& db, std::string_view contact_id, std::string_view field_id,
+                        std::string_view value_json, std::int64_t at) {
+  LP_TRY(db::CachedStatement put, db.prepare_cached(kPutCustomValue));
+  put->bind(1, contact_id).bind(2, field_id).bind(3, value_json).bind(4, at);
+  return put->run();
+}
+
+Status write_note_and_audit(db::Connection& db, const Clock& clock, const std::string& contact_id,
+                            const ImportRowWrite& w) {
+  if (w.row.note) {
+    LP_TRY(db::CachedStatement note, db.prepare_cached(kInsertNote));
+    note->bind(1, new_uuid_v7(clock)).bind(2, contact_id).bind(3, *w.row.note).bind(4, w.at);
+    LP_TRY_STATUS(note->run());
+  }
+  const bool updates = w.status == "existing";
+  return write_import_audit(db, clock, updates ? "contact_import.updated" : "contact_import.created", "contact",
+                            contact_id, w.at, session_summary(w.session_id));
+}
+
+Result<std::optional<std::string>> find_or_create_lead_source(db::Connection& db, const Clock& clock,
+                                                             const ImportRowWrite& w) {
+  return row_lead_source(db, clock, w);
+}
+
+}  // namespace internal
 
 Result<std::string> write_import_row(db::Connection& db, const Clock& clock, const ImportRowWrite& w) {
   LP_TRY(const std::optional<std::string> source_id, row_lead_source(db, clock, w));
@@ -232,13 +285,7 @@ Result<std::string> write_import_row(db::Connection& db, const Clock& clock, con
   }
   LP_TRY_STATUS(write_tags(db, clock, id, w));
   LP_TRY_STATUS(write_custom_values(db, id, w));
-  if (w.row.note) {
-    LP_TRY(db::CachedStatement note, db.prepare_cached(kInsertNote));
-    note->bind(1, new_uuid_v7(clock)).bind(2, id).bind(3, *w.row.note).bind(4, w.at);
-    LP_TRY_STATUS(note->run());
-  }
-  LP_TRY_STATUS(write_import_audit(db, clock, updates ? "contact_import.updated" : "contact_import.created", "contact",
-                                   id, w.at, session_summary(w.session_id)));
+  LP_TRY_STATUS(internal::write_note_and_audit(db, clock, id, w));
   return id;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "application/contacts/contact_audit.h"
 #include "application/imports/prepare.h"
@@ -188,6 +190,96 @@ TEST_F(ImportJob, AnUpdateChangesOnlyTheFieldsTheFileGave) {
   EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE event_type='contact_import.updated' AND "
                   "entity_id='c-1'"),
             1);
+}
+
+// What an import leaves behind, by content (ids differ from run to run): contacts, phones, tags,
+// values, notes, lead sources, audit rows, row outcomes, checkpoints, session totals and the
+// search index.
+std::string import_outcome(lumapost::testing::TestApp& app) {
+  const std::string name = "(SELECT display_name FROM contacts c WHERE c.id=";
+  // Each: what one line shows, and the rest of its query.
+  const std::vector<std::pair<std::string, std::string>> lines = {
+      {"first_name||','||last_name||','||display_name||','||display_name_custom||','||coalesce(email,'-')||','||"
+       "consent_state||','||currency_code||','||coalesce(archived_at,'-')||','||coalesce(deleted_at,'-')||','||"
+       "is_incomplete||','||(SELECT name FROM lead_sources l WHERE l.id=source_id)||','||created_at||','||updated_at",
+       "contacts ORDER BY rowid"},
+      {name + "contact_id)||':'||raw_value||':'||normalized_value||':'||coalesce(country_code,'-')||':'||is_primary",
+       "contact_identifiers ORDER BY rowid"},
+      {"name||':'||color", "tags ORDER BY rowid"},
+      {name + "contact_id)||':'||(SELECT name FROM tags t WHERE t.id=tag_id)", "contact_tags ORDER BY 1"},
+      {name + "contact_id)||':'||value_json", "contact_custom_field_values ORDER BY 1"},
+      {name + "entity_id)||':'||body", "notes ORDER BY rowid"},
+      {"name", "lead_sources ORDER BY rowid"},
+      {"event_type||':'||coalesce(" + name + "entity_id),entity_type)||':'||length(summary_json_redacted)",
+       "audit_events WHERE event_type LIKE 'contact_import.%' ORDER BY rowid"},
+      {"row_number||':'||status||':'||coalesce(error_code,'-')||':'||coalesce(" + name + "imported_contact_id),'-')",
+       "import_rows ORDER BY row_number"},
+      {"sequence||':'||checkpoint_json", "job_checkpoints ORDER BY sequence"},
+      {"status||' '||imported_rows||'/'||skipped_rows||'/'||failed_rows||'/'||processed_rows", "import_sessions"},
+      {"progress_current", "jobs"},
+      {"title||'/'||subtitle||'/'||body", "search_index WHERE entity_type='contact' ORDER BY title"},
+      {"normalized_value", "contact_phone_search ORDER BY normalized_value"},
+  };
+  std::string outcome;
+  for (const auto& [shown, rest] : lines) {
+    outcome += app.text("SELECT coalesce(group_concat(x,' | '),'') FROM (SELECT " + shown + " AS x FROM " + rest + ")");
+    outcome += "\n";
+  }
+  return outcome;
+}
+
+TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
+  // In one batch: a new contact, a bad number, an update of an opted-out archived contact, an
+  // e-mail taken by the first row, a repeated phone, a new tag and lead source with a note, and
+  // an unreadable record.
+  const auto run_once = [](bool row_by_row) {
+    lumapost::testing::TestApp app;
+    app.exec("INSERT INTO contact_custom_field_definitions (id,workspace_id,field_key,label,field_type) "
+             "VALUES ('f-score','local','score','Score','number');"
+             "INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,display_name_custom,company,"
+             "currency_code,consent_state,source_id,archived_at,created_at,updated_at) VALUES "
+             "('c-1','local','Old','Name','Old Name',0,'Acme','USD','opted_out','source-manual',5,1,1);"
+             "INSERT INTO contact_identifiers (id,contact_id,identifier_type,raw_value,normalized_value,is_primary,"
+             "created_at) VALUES ('i-1','c-1','phone','+60129990000','+60129990000',1,1)");
+    auto staged = stage_pasted_import(*app.state->db, *app.clock,
+                                      StagePasteInput{"First,Last,Phone,Score,Tags,Source,Email,Note\n"
+                                                      "Ann,Lee,+60123456701,12,VIP;imported,Expo,ann@x.com,\n"
+                                                      "Ben,Ong,+60123456702,many,Fresh tag,New source,,\n"
+                                                      "Zed,Tan,+60 12 999 0000,3,vip,,,Updated\n"
+                                                      "Dan,Lim,+60123456704,7,vip,,ANN@x.com,\n"
+                                                      "Ann,Again,+60123456701,1,,,,\n"
+                                                      "Eve,,+60123456705,1,Fresh;IMPORTED,Fair,,Called\n"
+                                                      "Fay,Ng,+60123456706,2,,,,\n",
+                                                      std::nullopt});
+    EXPECT_THAT(staged, IsOk());
+    if (!staged) return std::string();
+    const TextMap mapping = {{"first_name", "First"}, {"last_name", "Last"}, {"phone", "Phone"},
+                             {"custom:score", "Score"}, {"tags", "Tags"},    {"lead_source", "Source"},
+                             {"email", "Email"},      {"note", "Note"}};
+    EXPECT_THAT(prepare_import_rows(*app.state->db, *app.clock, PrepareImportInput{staged->session.id, mapping, "update"}),
+                IsOk());
+    app.exec("UPDATE import_rows SET normalized_json='{\"firstName\":1}' WHERE row_number=7");
+    auto started = queue_contact_import(*app.state->db, *app.clock, StartImportInput{staged->session.id, true, false});
+    EXPECT_THAT(started, IsOk());
+    if (!started) return std::string();
+    app.exec("UPDATE jobs SET status='running',lease_owner='worker',lease_until=9");
+    const bool previous = force_row_by_row_import_for_testing(row_by_row);
+    const int set_based_before = set_based_import_batches_for_testing();
+    EXPECT_EQ(run_contact_import_job(*app.state, JobContext{started->job_id, "contact_import",
+                                                            R"({"sessionId":")" + staged->session.id + "\"}"}),
+              JobOutcome::completed());
+    EXPECT_EQ(set_based_import_batches_for_testing() - set_based_before, row_by_row ? 0 : 1);
+    force_row_by_row_import_for_testing(previous);
+    return import_outcome(app);
+  };
+  const std::string row_by_row = run_once(true);
+  EXPECT_EQ(run_once(false), row_by_row);
+  // The outcome itself: the failures are the bad number, the taken e-mail and the unreadable
+  // record; the repeated phone is skipped when prepared, or fails as taken.
+  EXPECT_THAT(row_by_row, ::testing::HasSubstr("2:failed:ROW_WRITE_FAILED:- | 3:imported:-:Zed Tan | "
+                                               "4:failed:ROW_WRITE_FAILED:-"));
+  EXPECT_THAT(row_by_row, ::testing::HasSubstr("7:failed:INVALID_STAGED_ROW:-"));
+  EXPECT_THAT(row_by_row, ::testing::HasSubstr("Zed,Tan,Zed Tan,0,-,opted_out,USD,5,-,0,"));
 }
 
 TEST_F(ImportJob, AnUnreadablePayloadFailsForGood) {

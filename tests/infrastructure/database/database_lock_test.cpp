@@ -2,7 +2,9 @@
 // itself forever, so debug builds stop there at once instead.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "infrastructure/database/database.h"
 
@@ -28,6 +30,27 @@ TEST(DatabaseLock, IsFreeAgainAfterReleaseAndAcrossMovesAndThreads) {
   EXPECT_TRUE(again.has_value());
   again.reset();
   std::thread([&] { EXPECT_TRUE(database->try_lock().has_value()); }).join();
+}
+
+// The import job releases the lock between batches and asks again at once: a command already
+// waiting must run first, not after the whole job.
+TEST(DatabaseLock, IsHandedOverInTheOrderItWasAskedFor) {
+  auto database = memory_database();
+  std::vector<std::string> order;
+  std::optional<Database::Locked> held = database->lock();
+  std::thread waiter([&] {
+    auto turn = database->lock();
+    order.emplace_back("waiter");
+  });
+  while (database->waiting_for_testing() < 1) std::this_thread::yield();
+  held.reset();
+  {
+    auto again = database->lock();
+    order.emplace_back("releaser");
+  }
+  waiter.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"waiter", "releaser"}));
+  EXPECT_EQ(database->waiting_for_testing(), 0u);
 }
 
 #ifndef NDEBUG

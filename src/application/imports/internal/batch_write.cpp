@@ -1,0 +1,350 @@
+#include "application/imports/internal/batch_write.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "application/contacts/text_rules.h"
+#include "application/imports/import_queries.h"
+#include "application/imports/internal/row_columns.h"
+#include "application/imports/normalized_row.h"
+#include "domain/ids.h"
+#include "infrastructure/text/text_rules.h"
+
+namespace lumapost::imports::internal {
+namespace {
+
+// TEMP tables hold one batch at a time; they are emptied when the batch is written and vanish
+// with the connection.
+constexpr char kCreateStagedContacts[] =
+    "CREATE TEMP TABLE IF NOT EXISTS import_batch_contacts (id TEXT NOT NULL,first_name,last_name,display_name,"
+    "display_name_custom,company,job_title,email,country_code,currency_code,consent_state,address,postal_code,"
+    "country_name,country_iso_code,birthday,preferred_language,language_code,tax_number,contact_notes,"
+    "customer_type,portable_telegram_username,portable_telegram_user_id,portable_payment_terms_days,source_id,"
+    "archived_at,deleted_at,is_incomplete)";
+constexpr char kCreateStagedUpdates[] =
+    "CREATE TEMP TABLE IF NOT EXISTS import_batch_updates (id TEXT NOT NULL,first_name,last_name,display_name,"
+    "display_name_custom,company,job_title,email,address,postal_code,country_name,country_iso_code,birthday,"
+    "preferred_language,language_code,tax_number,contact_notes,customer_type,portable_telegram_username,"
+    "lifecycle_state,portable_telegram_user_id,portable_payment_terms_days,currency_code,consent_state,source_id,"
+    "updated_at,row_incomplete)";
+constexpr char kCreateStagedPhones[] =
+    "CREATE TEMP TABLE IF NOT EXISTS import_batch_phones (target_id,id TEXT NOT NULL,contact_id TEXT NOT NULL,"
+    "raw_value,normalized_value,country_code)";
+
+// The parameters as bind_new_contact_columns numbers them (?12, the time, is the batch's).
+constexpr char kStageContact[] =
+    "INSERT INTO temp.import_batch_contacts (id,first_name,last_name,display_name,display_name_custom,company,"
+    "job_title,email,country_code,currency_code,consent_state,address,postal_code,country_name,country_iso_code,"
+    "birthday,preferred_language,language_code,tax_number,contact_notes,customer_type,portable_telegram_username,"
+    "portable_telegram_user_id,portable_payment_terms_days,source_id,archived_at,deleted_at,is_incomplete) VALUES "
+    "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27,?28,?29)";
+// The parameters as bind_contact_update_columns numbers them, then the row's incomplete flag.
+constexpr char kStageUpdate[] =
+    "INSERT INTO temp.import_batch_updates (id,first_name,last_name,display_name,display_name_custom,company,"
+    "job_title,email,address,postal_code,country_name,country_iso_code,birthday,preferred_language,language_code,"
+    "tax_number,contact_notes,customer_type,portable_telegram_username,lifecycle_state,portable_telegram_user_id,"
+    "portable_payment_terms_days,currency_code,consent_state,source_id,updated_at,row_incomplete) VALUES "
+    "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27)";
+constexpr char kStagePhone[] =
+    "INSERT INTO temp.import_batch_phones (target_id,id,contact_id,raw_value,normalized_value,country_code) "
+    "VALUES (?1,?2,?3,?4,?5,?6)";
+// The phone a row's number replaces: the contact's primary phone, else its oldest.
+constexpr char kFirstPhoneId[] =
+    "SELECT id FROM contact_identifiers WHERE contact_id=?1 AND identifier_type='phone' "
+    "ORDER BY is_primary DESC,created_at LIMIT 1";
+
+constexpr char kInsertStagedContacts[] =
+    "INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,display_name_custom,company,job_title,"
+    "email,country_code,lifetime_value_minor,currency_code,consent_state,created_at,updated_at,address,postal_code,"
+    "country_name,country_iso_code,birthday,preferred_language,language_code,tax_number,contact_notes,customer_type,"
+    "portable_telegram_username,portable_telegram_user_id,portable_payment_terms_days,source_id,archived_at,"
+    "deleted_at,is_incomplete) SELECT id,'local',first_name,last_name,display_name,display_name_custom,company,"
+    "job_title,email,country_code,0,currency_code,consent_state,?1,?1,address,postal_code,country_name,"
+    "country_iso_code,birthday,preferred_language,language_code,tax_number,contact_notes,customer_type,"
+    "portable_telegram_username,portable_telegram_user_id,portable_payment_terms_days,source_id,archived_at,"
+    "deleted_at,is_incomplete FROM temp.import_batch_contacts ORDER BY rowid";
+// As the row path's update: a NULL leaves its column unchanged.
+constexpr char kApplyStagedUpdates[] =
+    "UPDATE contacts SET first_name=coalesce(u.first_name,contacts.first_name),"
+    "last_name=coalesce(u.last_name,contacts.last_name),display_name=u.display_name,"
+    "display_name_custom=u.display_name_custom,company=coalesce(u.company,contacts.company),"
+    "job_title=coalesce(u.job_title,contacts.job_title),email=coalesce(u.email,contacts.email),"
+    "address=coalesce(u.address,contacts.address),postal_code=coalesce(u.postal_code,contacts.postal_code),"
+    "country_name=coalesce(u.country_name,contacts.country_name),"
+    "country_iso_code=coalesce(u.country_iso_code,contacts.country_iso_code),"
+    "birthday=coalesce(u.birthday,contacts.birthday),"
+    "preferred_language=coalesce(u.preferred_language,contacts.preferred_language),"
+    "language_code=coalesce(u.language_code,contacts.language_code),"
+    "tax_number=coalesce(u.tax_number,contacts.tax_number),"
+    "contact_notes=coalesce(u.contact_notes,contacts.contact_notes),"
+    "customer_type=coalesce(u.customer_type,contacts.customer_type),"
+    "portable_telegram_username=coalesce(u.portable_telegram_username,contacts.portable_telegram_username),"
+    "portable_telegram_user_id=coalesce(u.portable_telegram_user_id,contacts.portable_telegram_user_id),"
+    "portable_payment_terms_days=coalesce(u.portable_payment_terms_days,contacts.portable_payment_terms_days),"
+    "currency_code=coalesce(u.currency_code,contacts.currency_code),"
+    "consent_state=coalesce(u.consent_state,contacts.consent_state),"
+    "source_id=coalesce(u.source_id,contacts.source_id),"
+    "archived_at=CASE u.lifecycle_state WHEN 'archived' THEN u.updated_at WHEN 'active' THEN NULL "
+    "ELSE contacts.archived_at END,"
+    "deleted_at=CASE u.lifecycle_state WHEN 'deleted' THEN u.updated_at WHEN 'active' THEN NULL "
+    "WHEN 'archived' THEN NULL ELSE contacts.deleted_at END,updated_at=u.updated_at "
+    "FROM temp.import_batch_updates u WHERE contacts.id=u.id";
+constexpr char kUpdateStagedPhones[] =
+    "UPDATE contact_identifiers SET raw_value=p.raw_value,normalized_value=p.normalized_value,"
+    "country_code=p.country_code,is_primary=1 FROM temp.import_batch_phones p WHERE contact_identifiers.id=p.target_id";
+constexpr char kInsertStagedPhones[] =
+    "INSERT INTO contact_identifiers (id,contact_id,account_id,identifier_type,raw_value,normalized_value,"
+    "country_code,is_primary,created_at) SELECT id,contact_id,NULL,'phone',raw_value,normalized_value,country_code,"
+    "1,?1 FROM temp.import_batch_phones WHERE target_id IS NULL ORDER BY rowid";
+// New contacts get their final flag when staged; an updated one is recomputed from what it
+// holds now, and written only when it changes.
+constexpr char kRecomputeUpdatedIncomplete[] =
+    "UPDATE contacts SET is_incomplete=CASE WHEN u.row_incomplete OR trim(contacts.first_name)='' OR "
+    "trim(contacts.last_name)='' OR NOT EXISTS (SELECT 1 FROM contact_identifiers i WHERE i.contact_id=contacts.id "
+    "AND i.identifier_type='phone') THEN 1 ELSE 0 END FROM temp.import_batch_updates u WHERE contacts.id=u.id AND "
+    "contacts.is_incomplete IS NOT CASE WHEN u.row_incomplete OR trim(contacts.first_name)='' OR "
+    "trim(contacts.last_name)='' OR NOT EXISTS (SELECT 1 FROM contact_identifiers i WHERE i.contact_id=contacts.id "
+    "AND i.identifier_type='phone') THEN 1 ELSE 0 END";
+constexpr char kClearStagedContacts[] = "DELETE FROM temp.import_batch_contacts";
+constexpr char kClearStagedUpdates[] = "DELETE FROM temp.import_batch_updates";
+constexpr char kClearStagedPhones[] = "DELETE FROM temp.import_batch_phones";
+
+Status run_at(db::Connection& db, const char* sql, std::int64_t at) {
+  LP_TRY(db::CachedStatement stmt, db.prepare_cached(sql));
+  stmt->bind(1, at);
+  return stmt->run();
+}
+
+// SQL's trim(): spaces only.
+std::string_view sql_trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The keys under which a contact's phone and e-mail are found as taken: the phone as stored, the
+// e-mail as lower(trim()) compares it; empty ones are never found.
+std::vector<std::string> identity_keys(const NormalizedImportRow& r) {
+  std::vector<std::string> keys;
+  if (!r.normalized_phone.empty()) keys.push_back("p:" + r.normalized_phone);
+  if (r.email) {
+    if (const std::string_view email = sql_trim(*r.email); !email.empty()) {
+      keys.push_back("e:" + ascii_lowercase(email));
+    }
+  }
+  return keys;
+}
+
+bool any_in(const std::vector<std::string>& keys, const std::set<std::string>& seen) {
+  for (const std::string& key : keys) {
+    if (seen.contains(key)) return true;
+  }
+  return false;
+}
+
+// What the row path computes for a new contact after its phone is written.
+bool new_contact_incomplete(const NormalizedImportRow& r) {
+  return r.is_incomplete || sql_trim(r.first_name).empty() || sql_trim(r.last_name).empty() || r.phone.empty();
+}
+
+struct PlannedRow {
+  const BatchRow* row;
+  NormalizedImportRow record;
+  GivenFields given;
+  std::string contact_id;
+  std::vector<std::pair<std::string, std::string>> values;  // field id, value JSON
+
+  ImportRowWrite write(const BatchContext& b) const {
+    const std::optional<std::string_view> existing =
+        row->existing_contact_id ? std::optional<std::string_view>(*row->existing_contact_id) : std::nullopt;
+    return ImportRowWrite{b.session_id, row->status, existing, record, given, b.at};
+  }
+};
+
+// Finds repeated by name within a batch: lead sources, tags and custom fields, keyed as the
+// lookups compare them (ASCII case ignored; custom field keys exactly).
+class BatchLookups {
+ public:
+  explicit BatchLookups(const BatchContext& b) : b_(b) {}
+
+  Result<std::optional<std::string>> lead_source(const ImportRowWrite& w) {
+    if (!w.row.lead_source) return std::optional<std::string>();
+    const std::string key = ascii_lowercase(trim_text(*w.row.lead_source));
+    if (auto found = lead_sources_.find(key); found != lead_sources_.end()) return found->second;
+    LP_TRY(std::optional<std::string> id, find_or_create_lead_source(b_.db, b_.clock, w));
+    lead_sources_.emplace(key, id);
+    return id;
+  }
+  Result<std::string> tag(const std::string& name) {
+    const std::string key = ascii_lowercase(name);
+    if (auto found = tags_.find(key); found != tags_.end()) return found->second;
+    LP_TRY(std::string id, find_or_create_tag(b_.db, b_.clock, name, b_.at));
+    tags_.emplace(key, id);
+    return id;
+  }
+  Result<std::optional<ActiveCustomField>> custom_field(const std::string& key) {
+    if (auto found = fields_.find(key); found != fields_.end()) return found->second;
+    LP_TRY(std::optional<ActiveCustomField> field, find_active_custom_field_by_key(b_.db, key));
+    fields_.emplace(key, field);
+    return field;
+  }
+
+ private:
+  const BatchContext& b_;
+  std::map<std::string, std::optional<std::string>, std::less<>> lead_sources_;
+  std::map<std::string, std::string, std::less<>> tags_;
+  std::map<std::string, std::optional<ActiveCustomField>, std::less<>> fields_;
+};
+
+enum class RowCheck { kWrite, kFail, kRowByRow };
+
+class BatchStager {
+ public:
+  BatchStager(const BatchContext& b, const std::vector<BatchRow>& rows) : b_(b), lookups_(b) {
+    for (const BatchRow& row : rows) {
+      if (row.status != "existing" || !row.existing_contact_id) continue;
+      if (!updated_.insert(*row.existing_contact_id).second) twice_updated_ = true;
+    }
+  }
+
+  bool needs_row_by_row() const { return twice_updated_; }
+  std::vector<PlannedRow>& planned() { return planned_; }
+  BatchLookups& lookups() { return lookups_; }
+
+  // Checks the row and stages its contact and phone; a row that would fail is marked failed.
+  Result<RowCheck> stage(const BatchRow& row) {
+    auto record = parse_normalized_import_row(row.normalized_json);
+    if (!record) {
+      LP_TRY_STATUS(mark_row_failed(b_, row, kInvalidStagedRow));
+      return RowCheck::kFail;
+    }
+    PlannedRow plan{&row, std::move(*record), {}, {}, {}};
+    if (row.status == "existing") plan.given = given_fields(b_.mapping, row.raw_json);
+    LP_TRY(RowCheck check, check_values(plan));
+    if (check == RowCheck::kWrite) {
+      LP_TRY(check, row.status == "existing" ? stage_update(plan) : stage_new(plan));
+    }
+    if (check == RowCheck::kFail) LP_TRY_STATUS(mark_row_failed(b_, row, kRowWriteFailed));
+    if (check != RowCheck::kWrite) return check;
+    LP_TRY_STATUS(stage_phone(plan, row.status == "existing"));
+    planned_.push_back(std::move(plan));
+    return RowCheck::kWrite;
+  }
+
+ private:
+  Result<RowCheck> check_values(PlannedRow& plan) {
+    for (const auto& [key, text] : plan.record.custom_fields) {
+      LP_TRY(const std::optional<ActiveCustomField> field, lookups_.custom_field(key));
+      auto value = custom_value_json(key, field, text);
+      if (!value) return RowCheck::kFail;
+      plan.values.emplace_back(field->id, std::move(*value));
+    }
+    return RowCheck::kWrite;
+  }
+
+  Result<RowCheck> stage_new(PlannedRow& plan) {
+    const NormalizedImportRow& r = plan.record;
+    const std::vector<std::string> keys = identity_keys(r);
+    if (any_in(keys, updated_identities_)) return RowCheck::kRowByRow;
+    if (any_in(keys, new_identities_)) return RowCheck::kFail;
+    LP_TRY(const std::optional<std::string> taken,
+           find_existing_contact_id(b_.db, r.normalized_phone,
+                                    r.email ? std::optional<std::string_view>(*r.email) : std::nullopt));
+    if (taken) return updated_.contains(*taken) ? RowCheck::kRowByRow : RowCheck::kFail;
+    const ImportRowWrite w = plan.write(b_);
+    LP_TRY(const std::optional<std::string> source_id, lookups_.lead_source(w));
+    plan.contact_id = new_uuid_v7(b_.clock);
+    LP_TRY(db::CachedStatement stage, b_.db.prepare_cached(kStageContact));
+    bind_new_contact_columns(*stage, plan.contact_id, w, source_id, new_contact_incomplete(r));
+    LP_TRY_STATUS(stage->run());
+    // A deleted contact is not found as taken.
+    if (r.lifecycle_state != "deleted") new_identities_.insert(keys.begin(), keys.end());
+    return RowCheck::kWrite;
+  }
+
+  Result<RowCheck> stage_update(PlannedRow& plan) {
+    const std::vector<std::string> keys = identity_keys(plan.record);
+    if (any_in(keys, new_identities_)) return RowCheck::kRowByRow;
+    const ImportRowWrite w = plan.write(b_);
+    LP_TRY(db::CachedStatement stage, b_.db.prepare_cached(kStageUpdate));
+    auto id = bind_contact_update_columns(b_.db, *stage, w, std::nullopt);
+    if (!id) return id.error().kind() == ErrorKind::kImport ? RowCheck::kFail : RowCheck::kRowByRow;
+    // The lead source only now, so that a row failing its checks creates none.
+    LP_TRY(const std::optional<std::string> source_id, lookups_.lead_source(w));
+    stage->bind(25, source_id).bind(27, plan.record.is_incomplete);
+    LP_TRY_STATUS(stage->run());
+    plan.contact_id = std::move(*id);
+    updated_identities_.insert(keys.begin(), keys.end());
+    return RowCheck::kWrite;
+  }
+
+  Status stage_phone(const PlannedRow& plan, bool updates) {
+    const NormalizedImportRow& r = plan.record;
+    if (r.phone.empty()) return {};
+    std::optional<std::string> target;
+    if (updates) {
+      LP_TRY(db::CachedStatement first, b_.db.prepare_cached(kFirstPhoneId));
+      first->bind(1, plan.contact_id);
+      LP_TRY(const bool found, first->step());
+      if (found) {
+        LP_TRY(target, first->strict_text(0));
+      }
+    }
+    LP_TRY(db::CachedStatement stage, b_.db.prepare_cached(kStagePhone));
+    stage->bind(1, target).bind(2, target ? std::string() : new_uuid_v7(b_.clock)).bind(3, plan.contact_id);
+    stage->bind(4, r.phone).bind(5, r.normalized_phone).bind(6, r.country_calling_code);
+    return stage->run();
+  }
+
+  const BatchContext& b_;
+  BatchLookups lookups_;
+  std::set<std::string> updated_;  // contacts the batch's update rows name
+  bool twice_updated_ = false;
+  std::set<std::string> new_identities_;      // phones and e-mails of the batch's new contacts
+  std::set<std::string> updated_identities_;  // phones and e-mails its updates write
+  std::vector<PlannedRow> planned_;
+};
+
+Status write_staged(db::Connection& db, std::int64_t at) {
+  LP_TRY_STATUS(run_at(db, kInsertStagedContacts, at));
+  LP_TRY_STATUS(run_cached_sql(db, kApplyStagedUpdates));
+  LP_TRY_STATUS(run_cached_sql(db, kUpdateStagedPhones));
+  LP_TRY_STATUS(run_at(db, kInsertStagedPhones, at));
+  LP_TRY_STATUS(run_cached_sql(db, kRecomputeUpdatedIncomplete));
+  LP_TRY_STATUS(run_cached_sql(db, kClearStagedContacts));
+  LP_TRY_STATUS(run_cached_sql(db, kClearStagedUpdates));
+  return run_cached_sql(db, kClearStagedPhones);
+}
+
+Status write_row_extras(const BatchContext& b, BatchLookups& lookups, const PlannedRow& plan) {
+  for (const std::string& name : plan.record.tags) {
+    LP_TRY(const std::string tag, lookups.tag(name));
+    LP_TRY_STATUS(insert_membership(b.db, plan.contact_id, tag, b.at));
+  }
+  for (const auto& [field_id, value] : plan.values) {
+    LP_TRY_STATUS(put_custom_value(b.db, plan.contact_id, field_id, value, b.at));
+  }
+  LP_TRY_STATUS(write_note_and_audit(b.db, b.clock, plan.contact_id, plan.write(b)));
+  return mark_row_imported(b, *plan.row, plan.contact_id);
+}
+
+}  // namespace
+
+Result<bool> write_batch_set_based(const BatchContext& b, const std::vector<BatchRow>& rows) {
+  BatchStager stager(b, rows);
+  if (stager.needs_row_by_row()) return false;
+  LP_TRY_STATUS(b.db.execute(kCreateStagedContacts));
+  LP_TRY_STATUS(b.db.execute(kCreateStagedUpdates));
+  LP_TRY_STATUS(b.db.execute(kCreateStagedPhones));
+  for (const BatchRow& row : rows) {
+    LP_TRY(const RowCheck check, stager.stage(row));
+    if (check == RowCheck::kRowByRow) return false;
+  }
+  LP_TRY_STATUS(write_staged(b.db, b.at));
+  for (const PlannedRow& plan : stager.planned()) LP_TRY_STATUS(write_row_extras(b, stager.lookups(), plan));
+  return true;
+}
+
+}  // namespace lumapost::imports::internal

@@ -1,0 +1,29 @@
+// The import job's fast path for one batch: the rows written set-based, with the same results
+// as writing each in its own savepoint through write_import_row.
+//
+// The contact search index (FTS5) writes a segment at every statement that touches it, so one
+// statement per row costs a flush per row. Here every row is first checked in C++ and by reads
+// (record, custom values, the matched contact, a phone or e-mail already taken, also by an
+// earlier row of the batch); a row that would fail is marked failed and nothing of it is
+// written. The others are staged into TEMP tables, and contacts and phones are written by one
+// statement per table for the whole batch; tags, values, notes, audit rows and row marks follow
+// per row, in row order.
+//
+// `false` (or an error) means the caller must roll the batch back and write it row by row: when
+// rows of the batch touch the same contact or identity in ways that only the row order decides
+// (an update and a new row sharing a phone or e-mail, one contact updated twice), or when a
+// set-based statement fails (a constraint that only the row path can pin on its row).
+//
+// Thread-safety: under the caller's database lock, inside the batch's transaction and a
+// savepoint the caller rolls back on `false` or an error.
+#pragma once
+
+#include <vector>
+
+#include "application/imports/internal/import_batch.h"
+
+namespace lumapost::imports::internal {
+
+[[nodiscard]] Result<bool> write_batch_set_based(const BatchContext& b, const std::vector<BatchRow>& rows);
+
+}  // namespace lumapost::imports::internal
