@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <set>
 #include <string>
 #include <thread>
@@ -132,6 +133,9 @@ TEST_F(HttpsClientConnections, ADelayWithinTheLimitIsWaitedFor) {
 class ClosingPeer {
  public:
   ClosingPeer() : context_(SSL_CTX_new(TLS_server_method())) {
+    // The peer writes its answers and close_notify with plain write(): once the client has
+    // dropped the connection, that write would end the whole test binary with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX_use_certificate_chain_file(context_, certificate_.cert_file().c_str());
     SSL_CTX_use_PrivateKey_file(context_, certificate_.key_file().c_str(), SSL_FILETYPE_PEM);
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
