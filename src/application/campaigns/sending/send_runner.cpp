@@ -123,7 +123,7 @@ std::variant<RunSetup, JobOutcome> start_run(AppState& state, std::string_view p
   auto context = read_send_context(database, *campaign_id);
   if (!context) return failed(false, "CAMPAIGN_NOT_FOUND", "The campaign no longer exists.");
   if (context->connection_state != "connected") {
-    guard_pause_campaign(database, clock, *campaign_id, "CAMPAIGN_CONNECTION_LOST");
+    guard_pause_campaign(*database.lock(), clock, *campaign_id, "CAMPAIGN_CONNECTION_LOST");
     return JobOutcome::paused();
   }
   auto health = enforce_account_sending_health(state, context->account_id);
@@ -187,15 +187,18 @@ OutboundCampaignMessage build_message(const RunSetup& setup, const PendingRecipi
   return message;
 }
 
-// Stores the transport's answer; an outcome when it ends the run.
+// Stores the transport's answer and, when the run goes on, the job's progress `next`; an outcome
+// when it ends the run.
 std::optional<JobOutcome> store_answer(AppState& state, const RunSetup& setup, const PendingRecipient& recipient,
-                                       const RecipientAttempt& attempt, const Result<OutboundSendReceipt>& answer) {
+                                       const RecipientAttempt& attempt, const Result<OutboundSendReceipt>& answer,
+                                       JobProgress next) {
   Database& database = *state.db;
   const Clock& clock = *state.clock;
   const std::string_view account_id = setup.context.account_id;
   if (answer) {
-    if (!record_send_result(database, clock, recipient.id, attempt.id, answer->ambiguous,
-                            answer->external_message_id)) {
+    // The common case: the answer and the progress in one commit.
+    if (!record_send_result(*database.lock(), clock, recipient.id, attempt.id, answer->ambiguous,
+                            answer->external_message_id, next)) {
       return failed(true, "CAMPAIGN_CHECKPOINT_FAILED", "The transport result could not be saved.");
     }
     return std::nullopt;
@@ -204,35 +207,77 @@ std::optional<JobOutcome> store_answer(AppState& state, const RunSetup& setup, c
   switch (error.kind()) {
     case ErrorKind::kTransportUnavailable: {
       if (!is_permanent_recipient_failure(error.detail())) {
-        record_send_failure(database, recipient.id, attempt.id, "TRANSPORT_UNAVAILABLE");
-        guard_pause_campaign(database, clock, setup.campaign_id, "TRANSPORT_UNAVAILABLE");
+        {
+          auto db = database.lock();
+          record_send_failure(*db, recipient.id, attempt.id, "TRANSPORT_UNAVAILABLE");
+          guard_pause_campaign(*db, clock, setup.campaign_id, "TRANSPORT_UNAVAILABLE");
+        }
         return JobOutcome::paused();
       }
-      record_send_failure(database, recipient.id, attempt.id, error.detail());
+      record_send_failure(*database.lock(), recipient.id, attempt.id, error.detail());
       std::optional<std::string_view> contact_id;
       if (recipient.contact_id) contact_id = *recipient.contact_id;
       (void)consent::record_messaging_failure(
           database, clock, {account_id, contact_id, recipient.destination, error.detail(), attempt.id});
       break;
     }
-    case ErrorKind::kAuthenticationRequired:
-      record_send_failure(database, recipient.id, attempt.id, "AUTHENTICATION_REQUIRED");
-      guard_pause_campaign(database, clock, setup.campaign_id, "AUTHENTICATION_REQUIRED");
+    case ErrorKind::kAuthenticationRequired: {
+      auto db = database.lock();
+      record_send_failure(*db, recipient.id, attempt.id, "AUTHENTICATION_REQUIRED");
+      guard_pause_campaign(*db, clock, setup.campaign_id, "AUTHENTICATION_REQUIRED");
       return JobOutcome::paused();
+    }
     case ErrorKind::kNetwork:
-      if (!record_send_result(database, clock, recipient.id, attempt.id, true, std::nullopt)) {
+      if (!record_send_result(*database.lock(), clock, recipient.id, attempt.id, true, std::nullopt)) {
         return failed(true, "CAMPAIGN_CHECKPOINT_FAILED", "The ambiguous transport result could not be saved.");
       }
       break;
     case ErrorKind::kRateLimited:
-      record_send_failure(database, recipient.id, attempt.id, "RATE_LIMITED");
+      record_send_failure(*database.lock(), recipient.id, attempt.id, "RATE_LIMITED");
       return failed(true, "RATE_LIMITED", "The transport is temporarily rate limited.");
     default:
-      record_send_failure(database, recipient.id, attempt.id, "SEND_FAILED");
+      record_send_failure(*database.lock(), recipient.id, attempt.id, "SEND_FAILED");
       break;
   }
   if (health_says_pause(state, account_id)) return JobOutcome::paused();
+  checkpoint_campaign_progress(*database.lock(), clock, next);
   return std::nullopt;
+}
+
+// A recipient to send, its attempt committed.
+struct ReadySend {
+  PendingRecipient recipient;
+  RecipientAttempt attempt;
+};
+struct NothingPending {};
+struct RecipientExcluded {};
+using NextStep = std::variant<ReadySend, RecipientExcluded, NothingPending, JobOutcome>;
+
+// Under one hold of the lock: the job's requests, the next recipient with its send-time check,
+// then its exclusion (with the progress `next`) or its durable attempt. Nothing can change the
+// recipient between the check and the attempt.
+NextStep take_next_recipient(db::Connection& db, const Clock& clock, const RunSetup& setup, JobProgress next) {
+  auto requests = read_job_requests(db, next.job_id);
+  if (!requests) return failed(true, "QUEUE_STATE_UNAVAILABLE", "Campaign controls could not be read.");
+  if (requests->cancel) return JobOutcome::cancelled();
+  if (requests->pause) return JobOutcome::paused();
+
+  auto pending = read_next_pending_recipient(db, setup.campaign_id, setup.context.account_id);
+  if (!pending) return failed(true, "CAMPAIGN_RECIPIENT_READ_FAILED", "The next recipient could not be read.");
+  if (!*pending) return NothingPending{};
+  auto reason = send_time_exclusion(**pending);
+  if (!reason) {
+    return failed(true, "CAMPAIGN_SAFETY_CHECK_FAILED", "The final recipient safety check could not be completed.");
+  }
+  if (*reason) {
+    if (!exclude_recipient_at_send(db, clock, (*pending)->id, **reason, next)) {
+      return failed(true, "CAMPAIGN_CHECKPOINT_FAILED", "A recipient exclusion could not be saved.");
+    }
+    return RecipientExcluded{};
+  }
+  auto attempt = begin_recipient_attempt(db, clock, (*pending)->id);
+  if (!attempt) return failed(true, "CAMPAIGN_CHECKPOINT_FAILED", "The send checkpoint could not be saved.");
+  return ReadySend{std::move(**pending), std::move(*attempt)};
 }
 
 }  // namespace
@@ -246,51 +291,36 @@ CampaignRunOutcome run_campaign_send_job(AppState& state, std::string_view job_i
 
   // The progress value is counted once and kept up as recipients settle, so that a checkpoint
   // costs the same at the last recipient as at the first.
-  auto settled = count_settled_recipients(database, job_id);
+  auto settled = count_settled_recipients(*database.lock(), job_id);
   if (!settled) return failed(true, "CAMPAIGN_RECIPIENT_READ_FAILED", "The next recipient could not be read.");
   std::int64_t progress = *settled;
 
   for (;;) {
-    auto requests = read_job_requests(database, job_id);
-    if (!requests) return failed(true, "QUEUE_STATE_UNAVAILABLE", "Campaign controls could not be read.");
-    if (requests->cancel) return JobOutcome::cancelled();
-    if (requests->pause) return JobOutcome::paused();
-
-    auto next = read_next_pending_recipient(database, setup.campaign_id);
-    if (!next) return failed(true, "CAMPAIGN_RECIPIENT_READ_FAILED", "The next recipient could not be read.");
-    if (!*next) return complete_run(state, setup.campaign_id);
-    const PendingRecipient& recipient = **next;
-
-    auto reason = send_time_exclusion(database, setup.campaign_id, setup.context.account_id, recipient);
-    if (!reason) {
-      return failed(true, "CAMPAIGN_SAFETY_CHECK_FAILED", "The final recipient safety check could not be completed.");
-    }
-    if (*reason) {
-      if (!exclude_recipient_at_send(database, clock, recipient.id, **reason)) {
-        return failed(true, "CAMPAIGN_CHECKPOINT_FAILED", "A recipient exclusion could not be saved.");
-      }
-      checkpoint_campaign_progress(database, clock, job_id, ++progress);
+    const JobProgress next{job_id, progress + 1};
+    NextStep step = take_next_recipient(*database.lock(), clock, setup, next);
+    if (auto* outcome = std::get_if<JobOutcome>(&step)) return *outcome;
+    if (std::holds_alternative<NothingPending>(step)) return complete_run(state, setup.campaign_id);
+    if (std::holds_alternative<RecipientExcluded>(step)) {
+      ++progress;
       continue;
     }
-
-    auto attempt = begin_recipient_attempt(database, clock, recipient.id);
-    if (!attempt) return failed(true, "CAMPAIGN_CHECKPOINT_FAILED", "The send checkpoint could not be saved.");
+    const auto& [recipient, attempt] = std::get<ReadySend>(step);
 
     auto values = prepare_meta_template_parameters(setup.meta_config, setup.context.message_body,
                                                    recipient.resolved_variables_json);
     if (!values) {
-      record_send_failure(database, recipient.id, attempt->id, "META_TEMPLATE_PARAMETERS_INVALID");
+      record_send_failure(*database.lock(), recipient.id, attempt.id, "META_TEMPLATE_PARAMETERS_INVALID");
       return failed(false, "META_TEMPLATE_PARAMETERS_INVALID", "The Meta template parameters could not be prepared.");
     }
 
-    const OutboundCampaignMessage message = build_message(setup, recipient, *attempt, std::move(*values));
+    const OutboundCampaignMessage message = build_message(setup, recipient, attempt, std::move(*values));
     const Result<OutboundSendReceipt> answer = setup.transport->send_campaign_message(message);
     pass_crash_point(kCrashAfterTransportAnswer);
 
-    if (auto outcome = store_answer(state, setup, recipient, *attempt, answer)) return *outcome;
+    if (auto outcome = store_answer(state, setup, recipient, attempt, answer, next)) return *outcome;
     // Every answer that lets the run go on settles the recipient (a failed or ambiguous one
     // included); the pending ones end the run above.
-    checkpoint_campaign_progress(database, clock, job_id, ++progress);
+    ++progress;
   }
 }
 

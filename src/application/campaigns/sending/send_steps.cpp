@@ -12,14 +12,15 @@ namespace lumapost::campaigns {
 namespace {
 
 static constexpr char kJobRequestsSql[] = "SELECT pause_requested, cancel_requested FROM jobs WHERE id = ?";
+// The send-time facts come with the row, so that one statement serves the read and the check.
 static constexpr char kNextPendingSql[] =
-    "SELECT id, destination_normalized, contact_id, rendered_body, resolved_variables_json FROM campaign_recipients "
-    "WHERE campaign_id = ? AND status = 'pending' ORDER BY id LIMIT 1";
-static constexpr char kPolicySql[] = "SELECT unknown_consent_policy FROM campaigns WHERE id = ?";
-static constexpr char kSuppressedSql[] =
-    "SELECT EXISTS(SELECT 1 FROM suppression_entries WHERE account_id = ? AND normalized_destination = ? "
-    "AND removed_at IS NULL)";
-static constexpr char kConsentSql[] = "SELECT consent_state FROM contacts WHERE id = ? AND deleted_at IS NULL";
+    "SELECT r.id, r.destination_normalized, r.contact_id, r.rendered_body, r.resolved_variables_json, "
+    "EXISTS(SELECT 1 FROM suppression_entries s WHERE s.account_id = ?2 "
+    "AND s.normalized_destination = r.destination_normalized AND s.removed_at IS NULL), "
+    "CASE WHEN r.contact_id IS NULL THEN 'unknown' ELSE coalesce((SELECT k.consent_state FROM contacts k "
+    "WHERE k.id = r.contact_id AND k.deleted_at IS NULL), 'opted_out') END, "
+    "(SELECT c.unknown_consent_policy FROM campaigns c WHERE c.id = ?1) "
+    "FROM campaign_recipients r WHERE r.campaign_id = ?1 AND r.status = 'pending' ORDER BY r.id LIMIT 1";
 static constexpr char kExcludeSql[] =
     "UPDATE campaign_recipients SET status = 'excluded', last_error_code = ?, final_checked_at = ? WHERE id = ?";
 static constexpr char kAttemptCountSql[] = "SELECT attempt_count FROM campaign_recipients WHERE id = ?";
@@ -77,19 +78,18 @@ Status run_update(db::Connection& db, const char* sql, Bind bind) {
 
 }  // namespace
 
-Result<JobRequests> read_job_requests(Database& database, std::string_view job_id) {
-  auto db = database.lock();
-  LP_TRY(auto row, db->prepare_cached(kJobRequestsSql));
+Result<JobRequests> read_job_requests(db::Connection& db, std::string_view job_id) {
+  LP_TRY(auto row, db.prepare_cached(kJobRequestsSql));
   row->bind(1, job_id);
   LP_TRY(bool found, row->step());
   if (!found) return JobRequests{};
   return JobRequests{row->column_int64(0) != 0, row->column_int64(1) != 0};
 }
 
-Result<std::optional<PendingRecipient>> read_next_pending_recipient(Database& database, std::string_view campaign_id) {
-  auto db = database.lock();
-  LP_TRY(auto row, db->prepare_cached(kNextPendingSql));
-  row->bind(1, campaign_id);
+Result<std::optional<PendingRecipient>> read_next_pending_recipient(db::Connection& db, std::string_view campaign_id,
+                                                                    std::string_view account_id) {
+  LP_TRY(auto row, db.prepare_cached(kNextPendingSql));
+  row->bind(1, campaign_id).bind(2, account_id);
   LP_TRY(bool found, row->step());
   if (!found) return std::nullopt;
   PendingRecipient recipient;
@@ -100,68 +100,52 @@ Result<std::optional<PendingRecipient>> read_next_pending_recipient(Database& da
   recipient.rendered_body = body.value_or("");
   LP_TRY(auto variables, row->strict_optional_text(4));
   recipient.resolved_variables_json = variables.value_or("{}");
+  recipient.suppressed = row->column_int64(5) != 0;
+  LP_TRY(recipient.consent, row->strict_text(6));
+  LP_TRY(recipient.unknown_consent_policy, row->strict_optional_text(7));
   return recipient;
 }
 
-Result<std::optional<std::string>> send_time_exclusion(Database& database, std::string_view campaign_id,
-                                                       std::string_view account_id,
-                                                       const PendingRecipient& recipient) {
-  auto db = database.lock();
-  LP_TRY(auto policy_row, db->prepare_cached(kPolicySql));
-  policy_row->bind(1, campaign_id);
-  LP_TRY_STATUS(policy_row->step_row());
-  LP_TRY(const std::string policy, policy_row->strict_text(0));
-
-  LP_TRY(auto suppressed_row, db->prepare_cached(kSuppressedSql));
-  suppressed_row->bind(1, account_id).bind(2, recipient.destination);
-  LP_TRY_STATUS(suppressed_row->step_row());
-  const bool suppressed = suppressed_row->column_int64(0) != 0;
-
-  std::string consent = "unknown";
-  if (recipient.contact_id) {
-    LP_TRY(auto consent_row, db->prepare_cached(kConsentSql));
-    consent_row->bind(1, *recipient.contact_id);
-    LP_TRY(bool found, consent_row->step());
-    if (found) {
-      LP_TRY(consent, consent_row->strict_text(0));
-    } else {
-      consent = "opted_out";
-    }
+Result<std::optional<std::string>> send_time_exclusion(const PendingRecipient& recipient) {
+  if (!recipient.unknown_consent_policy) return fail(AppError::not_found());
+  if (recipient.suppressed) return std::string("suppressed");
+  if (recipient.consent == "opted_out") return std::string("opted_out");
+  if (recipient.consent == "unknown" && *recipient.unknown_consent_policy != "warn") {
+    return std::string("unknown_consent");
   }
-
-  if (suppressed) return std::string("suppressed");
-  if (consent == "opted_out") return std::string("opted_out");
-  if (consent == "unknown" && policy != "warn") return std::string("unknown_consent");
   return std::nullopt;
 }
 
-Status exclude_recipient_at_send(Database& database, const Clock& clock, std::string_view recipient_id,
-                                 std::string_view reason_code) {
+Status exclude_recipient_at_send(db::Connection& db, const Clock& clock, std::string_view recipient_id,
+                                 std::string_view reason_code, JobProgress progress) {
   const std::int64_t now = clock.now_ms();
-  auto db = database.lock();
-  return run_update(*db, kExcludeSql, [&](db::Statement& s) { s.bind(1, reason_code).bind(2, now).bind(3, recipient_id); });
+  LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
+  LP_TRY_STATUS(run_update(db, kExcludeSql, [&](db::Statement& s) {
+    s.bind(1, reason_code).bind(2, now).bind(3, recipient_id);
+  }));
+  checkpoint_campaign_progress(db, clock, progress);
+  return tx.commit();
 }
 
-Result<RecipientAttempt> begin_recipient_attempt(Database& database, const Clock& clock,
+Result<RecipientAttempt> begin_recipient_attempt(db::Connection& db, const Clock& clock,
                                                  std::string_view recipient_id) {
   const std::int64_t now = clock.now_ms();
-  auto db = database.lock();
-  LP_TRY(auto durable, db::DurableSync::raise(*db));
-  LP_TRY(auto tx, db::Transaction::begin(*db, db::TransactionMode::kImmediate));
+  LP_TRY(auto durable, db::DurableSync::raise(db));
+  LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
   std::int64_t attempt_number = 0;
   {
-    LP_TRY(auto row, db->prepare_cached(kAttemptCountSql));
+    LP_TRY(auto row, db.prepare_cached(kAttemptCountSql));
     row->bind(1, recipient_id);
     LP_TRY_STATUS(row->step_row());
     LP_TRY(const std::int64_t made, row->strict_int64(0));
     attempt_number = made + 1;
   }
-  LP_TRY(auto mark, db->prepare_cached(kMarkSendingSql));
+  LP_TRY(auto mark, db.prepare_cached(kMarkSendingSql));
   mark->bind(1, attempt_number).bind(2, now).bind(3, recipient_id);
   LP_TRY_STATUS(mark->run());
-  if (db->changes() != 1) return fail(AppError::conflict("campaign recipient is no longer pending"));
+  if (db.changes() != 1) return fail(AppError::conflict("campaign recipient is no longer pending"));
   RecipientAttempt attempt{new_uuid_v7(clock), campaign_attempt_idempotency_key(recipient_id, attempt_number)};
-  LP_TRY(auto insert, db->prepare_cached(kInsertAttemptSql));
+  LP_TRY(auto insert, db.prepare_cached(kInsertAttemptSql));
   insert->bind(1, attempt.id).bind(2, recipient_id).bind(3, attempt.idempotency_key).bind(4, attempt_number);
   insert->bind(5, now);
   LP_TRY_STATUS(insert->run());
@@ -170,55 +154,52 @@ Result<RecipientAttempt> begin_recipient_attempt(Database& database, const Clock
   return attempt;
 }
 
-Status record_send_result(Database& database, const Clock& clock, std::string_view recipient_id,
-                          std::string_view attempt_id, bool unconfirmed, const std::optional<std::string>& external_id) {
+Status record_send_result(db::Connection& db, const Clock& clock, std::string_view recipient_id,
+                          std::string_view attempt_id, bool unconfirmed, const std::optional<std::string>& external_id,
+                          std::optional<JobProgress> progress) {
   const std::string_view status = unconfirmed ? "ambiguous" : "acknowledged";
   const std::int64_t now = clock.now_ms();
-  auto db = database.lock();
-  LP_TRY(auto tx, db::Transaction::begin(*db, db::TransactionMode::kImmediate));
-  LP_TRY_STATUS(run_update(*db, kResultRecipientSql, [&](db::Statement& s) {
+  LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
+  LP_TRY_STATUS(run_update(db, kResultRecipientSql, [&](db::Statement& s) {
     s.bind(1, status).bind(2, external_id).bind(3, now).bind(4, recipient_id);
   }));
-  LP_TRY_STATUS(run_update(*db, kResultAttemptSql, [&](db::Statement& s) { s.bind(1, status).bind(2, attempt_id); }));
+  LP_TRY_STATUS(run_update(db, kResultAttemptSql, [&](db::Statement& s) { s.bind(1, status).bind(2, attempt_id); }));
+  // In the answer's commit: a commit of its own would cost another WAL write per recipient.
+  if (progress) checkpoint_campaign_progress(db, clock, *progress);
   return tx.commit();
 }
 
-void record_send_failure(Database& database, std::string_view recipient_id, std::string_view attempt_id,
+void record_send_failure(db::Connection& db, std::string_view recipient_id, std::string_view attempt_id,
                          std::string_view error_code) {
-  auto db = database.lock();
   // Two statements, no transaction: a failed second one still leaves the recipient settled.
-  (void)run_update(*db, kFailureRecipientSql, [&](db::Statement& s) { s.bind(1, error_code).bind(2, recipient_id); });
-  (void)run_update(*db, kFailureAttemptSql, [&](db::Statement& s) { s.bind(1, error_code).bind(2, attempt_id); });
+  (void)run_update(db, kFailureRecipientSql, [&](db::Statement& s) { s.bind(1, error_code).bind(2, recipient_id); });
+  (void)run_update(db, kFailureAttemptSql, [&](db::Statement& s) { s.bind(1, error_code).bind(2, attempt_id); });
 }
 
-Result<std::int64_t> count_settled_recipients(Database& database, std::string_view job_id) {
-  auto db = database.lock();
-  LP_TRY(auto row, db->prepare_cached(kSettledCountSql));
+Result<std::int64_t> count_settled_recipients(db::Connection& db, std::string_view job_id) {
+  LP_TRY(auto row, db.prepare_cached(kSettledCountSql));
   row->bind(1, job_id);
   LP_TRY_STATUS(row->step_row());
   const std::int64_t settled = row->column_int64(0);
   return settled;
 }
 
-void checkpoint_campaign_progress(Database& database, const Clock& clock, std::string_view job_id,
-                                  std::int64_t settled) {
+void checkpoint_campaign_progress(db::Connection& db, const Clock& clock, JobProgress progress) {
   const std::int64_t now = clock.now_ms();
-  auto db = database.lock();
-  (void)run_update(*db, kCheckpointSql, [&](db::Statement& s) {
-    s.bind(1, settled).bind(2, kProgressMessageKey).bind(3, now).bind(4, now + kLeaseMs).bind(5, job_id);
+  (void)run_update(db, kCheckpointSql, [&](db::Statement& s) {
+    s.bind(1, progress.settled).bind(2, kProgressMessageKey).bind(3, now).bind(4, now + kLeaseMs).bind(5, progress.job_id);
   });
 }
 
-void guard_pause_campaign(Database& database, const Clock& clock, std::string_view campaign_id,
+void guard_pause_campaign(db::Connection& db, const Clock& clock, std::string_view campaign_id,
                           std::string_view reason_code) {
   const std::int64_t now = clock.now_ms();
   json::JsonWriter summary;
   summary.begin_object().key("code").value(reason_code).end_object();
   const std::string summary_json = std::move(summary).take();
   const std::string event_id = new_uuid_v7(clock);
-  auto db = database.lock();
-  (void)run_update(*db, kGuardPauseSql, [&](db::Statement& s) { s.bind(1, now).bind(2, campaign_id); });
-  (void)run_update(*db, kGuardEventSql, [&](db::Statement& s) {
+  (void)run_update(db, kGuardPauseSql, [&](db::Statement& s) { s.bind(1, now).bind(2, campaign_id); });
+  (void)run_update(db, kGuardEventSql, [&](db::Statement& s) {
     s.bind(1, event_id).bind(2, campaign_id).bind(3, summary_json).bind(4, now);
   });
 }
