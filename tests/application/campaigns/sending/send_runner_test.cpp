@@ -237,6 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "INSERT INTO suppression_entries (id, account_id, normalized_destination, reason, source, "
                   "created_at, removed_at) VALUES ('s1', 'account-1', '+60111', 'manual', 'user', 1, 2)",
                   true, "acknowledged|-"},
+        CheckCase{"SuppressedOnAnotherAccount", "exclude",
+                  "INSERT INTO messaging_accounts (id, workspace_id, display_name, transport_type, connection_state, "
+                  "created_at, updated_at) VALUES ('account-2', 'local', 'Other', 'scripted', 'connected', 1, 1); "
+                  "INSERT INTO suppression_entries (id, account_id, normalized_destination, reason, source, "
+                  "created_at) VALUES ('s1', 'account-2', '+60111', 'manual', 'user', 1)",
+                  true, "acknowledged|-"},
         CheckCase{"ContactInTrash", "warn", "UPDATE contacts SET deleted_at = 5", true, "excluded|opted_out"},
         CheckCase{"ContactOptedOutSince", "warn", "UPDATE contacts SET consent_state = 'opted_out'", true,
                   "excluded|opted_out"},
