@@ -5,6 +5,7 @@ import { useEffect } from 'react';
 import { I18nProvider } from '@/i18n/I18nProvider';
 import { QueryProvider } from '@/lib/query-client';
 import { AppContextProvider } from '@/lib/app-context';
+import type { SecurityStatus } from '@/lib/commands/types';
 import { useFrameState, useStartOnMount } from './AppProvider';
 import { watchModalDialogs } from './modalFocus';
 import { LockScreen } from './screens/LockScreen';
@@ -39,8 +40,13 @@ const cssVariablesResolver: CSSVariablesResolver = (theme) => {
 // menu's opening transition, still waiting on its timers, otherwise leaves the menu hidden.
 const MANTINE_ENV = import.meta.env.MODE === 'test' ? 'test' : 'default';
 
-export function App() {
-  const frame = useFrameState();
+export interface AppProps {
+  /** The lock status, when it was asked for before the first render (main.tsx). */
+  firstStatus?: Promise<SecurityStatus>;
+}
+
+export function App({ firstStatus }: AppProps = {}) {
+  const frame = useFrameState(firstStatus);
   useStartOnMount(frame.start);
   useEffect(() => watchModalDialogs(), []);
   const preferences = frame.app?.snapshot.preferences;
