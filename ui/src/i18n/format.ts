@@ -11,44 +11,37 @@ export function interpolate(text: string, values: Record<string, string | number
 // Intl needs a locale it knows; an unknown code formats as English, like the catalogue lookup.
 const intlLocale = (locale: string) => (locale in messageCatalogues ? locale : 'en');
 
-// A formatter is built on its first use: building one costs more than many calls, and the frame
-// makes them for every locale and date format it shows, used or not.
-const onFirstUse = <T>(build: () => T): (() => T) => {
-  let built: T | undefined;
-  return () => (built ??= build());
-};
-
 /**
  * Picks the catalogue key of `base` for `count` by the locale's plural rules: `base.one`,
  * `base.few`, …, falling back to `base.other`, the one form every locale has.
  */
 export function makePluralKey(locale: string, has: (key: string) => boolean): (base: string, count: number) => string {
-  const rules = onFirstUse(() => new Intl.PluralRules(intlLocale(locale)));
+  const rules = new Intl.PluralRules(intlLocale(locale));
   return (base, count) => {
-    const key = `${base}.${rules().select(count)}`;
+    const key = `${base}.${rules.select(count)}`;
     return has(key) ? key : `${base}.other`;
   };
 }
 
 export function makeNumberFormatter(locale: string): (value: number) => string {
-  const format = onFirstUse(() => new Intl.NumberFormat(intlLocale(locale)));
-  return (value) => format().format(value);
+  const format = new Intl.NumberFormat(intlLocale(locale));
+  return (value) => format.format(value);
 }
 
 export function makeDateFormatter(locale: string, dateFormat: string): (epochMs: number) => string {
   const tag = intlLocale(locale);
   if (dateFormat === 'system') {
-    const format = onFirstUse(() => new Intl.DateTimeFormat(tag, { dateStyle: 'medium', timeStyle: 'short' }));
-    return (epochMs) => format().format(new Date(epochMs));
+    const format = new Intl.DateTimeFormat(tag, { dateStyle: 'medium', timeStyle: 'short' });
+    return (epochMs) => format.format(new Date(epochMs));
   }
-  const dateParts = onFirstUse(() => new Intl.DateTimeFormat(tag, { day: '2-digit', month: '2-digit', year: 'numeric' }));
-  const time = onFirstUse(() => new Intl.DateTimeFormat(tag, { hour: 'numeric', minute: '2-digit' }));
+  const dateParts = new Intl.DateTimeFormat(tag, { day: '2-digit', month: '2-digit', year: 'numeric' });
+  const time = new Intl.DateTimeFormat(tag, { hour: 'numeric', minute: '2-digit' });
   const order: Array<'day' | 'month' | 'year'> =
     dateFormat === 'dmy' ? ['day', 'month', 'year'] : dateFormat === 'mdy' ? ['month', 'day', 'year'] : ['year', 'month', 'day'];
   return (epochMs) => {
     const date = new Date(epochMs);
-    const parts = dateParts().formatToParts(date);
+    const parts = dateParts.formatToParts(date);
     const part = (type: string) => parts.find((p) => p.type === type)?.value ?? '';
-    return `${order.map(part).join('/')}, ${time().format(date)}`;
+    return `${order.map(part).join('/')}, ${time.format(date)}`;
   };
 }
