@@ -9,8 +9,7 @@ import { captureLaunchToken } from '@/lib/commands/bridge';
 
 captureLaunchToken();
 
-// The first call leaves before React's first render, and the most visited pages' code loads
-// meanwhile: neither waits for the other, nor for the frame.
+// The first call leaves before React's first render, without waiting for the frame.
 const firstStatus = getSecurityStatus();
 firstStatus.catch(() => undefined);
 
@@ -21,4 +20,6 @@ createRoot(root).render(
     <App firstStatus={firstStatus} />
   </StrictMode>,
 );
-preloadFirstPages();
+// The most visited pages' code loads when the window is first idle, so that it is ready when
+// one is chosen and never holds up the start (WebKit may lack requestIdleCallback).
+(window.requestIdleCallback ?? ((run: () => void) => setTimeout(run, 0)))(() => preloadFirstPages());
