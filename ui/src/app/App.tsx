@@ -54,9 +54,11 @@ interface FrameLook {
 
 const sameLook = (a: FrameLook, b: FrameLook) => a.locale === b.locale && a.dateFormat === b.dateFormat && a.theme === b.theme;
 
-// The providers render again only when the look changes. Mantine hands every component a new
+// The providers render again only when the look changes. Mantine hands its components a new
 // context on each render of its provider, so a provider that followed every change of the
-// frame's state (a route, a lock status, a snapshot) would render the whole window each time.
+// frame's state (a route, a lock status, a snapshot) would render every Mantine component in the
+// window each time, memoised parts such as the contact table included, and rebuild its CSS
+// variables.
 export function App({ firstStatus }: AppProps = {}) {
   const [look, setLook] = useState<FrameLook>({ locale: 'en', dateFormat: 'system', theme: 'system' });
   const showLook = useCallback((next: FrameLook) => setLook((current) => (sameLook(current, next) ? current : next)), []);
