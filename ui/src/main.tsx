@@ -3,14 +3,23 @@ import '@mantine/notifications/styles.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from '@/app/App';
+import { getSecurityStatus } from '@/app/api/get-security-status';
+import { preloadFirstPages } from '@/app/routes';
 import { captureLaunchToken } from '@/lib/commands/bridge';
 
 captureLaunchToken();
+
+// The first call leaves before React's first render, without waiting for the frame.
+const firstStatus = getSecurityStatus();
+firstStatus.catch(() => undefined);
 
 const root = document.getElementById('root');
 if (!root) throw new Error('Lumapost root element is missing');
 createRoot(root).render(
   <StrictMode>
-    <App />
+    <App firstStatus={firstStatus} />
   </StrictMode>,
 );
+// The most visited pages' code loads when the window is first idle, so that it is ready when
+// one is chosen and never holds up the start (WebKit may lack requestIdleCallback).
+(window.requestIdleCallback ?? ((run: () => void) => setTimeout(run, 0)))(() => preloadFirstPages());

@@ -67,6 +67,19 @@ describe('start-up gate', () => {
     expect(await screen.findByRole('heading', { name: 'Lumapost is locked' })).toBeInTheDocument();
   });
 
+  it('uses a lock status asked for before the first render and asks again only on Retry', async () => {
+    const fake = installFakeBridge(unlockedHandlers());
+    const { unmount } = render(<App firstStatus={Promise.resolve(securityStatus())} />);
+    expect(await screen.findByRole('navigation', { name: 'Primary navigation' })).toBeInTheDocument();
+    expect(fake.callsOf('get_security_status')).toHaveLength(0);
+    unmount();
+
+    render(<App firstStatus={Promise.reject(commandError('DATABASE_ERROR', 'errors.database', 'disk'))} />);
+    await userEvent.click(await screen.findByRole('button', { name: 'Retry' }));
+    expect(await screen.findByRole('navigation', { name: 'Primary navigation' })).toBeInTheDocument();
+    expect(fake.callsOf('get_security_status')).toHaveLength(1);
+  });
+
   it('shows errors.internal for a key the English catalogue lacks', async () => {
     installFakeBridge({ get_security_status: () => { throw commandError('X', 'campaigns.nothing'); } });
     render(<App />);

@@ -1,17 +1,18 @@
 // The frame: decides from the lock status and the snapshot what the window shows.
 import { createTheme, darken, MantineProvider, type CSSVariablesResolver } from '@mantine/core';
 import { Notifications } from '@mantine/notifications';
-import { useEffect } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
 import { I18nProvider } from '@/i18n/I18nProvider';
 import { QueryProvider } from '@/lib/query-client';
 import { AppContextProvider } from '@/lib/app-context';
+import type { SecurityStatus } from '@/lib/commands/types';
 import { useFrameState, useStartOnMount } from './AppProvider';
 import { watchModalDialogs } from './modalFocus';
 import { LockScreen } from './screens/LockScreen';
 import { ErrorScreen, LoadingScreen, StartingScreen } from './screens/StatusScreens';
 import { AppShellLayout } from './shell/AppShellLayout';
 import { LeaveDialog } from './shell/LeaveDialog';
-import { useEffectiveTheme } from './theme';
+import { useEffectiveTheme, type EffectiveTheme } from './theme';
 
 // Animations stop for people who ask their system for less motion. White on the default blue.6
 // reads 3.5:1; blue.8 keeps filled buttons and the current navigation item above 4.5:1.
@@ -39,20 +40,56 @@ const cssVariablesResolver: CSSVariablesResolver = (theme) => {
 // menu's opening transition, still waiting on its timers, otherwise leaves the menu hidden.
 const MANTINE_ENV = import.meta.env.MODE === 'test' ? 'test' : 'default';
 
-export function App() {
-  const frame = useFrameState();
-  useStartOnMount(frame.start);
+export interface AppProps {
+  /** The lock status, when it was asked for before the first render (main.tsx). */
+  firstStatus?: Promise<SecurityStatus>;
+}
+
+/** What the providers above the frame take from its state: language, date format and theme. */
+interface FrameLook {
+  locale: string;
+  dateFormat: string;
+  theme: string;
+}
+
+const sameLook = (a: FrameLook, b: FrameLook) => a.locale === b.locale && a.dateFormat === b.dateFormat && a.theme === b.theme;
+
+// The providers render again only when the look changes. Mantine hands its components a new
+// context on each render of its provider, so a provider that followed every change of the
+// frame's state (a route, a lock status, a snapshot) would render every Mantine component in the
+// window each time, memoised parts such as the contact table included, and rebuild its CSS
+// variables.
+export function App({ firstStatus }: AppProps = {}) {
+  const [look, setLook] = useState<FrameLook>({ locale: 'en', dateFormat: 'system', theme: 'system' });
+  const showLook = useCallback((next: FrameLook) => setLook((current) => (sameLook(current, next) ? current : next)), []);
   useEffect(() => watchModalDialogs(), []);
+  const theme = useEffectiveTheme(look.theme);
+
+  return (
+    <I18nProvider locale={look.locale} dateFormat={look.dateFormat}>
+      <MantineProvider theme={mantineTheme} cssVariablesResolver={cssVariablesResolver} forceColorScheme={theme} env={MANTINE_ENV}>
+        <Notifications />
+        <Frame firstStatus={firstStatus} theme={theme} onLook={showLook} />
+      </MantineProvider>
+    </I18nProvider>
+  );
+}
+
+function Frame({ firstStatus, theme, onLook }: AppProps & { theme: EffectiveTheme; onLook: (look: FrameLook) => void }) {
+  const frame = useFrameState(firstStatus);
+  useStartOnMount(frame.start);
   const preferences = frame.app?.snapshot.preferences;
   const locale = preferences?.locale ?? frame.status?.locale ?? 'en';
-  const theme = useEffectiveTheme(preferences?.theme ?? 'system');
+  const dateFormat = preferences?.dateFormat ?? 'system';
+  const themePreference = preferences?.theme ?? 'system';
+  // Before the paint: a screen never shows in the previous language or theme.
+  useLayoutEffect(() => onLook({ locale, dateFormat, theme: themePreference }), [onLook, locale, dateFormat, themePreference]);
 
-  let body;
-  if (frame.view === 'error') body = <ErrorScreen error={frame.fatalError} onRetry={() => void frame.start()} />;
-  else if (frame.view === 'loading' || !frame.status) body = <LoadingScreen />;
-  else if (frame.view === 'locked') body = <LockScreen status={frame.status} onUnlock={frame.unlock} />;
-  else if (frame.view === 'ready' && frame.app)
-    body = (
+  if (frame.view === 'error') return <ErrorScreen error={frame.fatalError} onRetry={() => void frame.start()} />;
+  if (frame.view === 'loading' || !frame.status) return <LoadingScreen />;
+  if (frame.view === 'locked') return <LockScreen status={frame.status} onUnlock={frame.unlock} />;
+  if (frame.view === 'ready' && frame.app)
+    return (
       // The cache lives as long as the unlocked frame: locking drops every page's data with it.
       <AppContextProvider value={frame.app}>
         <QueryProvider>
@@ -61,14 +98,5 @@ export function App() {
         </QueryProvider>
       </AppContextProvider>
     );
-  else body = <StartingScreen />;
-
-  return (
-    <I18nProvider locale={locale} dateFormat={preferences?.dateFormat ?? 'system'}>
-      <MantineProvider theme={mantineTheme} cssVariablesResolver={cssVariablesResolver} forceColorScheme={theme} env={MANTINE_ENV}>
-        <Notifications />
-        {body}
-      </MantineProvider>
-    </I18nProvider>
-  );
+  return <StartingScreen />;
 }

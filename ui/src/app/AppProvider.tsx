@@ -28,7 +28,11 @@ export interface FrameState {
   leave: { text: string; answer: (leave: boolean) => void } | null;
 }
 
-export function useFrameState(): FrameState {
+/**
+ * `firstStatus`, when given, is the lock status already asked for before the frame first
+ * rendered; the first start waits for it instead of asking again.
+ */
+export function useFrameState(firstStatus?: Promise<SecurityStatus>): FrameState {
   const [status, setStatus] = useState<SecurityStatus | null>(null);
   const [snapshot, setSnapshot] = useState<BootstrapSnapshot | null>(null);
   const [fatalError, setFatalError] = useState<AppClientError | null>(null);
@@ -37,6 +41,7 @@ export function useFrameState(): FrameState {
   const leaveWarning = useRef<string | null>(null);
   const [pendingLeave, setPendingLeave] = useState<{ text: string; route: RouteName } | null>(null);
   const loadInFlight = useRef(false);
+  const earlyStatus = useRef(firstStatus);
 
   const fail = (error: unknown) => setFatalError(toAppClientError(error));
 
@@ -55,7 +60,9 @@ export function useFrameState(): FrameState {
   const start = useCallback(async () => {
     setFatalError(null);
     try {
-      const next = await getSecurityStatus();
+      const asked = earlyStatus.current ?? getSecurityStatus();
+      earlyStatus.current = undefined;
+      const next = await asked;
       setStatus(next);
       if (next.isLocked) {
         setSnapshot(null);

@@ -21,46 +21,69 @@ import { DashboardPage } from '@/pages/dashboard/DashboardPage';
 export interface RouteDef {
   labelKey: string;
   icon: Icon;
-  page: ComponentType | LazyExoticComponent<ComponentType>;
+  page: ComponentType | LazyPage;
 }
 
-// Every page but the dashboard is its own module, loaded the first time its route is shown.
-const page = <M extends Record<string, unknown>>(load: () => Promise<M>, name: keyof M & string) =>
-  lazy(() => load().then((m) => ({ default: m[name] as ComponentType })));
+/** A page in a module of its own; `preload` fetches the module ahead of the first visit. */
+export type LazyPage = LazyExoticComponent<ComponentType> & { preload: () => Promise<unknown> };
+
+// Every page but the dashboard is its own module, loaded the first time its route is shown or
+// when preloaded, whichever comes first; both share one request. A failed load is forgotten, so
+// that the next attempt asks again.
+export const lazyPage = <M extends Record<string, unknown>>(load: () => Promise<M>, name: keyof M & string): LazyPage => {
+  let loading: Promise<{ default: ComponentType }> | undefined;
+  const preload = () =>
+    (loading ??= load().then(
+      (m) => ({ default: m[name] as ComponentType }),
+      (error: unknown) => {
+        loading = undefined;
+        throw error;
+      },
+    ));
+  return Object.assign(lazy(preload), { preload });
+};
 
 export const routes: Record<RouteName, RouteDef> = {
   dashboard: { labelKey: 'nav.dashboard', icon: IconLayoutDashboard, page: DashboardPage },
   accounts: {
     labelKey: 'nav.waAccounts',
     icon: IconBrandWhatsapp,
-    page: page(() => import('@/pages/accounts/WaAccountsPage'), 'WaAccountsPage'),
+    page: lazyPage(() => import('@/pages/accounts/WaAccountsPage'), 'WaAccountsPage'),
   },
   contacts: {
     labelKey: 'nav.contacts',
     icon: IconUsers,
-    page: page(() => import('@/pages/contacts/ContactsPage'), 'ContactsPage'),
+    page: lazyPage(() => import('@/pages/contacts/ContactsPage'), 'ContactsPage'),
   },
-  tags: { labelKey: 'nav.tags', icon: IconTags, page: page(() => import('@/pages/tags/CollectionsPage'), 'CollectionsPage') },
+  tags: { labelKey: 'nav.tags', icon: IconTags, page: lazyPage(() => import('@/pages/tags/CollectionsPage'), 'CollectionsPage') },
   campaigns: {
     labelKey: 'nav.campaigns',
     icon: IconSpeakerphone,
-    page: page(() => import('@/pages/campaigns/CampaignsPage'), 'CampaignsPage'),
+    page: lazyPage(() => import('@/pages/campaigns/CampaignsPage'), 'CampaignsPage'),
   },
   occasions: {
     labelKey: 'nav.occasions',
     icon: IconCalendarEvent,
-    page: page(() => import('@/pages/occasions/OccasionsPage'), 'OccasionsPage'),
+    page: lazyPage(() => import('@/pages/occasions/OccasionsPage'), 'OccasionsPage'),
   },
-  reports: { labelKey: 'nav.reports', icon: IconChartBar, page: page(() => import('@/pages/reports/ReportsPage'), 'ReportsPage') },
-  consent: { labelKey: 'nav.consent', icon: IconShieldCheck, page: page(() => import('@/pages/consent/ConsentPage'), 'ConsentPage') },
+  reports: { labelKey: 'nav.reports', icon: IconChartBar, page: lazyPage(() => import('@/pages/reports/ReportsPage'), 'ReportsPage') },
+  consent: { labelKey: 'nav.consent', icon: IconShieldCheck, page: lazyPage(() => import('@/pages/consent/ConsentPage'), 'ConsentPage') },
   templates: {
     labelKey: 'nav.templates',
     icon: IconTemplate,
-    page: page(() => import('@/pages/templates/TemplatesPage'), 'TemplatesPage'),
+    page: lazyPage(() => import('@/pages/templates/TemplatesPage'), 'TemplatesPage'),
   },
-  tools: { labelKey: 'nav.tools', icon: IconTool, page: page(() => import('@/pages/tools/ToolsPage'), 'ToolsPage') },
-  settings: { labelKey: 'nav.settings', icon: IconSettings, page: page(() => import('@/pages/settings/SettingsPage'), 'SettingsPage') },
+  tools: { labelKey: 'nav.tools', icon: IconTool, page: lazyPage(() => import('@/pages/tools/ToolsPage'), 'ToolsPage') },
+  settings: { labelKey: 'nav.settings', icon: IconSettings, page: lazyPage(() => import('@/pages/settings/SettingsPage'), 'SettingsPage') },
 };
+
+/**
+ * Fetches the pages a user most often opens first, while the frame starts, so that their code is
+ * ready by the time one is chosen. A failure only leaves the page to load on its first visit.
+ */
+export function preloadFirstPages(): void {
+  for (const name of ['contacts'] as const) void (routes[name].page as LazyPage).preload().catch(() => undefined);
+}
 
 /** The sidebar's groups: heading key (none for the first and last) and their routes. */
 export const navigationGroups: Array<{ headingKey?: string; separated?: boolean; items: RouteName[] }> = [
