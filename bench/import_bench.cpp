@@ -200,8 +200,12 @@ double run_pipeline(lumapost::AppState& state, const std::filesystem::path& csv,
   {
     Step step{"write"};
     SessionListProbe probe(state);
+    const int set_based_before = imports::set_based_import_batches_for_testing();
     auto written = imports::write_contact_import_batches(state, job, session);
     if (!written || *written != imports::ImportRunEnd::kCompleted) std::abort();
+    std::printf("%-28s %8d of %lld\n", "  batches written set-based",
+                imports::set_based_import_batches_for_testing() - set_based_before,
+                static_cast<long long>((kRows + imports::kImportBatchSize - 1) / imports::kImportBatchSize));
   }
   const double total = std::chrono::duration<double>(Clock::now() - began).count();
   std::printf("%-28s %8.2f s   (policy %s)\n", "pipeline", total, policy);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "domain/app_error.h"
@@ -29,6 +30,11 @@ struct AuditEvent {
 // Inserts one row in workspace 'local' with a new UUID v7 id taken from `clock`, so ids and
 // times agree under a test clock.
 [[nodiscard]] Status record_audit_event(db::Connection& db, const Clock& clock, const AuditEvent& event);
+
+// The same rows for many events at once, inserted in the given order by one statement (a batch
+// job's rows cost one statement, not one each); ids are taken from `clock` in that order. Nothing
+// is written when the span is empty or the insert fails.
+[[nodiscard]] Status record_audit_events(db::Connection& db, const Clock& clock, std::span<const AuditEvent> events);
 
 // The collections' form (tags, lead sources, notes, imports, merges): the local user, no actor id.
 [[nodiscard]] Status record_collection_audit(db::Connection& db, const Clock& clock, std::string_view event_type,

@@ -64,8 +64,7 @@ std::function<void()>& between_batches_hook() {
 std::atomic<bool> row_by_row_only{false};
 std::atomic<int> set_based_batches{0};
 
-Status set_session_status(db::Connection& db, std::string_view session_id, std::string_view status,
-                          std::int64_t at) {
+Status set_session_status(db::Connection& db, std::string_view session_id, std::string_view status, std::int64_t at) {
   LP_TRY(db::CachedStatement stmt, db.prepare_cached(kSetSessionStatus));
   stmt->bind(1, session_id).bind(2, status).bind(3, at);
   return stmt->run();
@@ -107,22 +106,29 @@ Result<std::vector<BatchRow>> next_batch(db::Connection& db, std::string_view se
   }
 }
 
-// Writes the row, or marks it failed alone; an error here is no row failure and ends the run.
-Status write_row(const BatchContext& b, const BatchRow& row) {
+// Writes the row (true), or marks it failed alone (false); an error here is no row failure and
+// ends the run.
+Result<bool> write_row(const BatchContext& b, const BatchRow& row) {
   auto record = parse_normalized_import_row(row.normalized_json);
-  if (!record) return internal::mark_row_failed(b, row, internal::kInvalidStagedRow);
+  if (!record) {
+    LP_TRY_STATUS(internal::mark_row_failed(b, row, internal::kInvalidStagedRow));
+    return false;
+  }
   const GivenFields given = row.status == "existing" ? internal::given_fields(b.mapping, row.raw_json) : GivenFields();
   LP_TRY_STATUS(run_cached_sql(b.db, kSavepoint));
   const std::optional<std::string_view> existing =
       row.existing_contact_id ? std::optional<std::string_view>(*row.existing_contact_id) : std::nullopt;
-  auto written = write_import_row(b.db, b.clock, ImportRowWrite{b.session_id, row.status, existing, *record, given, b.at});
+  auto written =
+      write_import_row(b.db, b.clock, ImportRowWrite{b.session_id, row.status, existing, *record, given, b.at});
   if (!written) {
     LP_TRY_STATUS(run_cached_sql(b.db, kRollbackSavepoint));
     LP_TRY_STATUS(run_cached_sql(b.db, kReleaseSavepoint));
-    return internal::mark_row_failed(b, row, internal::kRowWriteFailed);
+    LP_TRY_STATUS(internal::mark_row_failed(b, row, internal::kRowWriteFailed));
+    return false;
   }
   LP_TRY_STATUS(run_cached_sql(b.db, kReleaseSavepoint));
-  return internal::mark_row_imported(b, row, *written);
+  LP_TRY_STATUS(internal::mark_row_imported(b, row, *written));
+  return true;
 }
 
 std::string checkpoint_json(std::int64_t last_row, std::int64_t failed, std::int64_t imported) {
@@ -132,24 +138,49 @@ std::string checkpoint_json(std::int64_t last_row, std::int64_t failed, std::int
   return std::move(w).take();
 }
 
-// Writes one batch and its checkpoint, progress and counters in the open transaction.
-Status write_batch(const BatchContext& b, const std::vector<BatchRow>& rows) {
+// The session's imported and failed rows: counted once per run, then carried from batch to batch.
+struct RowTotals {
+  std::int64_t imported = 0;
+  std::int64_t failed = 0;
+};
+
+Result<RowTotals> count_row_totals(db::Connection& db, std::string_view session_id) {
+  RowTotals totals;
+  LP_TRY(totals.imported, count_imported_import_rows(db, session_id));
+  LP_TRY(totals.failed, count_failed_import_rows(db, session_id));
+  return totals;
+}
+
+// The batch's rows written; every other row of it was marked failed.
+Result<std::int64_t> write_batch_rows(const BatchContext& b, const std::vector<BatchRow>& rows) {
   LP_TRY_STATUS(run_cached_sql(b.db, kBatchSavepoint));
-  const auto set_based = row_by_row_only ? Result<bool>(false) : internal::write_batch_set_based(b, rows);
+  const auto set_based =
+      row_by_row_only ? Result<std::optional<std::int64_t>>(std::nullopt) : internal::write_batch_set_based(b, rows);
   if (set_based && *set_based) {
     LP_TRY_STATUS(run_cached_sql(b.db, kReleaseBatchSavepoint));
     ++set_based_batches;
-  } else {
-    // The set-based write could not stand for every row: the batch is undone and written row by
-    // row, which pins any failure on its own row.
-    LP_TRY_STATUS(run_cached_sql(b.db, kRollbackBatchSavepoint));
-    LP_TRY_STATUS(run_cached_sql(b.db, kReleaseBatchSavepoint));
-    for (const BatchRow& row : rows) LP_TRY_STATUS(write_row(b, row));
+    return **set_based;
   }
+  // The set-based write could not stand for every row: the batch is undone and written row by
+  // row, which pins any failure on its own row.
+  LP_TRY_STATUS(run_cached_sql(b.db, kRollbackBatchSavepoint));
+  LP_TRY_STATUS(run_cached_sql(b.db, kReleaseBatchSavepoint));
+  std::int64_t written = 0;
+  for (const BatchRow& row : rows) {
+    LP_TRY(const bool imported, write_row(b, row));
+    if (imported) ++written;
+  }
+  return written;
+}
+
+// Writes one batch and its checkpoint, progress and counters in the open transaction, and adds
+// its rows to `totals`.
+Status write_batch(const BatchContext& b, const std::vector<BatchRow>& rows, RowTotals& totals) {
+  LP_TRY(const std::int64_t written, write_batch_rows(b, rows));
   // Written and failed rows both count as processed.
   const auto done = static_cast<std::int64_t>(rows.size());
-  LP_TRY(const std::int64_t imported, count_imported_import_rows(b.db, b.session_id));
-  LP_TRY(const std::int64_t failed, count_failed_import_rows(b.db, b.session_id));
+  const std::int64_t imported = totals.imported + written;
+  const std::int64_t failed = totals.failed + done - written;
   const std::int64_t last_row = rows.back().row_number;
   LP_TRY(db::CachedStatement checkpoint, b.db.prepare_cached(kInsertCheckpoint));
   checkpoint->bind(1, new_uuid_v7(b.clock)).bind(2, b.job_id).bind(3, last_row);
@@ -160,7 +191,9 @@ Status write_batch(const BatchContext& b, const std::vector<BatchRow>& rows) {
   LP_TRY_STATUS(job->run());
   LP_TRY(db::CachedStatement session, b.db.prepare_cached(kSessionProgress));
   session->bind(1, b.session_id).bind(2, imported).bind(3, failed).bind(4, done).bind(5, b.at);
-  return session->run();
+  LP_TRY_STATUS(session->run());
+  totals = RowTotals{imported, failed};
+  return {};
 }
 
 std::optional<ImportRunEnd> requested_stop(const JobControlFlags& flags) {
@@ -170,8 +203,9 @@ std::optional<ImportRunEnd> requested_stop(const JobControlFlags& flags) {
 }
 
 // One iteration under the lock: a stop request, the completion, or one batch (none returned).
-Result<std::optional<ImportRunEnd>> run_iteration(AppState& state, std::string_view job_id,
-                                                  std::string_view session_id, const TextMap& mapping) {
+// `totals` is counted at the first batch of the run and carried on after each commit.
+Result<std::optional<ImportRunEnd>> run_iteration(AppState& state, std::string_view job_id, std::string_view session_id,
+                                                  const TextMap& mapping, std::optional<RowTotals>& totals) {
   const Clock& clock = *state.clock;
   auto db = state.db->lock();
   LP_TRY(const std::optional<JobControlFlags> flags, read_job_control_flags(*db, job_id));
@@ -190,8 +224,13 @@ Result<std::optional<ImportRunEnd>> run_iteration(AppState& state, std::string_v
     LP_TRY_STATUS(tx.commit());
     return std::optional<ImportRunEnd>(ImportRunEnd::kCompleted);
   }
-  LP_TRY_STATUS(write_batch(BatchContext{*db, clock, job_id, session_id, mapping, at}, rows));
+  if (!totals) {
+    LP_TRY(totals, count_row_totals(*db, session_id));
+  }
+  RowTotals after_batch = *totals;
+  LP_TRY_STATUS(write_batch(BatchContext{*db, clock, job_id, session_id, mapping, at}, rows, after_batch));
   LP_TRY_STATUS(tx.commit());
+  totals = after_batch;
   return std::optional<ImportRunEnd>();
 }
 
@@ -217,8 +256,9 @@ Result<ImportRunEnd> write_contact_import_batches(AppState& state, std::string_v
     LP_TRY_STATUS(importing->run());
     LP_TRY(mapping, session_mapping(*db, session_id));
   }
+  std::optional<RowTotals> totals;
   for (;;) {
-    LP_TRY(const std::optional<ImportRunEnd> end, run_iteration(state, job_id, session_id, mapping));
+    LP_TRY(const std::optional<ImportRunEnd> end, run_iteration(state, job_id, session_id, mapping, totals));
     if (end) return *end;
     if (between_batches_hook()) between_batches_hook()();
   }

@@ -58,5 +58,34 @@ TEST(AuditLog, KeepsAnActorIdWhenGiven) {
   EXPECT_EQ(row->column_text(2), "{}");
 }
 
+TEST(AuditLog, ManyEventsAtOnceAreTheRowsOfOneEachInOrder) {
+  FakeClock clock;
+  MigratedConnection db(clock);
+  const AuditEvent events[] = {
+      {.event_type = "contact_import.created", .entity_type = "contact", .entity_id = "c2", .occurred_at = 7,
+       .summary_json = R"({"importSessionId":"s \"1\""})"},
+      {.event_type = "job.paused", .entity_type = "job", .entity_id = "c1", .occurred_at = 8,
+       .actor_type = "system", .actor_id = "worker-1"},
+  };
+  ASSERT_THAT(record_audit_events(*db, clock, {}), IsOk());
+  ASSERT_THAT(record_audit_events(*db, clock, events), IsOk());
+  ASSERT_THAT(record_audit_event(*db, clock, events[1]), IsOk());
+  auto rows = db->prepare(
+      "SELECT group_concat(workspace_id||'|'||event_type||'|'||entity_type||'|'||entity_id||'|'||actor_type||'|'||"
+      "coalesce(actor_id,'-')||'|'||typeof(occurred_at)||occurred_at||'|'||summary_json_redacted||'|'||"
+      "event_category,' ; ') FROM (SELECT * FROM audit_events ORDER BY rowid)");
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_THAT(rows->step_row(), IsOk());
+  EXPECT_EQ(rows->column_text(0),
+            R"(local|contact_import.created|contact|c2|local_user|-|integer7|{"importSessionId":"s \"1\""}|contact ; )"
+            R"(local|job.paused|job|c1|system|worker-1|integer8|{}|business ; )"
+            R"(local|job.paused|job|c1|system|worker-1|integer8|{}|business)");
+  // Each row its own new id.
+  auto ids = db->prepare("SELECT count(DISTINCT id) FROM audit_events");
+  ASSERT_TRUE(ids.has_value());
+  ASSERT_THAT(ids->step_row(), IsOk());
+  EXPECT_EQ(ids->column_int64(0), 3);
+}
+
 }  // namespace
 }  // namespace lumapost

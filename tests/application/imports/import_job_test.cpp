@@ -240,7 +240,12 @@ TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
              "currency_code,consent_state,source_id,archived_at,created_at,updated_at) VALUES "
              "('c-1','local','Old','Name','Old Name',0,'Acme','USD','opted_out','source-manual',5,1,1);"
              "INSERT INTO contact_identifiers (id,contact_id,identifier_type,raw_value,normalized_value,is_primary,"
-             "created_at) VALUES ('i-1','c-1','phone','+60129990000','+60129990000',1,1)");
+             "created_at) VALUES ('i-1','c-1','phone','+60129990000','+60129990000',1,1);"
+             // The updated contact already holds its tag and a value the row replaces.
+             "INSERT INTO tags (id,workspace_id,name,color,created_at) VALUES ('t-vip','local','VIP','#000000',1);"
+             "INSERT INTO contact_tags (contact_id,tag_id,created_at) VALUES ('c-1','t-vip',1);"
+             "INSERT INTO contact_custom_field_values (contact_id,field_definition_id,value_json,updated_at) "
+             "VALUES ('c-1','f-score','9.0',1)");
     auto staged = stage_pasted_import(*app.state->db, *app.clock,
                                       StagePasteInput{"First,Last,Phone,Score,Tags,Source,Email,Note\n"
                                                       "Ann,Lee,+60123456701,12,VIP;imported,Expo,ann@x.com,\n"
@@ -280,6 +285,31 @@ TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
                                                "4:failed:ROW_WRITE_FAILED:-"));
   EXPECT_THAT(row_by_row, ::testing::HasSubstr("7:failed:INVALID_STAGED_ROW:-"));
   EXPECT_THAT(row_by_row, ::testing::HasSubstr("Zed,Tan,Zed Tan,0,-,opted_out,USD,5,-,0,"));
+  EXPECT_THAT(row_by_row, ::testing::HasSubstr("Zed Tan:3.0"));
+}
+
+TEST_F(ImportJob, CheckpointsCarryTheTotalsOfEarlierBatchesAndRuns) {
+  exec("INSERT INTO contact_custom_field_definitions (id,workspace_id,field_key,label,field_type) "
+       "VALUES ('f-score','local','score','Score','number')");
+  std::string content = "Name,Phone,Score\n";
+  for (int i = 0; i < 450; ++i) {
+    const bool bad = i == 10 || i == 250 || i == 420;  // one failing row in each batch
+    content += "N" + std::to_string(i) + ",+6012" + std::to_string(3'000'000 + i) + "," + (bad ? "many" : "1") + "\n";
+  }
+  stage_and_prepare(content, {{"display_name", "Name"}, {"phone", "Phone"}, {"custom:score", "Score"}});
+  start_running();
+  replace_between_import_batches_hook_for_testing(
+      [this] { exec("UPDATE jobs SET pause_requested=1 WHERE id='" + job_id_ + "'"); });
+  EXPECT_EQ(run(), JobOutcome::paused());
+  // A new run counts what the earlier one left, then carries its totals on.
+  replace_between_import_batches_hook_for_testing({});
+  exec("UPDATE jobs SET pause_requested=0; UPDATE import_sessions SET status='queued'");
+  EXPECT_EQ(run(), JobOutcome::completed());
+  EXPECT_EQ(checkpoints(), R"(200:{"lastRow":200,"failed":1,"imported":199} )"
+                           R"(400:{"lastRow":400,"failed":2,"imported":398} )"
+                           R"(450:{"lastRow":450,"failed":3,"imported":447})");
+  EXPECT_EQ(session_line(), "completed 447/0/3");
+  EXPECT_EQ(text("SELECT progress_current FROM jobs"), "450");
 }
 
 TEST_F(ImportJob, AnUnreadablePayloadFailsForGood) {

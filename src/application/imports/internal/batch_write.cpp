@@ -7,6 +7,7 @@
 
 #include "application/contacts/text_rules.h"
 #include "application/imports/import_queries.h"
+#include "application/imports/internal/batch_extras.h"
 #include "application/imports/internal/row_columns.h"
 #include "application/imports/normalized_row.h"
 #include "domain/ids.h"
@@ -318,33 +319,38 @@ Status write_staged(db::Connection& db, std::int64_t at) {
   return run_cached_sql(db, kClearStagedPhones);
 }
 
-Status write_row_extras(const BatchContext& b, BatchLookups& lookups, const PlannedRow& plan) {
+Status collect_row_extras(const BatchContext& b, BatchLookups& lookups, const PlannedRow& plan, BatchExtras& extras) {
   for (const std::string& name : plan.record.tags) {
     LP_TRY(const std::string tag, lookups.tag(name));
-    LP_TRY_STATUS(insert_membership(b.db, plan.contact_id, tag, b.at));
+    extras.add_membership(plan.contact_id, tag);
   }
-  for (const auto& [field_id, value] : plan.values) {
-    LP_TRY_STATUS(put_custom_value(b.db, plan.contact_id, field_id, value, b.at));
-  }
-  LP_TRY_STATUS(write_note_and_audit(b.db, b.clock, plan.contact_id, plan.write(b)));
-  return mark_row_imported(b, *plan.row, plan.contact_id);
+  for (const auto& [field_id, value] : plan.values) extras.add_custom_value(plan.contact_id, field_id, value);
+  if (plan.record.note) extras.add_note(new_uuid_v7(b.clock), plan.contact_id, *plan.record.note);
+  extras.add_audit(plan.contact_id, plan.row->status == "existing");
+  extras.add_imported_mark(plan.row->id, plan.contact_id);
+  return {};
 }
 
 }  // namespace
 
-Result<bool> write_batch_set_based(const BatchContext& b, const std::vector<BatchRow>& rows) {
+Result<std::optional<std::int64_t>> write_batch_set_based(const BatchContext& b, const std::vector<BatchRow>& rows) {
+  constexpr std::optional<std::int64_t> kRowByRow;
   BatchStager stager(b, rows);
-  if (stager.needs_row_by_row()) return false;
+  if (stager.needs_row_by_row()) return kRowByRow;
   LP_TRY_STATUS(b.db.execute(kCreateStagedContacts));
   LP_TRY_STATUS(b.db.execute(kCreateStagedUpdates));
   LP_TRY_STATUS(b.db.execute(kCreateStagedPhones));
   for (const BatchRow& row : rows) {
     LP_TRY(const RowCheck check, stager.stage(row));
-    if (check == RowCheck::kRowByRow) return false;
+    if (check == RowCheck::kRowByRow) return kRowByRow;
   }
   LP_TRY_STATUS(write_staged(b.db, b.at));
-  for (const PlannedRow& plan : stager.planned()) LP_TRY_STATUS(write_row_extras(b, stager.lookups(), plan));
-  return true;
+  BatchExtras extras(b.session_id);
+  for (const PlannedRow& plan : stager.planned()) {
+    LP_TRY_STATUS(collect_row_extras(b, stager.lookups(), plan, extras));
+  }
+  LP_TRY_STATUS(extras.write(b.db, b.clock, b.at));
+  return std::optional<std::int64_t>(static_cast<std::int64_t>(stager.planned().size()));
 }
 
 }  // namespace lumapost::imports::internal
