@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -52,38 +53,72 @@ std::uint16_t random_counter_seed() {
 
 std::string new_uuid_v7() { return new_uuid_v7(SystemClock::instance()); }
 
-std::string new_uuid_v7(const Clock& clock) {
+namespace {
+
+struct Stamp {
   std::int64_t ms;
   std::uint16_t counter;
-  {
-    Generator& g = generator();
-    std::lock_guard lock(g.mutex);
-    ms = clock.now_ms();
-    if (ms > g.last_ms) {
-      g.last_ms = ms;
-      g.counter = random_counter_seed();
-    } else if (g.counter < 0x0FFF) {
-      ms = g.last_ms;
-      ++g.counter;
-    } else {
-      // Counter exhausted (or the clock went back): borrow the next millisecond to stay ordered.
-      ms = ++g.last_ms;
-      g.counter = random_counter_seed();
-    }
-    counter = g.counter;
-  }
+};
 
+// The next time field and counter for a clock reading of `ms`. REQUIRES: g.mutex held.
+Stamp next_stamp(Generator& g, std::int64_t ms) {
+  if (ms > g.last_ms) {
+    g.last_ms = ms;
+    g.counter = random_counter_seed();
+  } else if (g.counter < 0x0FFF) {
+    ms = g.last_ms;
+    ++g.counter;
+  } else {
+    // Counter exhausted (or the clock went back): borrow the next millisecond to stay ordered.
+    ms = ++g.last_ms;
+    g.counter = random_counter_seed();
+  }
+  return Stamp{ms, g.counter};
+}
+
+std::string format_uuid_v7(Stamp stamp, const std::uint8_t* random8) {
   std::array<std::uint8_t, 16> b{};
-  random_bytes(b.data() + 8, 8);
-  const auto t = static_cast<std::uint64_t>(ms);
+  std::copy(random8, random8 + 8, b.data() + 8);
+  const auto t = static_cast<std::uint64_t>(stamp.ms);
   for (int i = 0; i < 6; ++i) b[i] = static_cast<std::uint8_t>(t >> (40 - 8 * i));
-  b[6] = static_cast<std::uint8_t>(0x70 | (counter >> 8));
-  b[7] = static_cast<std::uint8_t>(counter & 0xFF);
+  b[6] = static_cast<std::uint8_t>(0x70 | (stamp.counter >> 8));
+  b[7] = static_cast<std::uint8_t>(stamp.counter & 0xFF);
   b[8] = static_cast<std::uint8_t>(0x80 | (b[8] & 0x3F));
 
   const std::string h = hex(b.data(), b.size());
   return h.substr(0, 8) + '-' + h.substr(8, 4) + '-' + h.substr(12, 4) + '-' + h.substr(16, 4) + '-' +
          h.substr(20, 12);
+}
+
+}  // namespace
+
+std::string new_uuid_v7(const Clock& clock) {
+  Stamp stamp;
+  {
+    Generator& g = generator();
+    std::lock_guard lock(g.mutex);
+    stamp = next_stamp(g, clock.now_ms());
+  }
+  std::array<std::uint8_t, 8> random{};
+  random_bytes(random.data(), random.size());
+  return format_uuid_v7(stamp, random.data());
+}
+
+std::vector<std::string> new_uuid_v7s(const Clock& clock, std::size_t count) {
+  std::vector<Stamp> stamps(count);
+  {
+    Generator& g = generator();
+    std::lock_guard lock(g.mutex);
+    const std::int64_t now = clock.now_ms();
+    for (Stamp& stamp : stamps) stamp = next_stamp(g, now);
+  }
+  // One draw of randomness for all: a draw is a system call.
+  std::vector<std::uint8_t> random(count * 8);
+  if (!random.empty()) random_bytes(random.data(), random.size());
+  std::vector<std::string> ids;
+  ids.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) ids.push_back(format_uuid_v7(stamps[i], random.data() + 8 * i));
+  return ids;
 }
 
 std::string new_random_hex_id() {

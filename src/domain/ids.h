@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lumapost {
 
@@ -17,6 +18,9 @@ class Clock;
 // seeded at random each millisecond, so ids made in one millisecond still increase.
 std::string new_uuid_v7();
 std::string new_uuid_v7(const Clock& clock);
+// `count` ids as `count` calls of new_uuid_v7(clock) within one clock reading would give them
+// (increasing), for callers that make many rows at once: one lock, one draw of randomness.
+std::vector<std::string> new_uuid_v7s(const Clock& clock, std::size_t count);
 
 // 32 lower-case hexadecimal digits of 16 random bytes.
 std::string new_random_hex_id();

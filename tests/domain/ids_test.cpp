@@ -41,6 +41,27 @@ TEST(Uuid7, CarriesTheClockTimeAndStaysOrderedWhenTheClockGoesBack) {
   EXPECT_LT(a, b);
 }
 
+// A batch outruns the per-millisecond counter, so it also borrows later milliseconds; single ids
+// made before and after it must still sort around it.
+TEST(Uuid7, ABatchIsDistinctWellFormedAndOrderedWithSingleIds) {
+  testing::FakeClock clock(1'950'000'000'000);
+  std::vector<std::string> ids{new_uuid_v7(clock)};
+  const std::vector<std::string> batch = new_uuid_v7s(clock, 5000);
+  ASSERT_EQ(batch.size(), 5000u);
+  ids.insert(ids.end(), batch.begin(), batch.end());
+  ids.push_back(new_uuid_v7(clock));
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  for (const auto& id : batch) {
+    ASSERT_EQ(id.size(), 36u) << id;
+    EXPECT_EQ(id[14], '7') << id;
+    EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << "RFC variant: " << id;
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef-"), std::string::npos) << id;
+  }
+  EXPECT_EQ(uuid_v7_timestamp_ms(batch.front()), 1'950'000'000'000);
+  EXPECT_TRUE(new_uuid_v7s(clock, 0).empty());
+}
+
 TEST(RandomHexId, Is32LowerCaseHexDigits) {
   const auto a = new_random_hex_id();
   EXPECT_EQ(a.size(), 32u);

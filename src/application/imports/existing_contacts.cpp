@@ -40,11 +40,17 @@ Result<ExistingContactLookup> ExistingContactLookup::open(db::Connection& db, st
   LP_TRY_STATUS(count->step_row());
   LP_TRY(const std::int64_t contacts, count->strict_int64(0));
   if (expected_lookups * kCandidatesPerLookup < contacts) return ExistingContactLookup(&db);
-  return load(db);
+  return load(db, contacts);
 }
 
-Result<ExistingContactLookup> ExistingContactLookup::load(db::Connection& db) {
+Result<ExistingContactLookup> ExistingContactLookup::load(db::Connection& db) { return load(db, 0); }
+
+Result<ExistingContactLookup> ExistingContactLookup::load(db::Connection& db, std::int64_t contacts) {
   ExistingContactLookup lookup(nullptr);
+  // Sized once for the address book: growing a map of 100,000 keys rehashes it many times.
+  const auto expected = static_cast<std::size_t>(contacts > 0 ? contacts : 0);
+  lookup.by_phone_.reserve(expected);
+  lookup.by_email_.reserve(expected);
   LP_TRY_STATUS(lookup.read_candidates(db));
   return lookup;
 }

@@ -39,6 +39,8 @@ class ExistingContactLookup {
 
  private:
   explicit ExistingContactLookup(db::Connection* per_row) : db_(per_row) {}
+  // Loads the maps, sized for `contacts` keys each.
+  [[nodiscard]] static Result<ExistingContactLookup> load(db::Connection& db, std::int64_t contacts);
 
   [[nodiscard]] Status read_candidates(db::Connection& db);
 

@@ -28,10 +28,22 @@ constexpr char kRowChunk[] =
     "SELECT rowid,row_number,raw_json FROM import_rows WHERE import_session_id=?1 AND row_number>?2 "
     "ORDER BY row_number LIMIT ?3";
 constexpr std::int64_t kRowChunkSize = 500;
-constexpr char kUpdateRow[] =
-    "UPDATE import_rows SET normalized_json=?2,source_identity=?3,status=?4,error_code=?5,"
-    "duplicate_of_row_number=?6,existing_contact_id=?7,imported_contact_id=NULL,resolution=?8,updated_at=?9 "
-    "WHERE rowid=?1";
+// A chunk's outcomes are gathered in a TEMP table and applied by one statement: each statement
+// on import_rows pays for its checks (one builds a small table), its savepoint and its index
+// cursors, which per row cost more than the row's own update. The join walks the TEMP table in
+// row order and finds each row by rowid.
+constexpr char kCreateOutcomes[] =
+    "CREATE TEMP TABLE IF NOT EXISTS import_row_outcomes (target INTEGER NOT NULL,normalized_json,"
+    "source_identity,status,error_code,duplicate_of_row_number,existing_contact_id,resolution)";
+constexpr char kStageOutcome[] =
+    "INSERT INTO temp.import_row_outcomes (target,normalized_json,source_identity,status,error_code,"
+    "duplicate_of_row_number,existing_contact_id,resolution) VALUES (?1,?2,?3,?4,?5,?6,?7,?8)";
+constexpr char kApplyOutcomes[] =
+    "UPDATE import_rows SET normalized_json=o.normalized_json,source_identity=o.source_identity,status=o.status,"
+    "error_code=o.error_code,duplicate_of_row_number=o.duplicate_of_row_number,"
+    "existing_contact_id=o.existing_contact_id,imported_contact_id=NULL,resolution=o.resolution,updated_at=?1 "
+    "FROM temp.import_row_outcomes o WHERE import_rows.rowid=o.target";
+constexpr char kClearOutcomes[] = "DELETE FROM temp.import_row_outcomes";
 constexpr char kMarkReady[] =
     "UPDATE import_sessions SET status='ready',mapping_json=?2,country_calling_code=NULL,valid_rows=?3,"
     "invalid_rows=?4,duplicate_rows=?5,existing_rows=?6,processed_rows=total_rows,updated_at=?7 WHERE id=?1";
@@ -88,11 +100,13 @@ class RowClassifier {
       : db_(db), input_(input), now_(now), today_(utc_date_of(now)), existing_(std::move(existing)) {}
 
   Status run() {
+    LP_TRY_STATUS(db_.execute(kCreateOutcomes));
     std::int64_t after = 0;
     for (;;) {
       LP_TRY(std::vector<StagedRow> chunk, read_chunk(after));
       if (chunk.empty()) return {};
       for (const StagedRow& row : chunk) LP_TRY_STATUS(classify(row));
+      LP_TRY_STATUS(apply_outcomes());
       after = chunk.back().row_number;
     }
   }
@@ -119,11 +133,19 @@ class RowClassifier {
     // The record outlives the outcome, whose error code may point into it.
     const auto record = normalize_import_row(raw, input_.mapping, today_);
     LP_TRY(const RowOutcome outcome, decide(row, record));
-    LP_TRY(db::CachedStatement update, db_.prepare_cached(kUpdateRow));
-    update->bind(1, row.rowid).bind(2, outcome.normalized_json).bind(3, outcome.source_identity);
-    update->bind(4, outcome.status).bind(5, outcome.error_code).bind(6, outcome.duplicate_of);
-    update->bind(7, outcome.existing_contact_id).bind(8, outcome.resolution).bind(9, now_);
-    return update->run();
+    LP_TRY(db::CachedStatement stage, db_.prepare_cached(kStageOutcome));
+    stage->bind(1, row.rowid).bind(2, outcome.normalized_json).bind(3, outcome.source_identity);
+    stage->bind(4, outcome.status).bind(5, outcome.error_code).bind(6, outcome.duplicate_of);
+    stage->bind(7, outcome.existing_contact_id).bind(8, outcome.resolution);
+    return stage->run();
+  }
+
+  Status apply_outcomes() {
+    LP_TRY(db::CachedStatement apply, db_.prepare_cached(kApplyOutcomes));
+    apply->bind(1, now_);
+    LP_TRY_STATUS(apply->run());
+    LP_TRY(db::CachedStatement clear, db_.prepare_cached(kClearOutcomes));
+    return clear->run();
   }
 
   // Staged rows are flat objects of texts, read straight into the map; anything else (or a

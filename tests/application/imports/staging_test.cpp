@@ -136,6 +136,40 @@ TEST_F(ImportStaging, KeepsTenSampleRowsAndNumbersStoredRowsOnly) {
   EXPECT_EQ(count("SELECT max(row_number) FROM import_rows"), 12);
 }
 
+// Rows reach the table in batches: around and across batch sizes every stored row keeps its
+// number, its cells and an id that grows with the number, blank records taking no number.
+TEST_F(ImportStaging, StoresEveryRowInOrderAcrossBatches) {
+  for (const int rows : {1, 499, 500, 501, 1'001}) {
+    SCOPED_TRACE(rows);
+    std::string content = "Name,Phone\n";
+    for (int i = 1; i <= rows; ++i) content += "n" + std::to_string(i) + ",+6012" + std::to_string(i) + "\n ,\n";
+    auto staged = paste(content);
+    ASSERT_THAT(staged, IsOk());
+    const std::string in = " FROM import_rows WHERE import_session_id='" + staged->session.id + "'";
+    EXPECT_EQ(staged->session.total_rows, rows);
+    EXPECT_EQ(text("SELECT count(*)||' '||min(row_number)||' '||max(row_number)" + in), std::to_string(rows) + " 1 " +
+                                                                                        std::to_string(rows));
+    EXPECT_EQ(count("SELECT count(*)" + in + " AND (raw_json->>'Name'<>'n'||row_number OR raw_json->>'Phone'<>"
+                    "'+6012'||row_number)"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM (SELECT id,lag(id) OVER (ORDER BY row_number) AS before" + in +
+                    ") WHERE before>=id"),
+              0);
+  }
+}
+
+// A fault after whole batches were written still leaves nothing, and the next staging starts clean.
+TEST_F(ImportStaging, AFaultAfterSeveralBatchesLeavesNothingBehind) {
+  std::string content = "Name\n";
+  for (int i = 1; i <= 1'200; ++i) content += "n" + std::to_string(i) + "\n";
+  EXPECT_THAT(paste(content + "\xff\n"), IsError(ErrorKind::kImport, kRowUnreadable));
+  EXPECT_EQ(sessions(), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM import_rows"), 0);
+  auto staged = paste("Name\nAnn\n");
+  ASSERT_THAT(staged, IsOk());
+  EXPECT_EQ(count("SELECT count(*) FROM import_rows"), 1);
+}
+
 TEST_F(ImportStaging, FileGateChecksSizeNameAndExtension) {
   struct Case {
     const char* name;
