@@ -165,31 +165,11 @@ void write_json(json::JsonWriter& w, const ContactCustomValueInput& v) {
 }
 
 void write_json(json::JsonWriter& w, const ContactRecord& r) {
-  w.begin_object()
-      .key("id").value(r.id)
-      .key("firstName").value(r.first_name)
-      .key("lastName").value(r.last_name)
-      .key("displayName").value(r.display_name)
-      .key("displayNameCustom").value(r.display_name_custom)
-      .key("company").value(r.company)
-      .key("jobTitle").value(r.job_title)
-      .key("email").value(r.email)
-      .key("phone").value(r.phone)
-      .key("address").value(r.address)
-      .key("postalCode").value(r.postal_code)
-      .key("countryName").value(r.country_name)
-      .key("countryCode").value(r.country_code)
-      .key("sourceId").value(r.source_id)
-      .key("preferredLanguage").value(r.preferred_language)
-      .key("languageCode").value(r.language_code)
-      .key("birthday").value(r.birthday)
-      .key("customerType").value(r.customer_type)
-      .key("lifetimeValueMinor").value(r.lifetime_value_minor)
-      .key("currencyCode").value(r.currency_code)
-      .key("taxNumber").value(r.tax_number)
-      .key("notes").value(r.notes)
-      .key("consentState").value(r.consent_state)
-      .key("customFields");
+  w.begin_object().key("id").value(r.id);
+#define LP_WRITE_DETAIL(type, member, name, storage, column) w.key(name).value(r.member);
+  LP_CONTACT_DETAILS(LP_WRITE_DETAIL)
+#undef LP_WRITE_DETAIL
+  w.key("customFields");
   lumapost::write_json(w, r.custom_fields);
   w.key("sourceName").value(r.source_name).key("tags");
   lumapost::write_json(w, r.tags);
