@@ -12,17 +12,11 @@ namespace lumapost::contacts {
 namespace {
 
 // The 26 standard columns in header order, then a JSON object of custom values by definition id.
-constexpr const char* kExportSelect =
-    "SELECT c.first_name, c.last_name, c.display_name, CASE c.display_name_custom WHEN 0 THEN 'false' "
-    "ELSE 'true' END, c.email, (SELECT i.normalized_value FROM contact_identifiers i WHERE i.contact_id = c.id "
-    "AND i.identifier_type = 'phone' ORDER BY i.is_primary DESC, i.created_at, i.id LIMIT 1), c.address, "
-    "c.postal_code, c.country_name, c.country_iso_code, c.company, c.job_title, c.birthday, c.preferred_language, "
-    "c.language_code, c.currency_code, c.tax_number, (SELECT s.name FROM lead_sources s WHERE s.id = c.source_id), "
-    "c.consent_state, c.contact_notes, c.customer_type, c.portable_telegram_username, c.portable_telegram_user_id, "
-    "c.portable_payment_terms_days, CASE c.is_incomplete WHEN 0 THEN 'false' ELSE 'true' END, "
-    "CASE WHEN c.deleted_at IS NOT NULL THEN 'deleted' WHEN c.archived_at IS NOT NULL THEN 'archived' "
-    "ELSE 'active' END, (SELECT json_group_object(v.field_definition_id, json(v.value_json)) "
-    "FROM contact_custom_field_values v WHERE v.contact_id = c.id) FROM contacts c ";
+#define LP_EXPORT_VALUE(name, value) value ", "
+static constexpr char kExportSelect[] =
+    "SELECT " LP_CONTACT_FILE_COLUMNS(LP_EXPORT_VALUE) "(SELECT json_group_object(v.field_definition_id, "
+    "json(v.value_json)) FROM contact_custom_field_values v WHERE v.contact_id = c.id) FROM contacts c ";
+#undef LP_EXPORT_VALUE
 
 std::string cell_text(const nlohmann::json& value) {
   if (value.is_string()) return value.get<std::string>();

@@ -4,12 +4,12 @@
 
 namespace lumapost::contacts {
 
+#define LP_SELECT_stored(column) "c." column ", "
+#define LP_SELECT_derived(column) "NULL, "
+#define LP_SELECT_DETAIL(type, member, key, storage, column) LP_SELECT_##storage(column)
+
 const char* const kContactRecordSelect =
-    "SELECT c.id, c.first_name, c.last_name, c.display_name, c.display_name_custom, c.company, c.job_title, "
-    "c.email, NULL, "
-    "c.address, c.postal_code, c.country_name, c.country_iso_code, c.source_id, c.preferred_language, "
-    "c.language_code, c.birthday, c.customer_type, c.lifetime_value_minor, c.currency_code, c.tax_number, "
-    "c.contact_notes, c.consent_state, "
+    "SELECT c.id, " LP_CONTACT_DETAILS(LP_SELECT_DETAIL)
     "(SELECT json_group_array(json_object('fieldDefinitionId', v.field_definition_id, 'value', json(v.value_json))) "
     "FROM (SELECT * FROM contact_custom_field_values WHERE contact_id = c.id ORDER BY field_definition_id) v), "
     "(SELECT s.name FROM lead_sources s WHERE s.id = c.source_id), "
@@ -18,6 +18,21 @@ const char* const kContactRecordSelect =
     "CASE WHEN c.deleted_at IS NOT NULL THEN 'trash' WHEN c.archived_at IS NOT NULL THEN 'archived' "
     "ELSE 'active' END, c.is_incomplete, c.country_code, c.created_at, c.updated_at FROM contacts c ";
 
+#undef LP_SELECT_DETAIL
+#undef LP_SELECT_derived
+#undef LP_SELECT_stored
+
+namespace {
+
+void read_column(const db::Statement& row, int col, std::string& out) { out = row.column_text(col); }
+void read_column(const db::Statement& row, int col, std::optional<std::string>& out) {
+  out = row.column_optional_text(col);
+}
+void read_column(const db::Statement& row, int col, std::int64_t& out) { out = row.column_int64(col); }
+void read_column(const db::Statement& row, int col, bool& out) { out = row.column_int64(col) != 0; }
+
+}  // namespace
+
 ContactRecord read_contact_record(const db::Statement& row) {
   ContactRecord r;
   int col = 0;
@@ -25,28 +40,9 @@ ContactRecord read_contact_record(const db::Statement& row) {
   const auto optional_text = [&] { return row.column_optional_text(col++); };
   const auto integer = [&] { return row.column_int64(col++); };
   r.id = text();
-  r.first_name = text();
-  r.last_name = text();
-  r.display_name = text();
-  r.display_name_custom = integer() != 0;
-  r.company = optional_text();
-  r.job_title = optional_text();
-  r.email = optional_text();
-  r.phone = optional_text();
-  r.address = optional_text();
-  r.postal_code = optional_text();
-  r.country_name = optional_text();
-  r.country_code = optional_text();
-  r.source_id = optional_text();
-  r.preferred_language = optional_text();
-  r.language_code = optional_text();
-  r.birthday = optional_text();
-  r.customer_type = optional_text();
-  r.lifetime_value_minor = integer();
-  r.currency_code = text();
-  r.tax_number = optional_text();
-  r.notes = optional_text();
-  r.consent_state = text();
+#define LP_READ_DETAIL(type, member, key, storage, column) read_column(row, col++, r.member);
+  LP_CONTACT_DETAILS(LP_READ_DETAIL)
+#undef LP_READ_DETAIL
   // Both arrays are built by SQLite's JSON functions, so they always parse.
   const auto values = nlohmann::json::parse(text(), nullptr, false);
   if (values.is_array()) {

@@ -117,7 +117,7 @@ Result<ContactFields> validate_contact_input(const CreateContactInput& input, co
   if (input.phone && !trim_text(*input.phone).empty()) {
     LP_TRY_STATUS(check_controls(trim_text(*input.phone), "phone", Lines::kSingle));
     LP_TRY(f.phone_normalized, normalize_phone(*input.phone));
-    f.phone_raw = trim_text(*input.phone);
+    f.phone = trim_text(*input.phone);
     f.calling_code = calling_code_of(*f.phone_normalized);
   }
   if (input.email) {
@@ -137,7 +137,7 @@ Result<ContactFields> validate_contact_input(const CreateContactInput& input, co
   LP_TRY(auto country_code, limit_optional_text(input.country_code, 2, "country code"));
   if (country_code) country_code = ascii_uppercase(*country_code);
   LP_TRY_STATUS(check_code_pair(f.country_name, country_code, "invalid country"));
-  f.country_iso_code = std::move(country_code);
+  f.country_code = std::move(country_code);
   LP_TRY(f.birthday, limit_optional_text(input.birthday, 10, "birthday"));
   LP_TRY_STATUS(check_birthday(f.birthday, clock));
   LP_TRY(f.preferred_language, limit_optional_text(input.preferred_language, 120, "preferred language"));

@@ -14,31 +14,12 @@
 
 namespace lumapost::contacts {
 
-// The column values of one contact, ready to store. Blank optional texts are nullopt.
-struct ContactFields {
-  std::string first_name;
-  std::string last_name;
-  std::string display_name;
-  bool display_name_custom = false;
-  std::optional<std::string> company;
-  std::optional<std::string> job_title;
-  std::optional<std::string> email;
-  std::optional<std::string> phone_raw;         // trimmed, as entered
+// The column values of one contact, ready to store. Blank optional texts are nullopt; `phone` is
+// the trimmed phone as entered, `country_code` upper-cased, `language_code` lower-cased and
+// `source_id` left to the lead-source check.
+struct ContactFields : ContactDetails {
   std::optional<std::string> phone_normalized;  // "+" and digits
   std::optional<std::string> calling_code;      // digits without "+"
-  std::optional<std::string> address;
-  std::optional<std::string> postal_code;
-  std::optional<std::string> country_name;
-  std::optional<std::string> country_iso_code;  // upper-cased
-  std::optional<std::string> preferred_language;
-  std::optional<std::string> language_code;  // lower-cased
-  std::optional<std::string> birthday;
-  std::optional<std::string> customer_type;
-  std::int64_t lifetime_value_minor = 0;
-  std::string currency_code;
-  std::optional<std::string> tax_number;
-  std::optional<std::string> notes;
-  std::string consent_state;
   bool is_incomplete = false;
 };
 

@@ -11,29 +11,41 @@
 namespace lumapost::contacts {
 namespace {
 
-// Shared by insert and update: ?1 id and ?2.. the columns in this order.
-constexpr const char* kInsertContact =
-    "INSERT INTO contacts(id, workspace_id, first_name, last_name, display_name, display_name_custom, company, "
-    "job_title, email, country_code, preferred_language, birthday, source_id, customer_type, "
-    "lifetime_value_minor, currency_code, consent_state, address, postal_code, country_name, country_iso_code, "
-    "language_code, tax_number, contact_notes, is_incomplete, created_at, updated_at) "
-    "VALUES(?1, 'local', ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
-    "?21, ?22, ?23, ?24, ?25, ?25)";
-constexpr const char* kUpdateContact =
-    "UPDATE contacts SET first_name = ?2, last_name = ?3, display_name = ?4, display_name_custom = ?5, "
-    "company = ?6, job_title = ?7, email = ?8, country_code = ?9, preferred_language = ?10, birthday = ?11, "
-    "source_id = ?12, customer_type = ?13, lifetime_value_minor = ?14, currency_code = ?15, consent_state = ?16, "
-    "address = ?17, postal_code = ?18, country_name = ?19, country_iso_code = ?20, language_code = ?21, "
-    "tax_number = ?22, contact_notes = ?23, is_incomplete = ?24, updated_at = ?25 WHERE id = ?1";
+// The stored columns of ContactDetails, then the phone's calling code, the incomplete mark and
+// the times. Insert binds the id first, update last; bind_fields fills what lies between.
+#define LP_COLUMN_stored(column) column ", "
+#define LP_COLUMN_derived(column)
+#define LP_INSERT_COLUMN(type, member, key, storage, column) LP_COLUMN_##storage(column)
+#define LP_INSERT_VALUE(type, member, key, storage, column) LP_COLUMN_##storage("?")
+#define LP_UPDATE_COLUMN(type, member, key, storage, column) LP_COLUMN_##storage(column " = ?")
 
-void bind_fields(db::Statement& s, const std::string& id, const ContactFields& f, const std::string& source_id,
-                 std::int64_t now) {
-  s.bind(1, id).bind(2, f.first_name).bind(3, f.last_name).bind(4, f.display_name).bind(5, f.display_name_custom);
-  s.bind(6, f.company).bind(7, f.job_title).bind(8, f.email).bind(9, f.calling_code).bind(10, f.preferred_language);
-  s.bind(11, f.birthday).bind(12, source_id).bind(13, f.customer_type).bind(14, f.lifetime_value_minor);
-  s.bind(15, f.currency_code).bind(16, f.consent_state).bind(17, f.address).bind(18, f.postal_code);
-  s.bind(19, f.country_name).bind(20, f.country_iso_code).bind(21, f.language_code).bind(22, f.tax_number);
-  s.bind(23, f.notes).bind(24, f.is_incomplete).bind(25, now);
+static constexpr char kInsertContact[] =
+    "INSERT INTO contacts(id, workspace_id, " LP_CONTACT_DETAILS(LP_INSERT_COLUMN)
+    "country_code, is_incomplete, created_at, updated_at) "
+    "VALUES(?, 'local', " LP_CONTACT_DETAILS(LP_INSERT_VALUE) "?, ?, ?, ?)";
+static constexpr char kUpdateContact[] =
+    "UPDATE contacts SET " LP_CONTACT_DETAILS(LP_UPDATE_COLUMN)
+    "country_code = ?, is_incomplete = ?, updated_at = ? WHERE id = ?";
+
+#undef LP_UPDATE_COLUMN
+#undef LP_INSERT_VALUE
+#undef LP_INSERT_COLUMN
+#undef LP_COLUMN_derived
+#undef LP_COLUMN_stored
+
+// Binds the columns from `index` on, up to updated_at; returns the next parameter's index.
+int bind_fields(db::Statement& s, int index, const ContactFields& f, std::int64_t now) {
+#define LP_BIND_stored(member) s.bind(index++, f.member);
+#define LP_BIND_derived(member)
+#define LP_BIND_DETAIL(type, member, key, storage, column) LP_BIND_##storage(member)
+  LP_CONTACT_DETAILS(LP_BIND_DETAIL)
+#undef LP_BIND_DETAIL
+#undef LP_BIND_derived
+#undef LP_BIND_stored
+  s.bind(index++, f.calling_code);
+  s.bind(index++, f.is_incomplete);
+  s.bind(index++, now);
+  return index;
 }
 
 Result<bool> phone_taken(db::Connection& db, const std::string& normalized, const std::string& own_id) {
@@ -81,13 +93,13 @@ Status store_phone(db::Connection& db, const std::string& contact_id, const Cont
                                  "country_code = ?4, is_primary = 1 WHERE id = (SELECT id FROM contact_identifiers "
                                  "WHERE contact_id = ?1 AND identifier_type = 'phone' "
                                  "ORDER BY is_primary DESC, created_at, id LIMIT 1)"));
-  update.bind(1, contact_id).bind(2, *f.phone_raw).bind(3, *f.phone_normalized).bind(4, f.calling_code);
+  update.bind(1, contact_id).bind(2, *f.phone).bind(3, *f.phone_normalized).bind(4, f.calling_code);
   LP_TRY_STATUS(update.run());
   if (db.changes() > 0) return {};
   LP_TRY(auto insert, db.prepare("INSERT INTO contact_identifiers(id, contact_id, account_id, identifier_type, "
                                  "raw_value, normalized_value, country_code, is_primary, created_at) "
                                  "VALUES(?1, ?2, NULL, 'phone', ?3, ?4, ?5, 1, ?6)"));
-  insert.bind(1, new_uuid_v7()).bind(2, contact_id).bind(3, *f.phone_raw).bind(4, *f.phone_normalized);
+  insert.bind(1, new_uuid_v7()).bind(2, contact_id).bind(3, *f.phone).bind(4, *f.phone_normalized);
   insert.bind(5, f.calling_code).bind(6, now);
   return insert.run();
 }
@@ -95,14 +107,18 @@ Status store_phone(db::Connection& db, const std::string& contact_id, const Cont
 // The checks and writes create and update share, inside the caller's transaction.
 Status write_contact(db::Connection& db, const std::string& id, const CreateContactInput& input,
                      const ContactRecord* before, const Clock& clock) {
-  LP_TRY(const ContactFields fields, validate_contact_input(input, clock));
-  LP_TRY(const std::string source_id,
-         resolve_contact_lead_source(db, input.source_id, before ? before->source_id : std::nullopt));
+  LP_TRY(ContactFields fields, validate_contact_input(input, clock));
+  LP_TRY(fields.source_id, resolve_contact_lead_source(db, input.source_id, before ? before->source_id : std::nullopt));
   LP_TRY_STATUS(check_custom_values(db, input.custom_fields));
   if (!input.allow_duplicate) LP_TRY_STATUS(guard_duplicates(db, fields, id, before));
   const std::int64_t now = clock.now_ms();
   LP_TRY(auto write, db.prepare(before ? kUpdateContact : kInsertContact));
-  bind_fields(write, id, fields, source_id, now);
+  if (before) {
+    write.bind(bind_fields(write, 1, fields, now), id);
+  } else {
+    write.bind(bind_fields(write, 2, fields, now), now);  // updated_at
+    write.bind(1, id);
+  }
   LP_TRY_STATUS(write.run());
   LP_TRY_STATUS(store_phone(db, id, fields, now));
   LP_TRY_STATUS(store_custom_values(db, id, input.custom_fields, now));

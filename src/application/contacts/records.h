@@ -43,35 +43,56 @@ struct ContactQuery {
   std::int64_t page_size = 50;
 };
 
-// CreateContactInput: firstName, lastName, displayName, displayNameCustom, company, jobTitle,
-// email, phone, address, postalCode, countryName, countryCode, sourceId, preferredLanguage,
-// languageCode, birthday, customerType, lifetimeValueMinor, currencyCode, taxNumber, notes,
-// consentState, allowDuplicate, customFields.
+// The members every contact shape shares, in declared order: F(type, member, key, storage,
+// column) for each, `key` its JSON member name and `column` its column in `contacts`. `storage`
+// is `stored` for a member read from and written to that column, or `derived` for one the
+// column list leaves out (the primary phone lives in contact_identifiers). A new contact field
+// is one line here (and its rule in validate_contact_input): the struct, the JSON field table and
+// writer, the record's SELECT list and the contact's INSERT and UPDATE follow from it.
+#define LP_CONTACT_DETAILS(F)                                                                       \
+  F(std::string, first_name, "firstName", stored, "first_name")                                     \
+  F(std::string, last_name, "lastName", stored, "last_name")                                        \
+  F(std::string, display_name, "displayName", stored, "display_name")                               \
+  F(bool, display_name_custom, "displayNameCustom", stored, "display_name_custom")                  \
+  F(std::optional<std::string>, company, "company", stored, "company")                              \
+  F(std::optional<std::string>, job_title, "jobTitle", stored, "job_title")                         \
+  F(std::optional<std::string>, email, "email", stored, "email")                                    \
+  F(std::optional<std::string>, phone, "phone", derived, "")                                        \
+  F(std::optional<std::string>, address, "address", stored, "address")                              \
+  F(std::optional<std::string>, postal_code, "postalCode", stored, "postal_code")                   \
+  F(std::optional<std::string>, country_name, "countryName", stored, "country_name")                \
+  F(std::optional<std::string>, country_code, "countryCode", stored, "country_iso_code")            \
+  F(std::optional<std::string>, source_id, "sourceId", stored, "source_id")                         \
+  F(std::optional<std::string>, preferred_language, "preferredLanguage", stored, "preferred_language") \
+  F(std::optional<std::string>, language_code, "languageCode", stored, "language_code")             \
+  F(std::optional<std::string>, birthday, "birthday", stored, "birthday")                           \
+  F(std::optional<std::string>, customer_type, "customerType", stored, "customer_type")             \
+  F(std::int64_t, lifetime_value_minor, "lifetimeValueMinor", stored, "lifetime_value_minor")       \
+  F(std::string, currency_code, "currencyCode", stored, "currency_code")                            \
+  F(std::optional<std::string>, tax_number, "taxNumber", stored, "tax_number")                      \
+  F(std::optional<std::string>, notes, "notes", stored, "contact_notes")                            \
+  F(std::string, consent_state, "consentState", stored, "consent_state")
+
+#define LP_CONTACT_DETAIL_MEMBER(type, member, key, storage, column) type member{};
+
+// ContactDetails, the members CreateContactInput, ContactRecord and the validated fields share.
+// Every member starts empty, false or 0; the input sets its own defaults.
+struct ContactDetails {
+  LP_CONTACT_DETAILS(LP_CONTACT_DETAIL_MEMBER)
+};
+
+#undef LP_CONTACT_DETAIL_MEMBER
+
+// CreateContactInput: the 22 members of ContactDetails, then allowDuplicate, customFields.
 // Required: firstName, lastName, displayName, email, currencyCode, lifetimeValueMinor,
 // consentState. `countryCode` is the two-letter country code; `email` may be null or blank.
-struct CreateContactInput {
-  std::string first_name;
-  std::string last_name;
-  std::string display_name;
-  bool display_name_custom = false;
-  std::optional<std::string> company;
-  std::optional<std::string> job_title;
-  std::optional<std::string> email;
-  std::optional<std::string> phone;
-  std::optional<std::string> address;
-  std::optional<std::string> postal_code;
-  std::optional<std::string> country_name;
-  std::optional<std::string> country_code;
-  std::optional<std::string> source_id;
-  std::optional<std::string> preferred_language;
-  std::optional<std::string> language_code;
-  std::optional<std::string> birthday;
-  std::optional<std::string> customer_type;
-  std::int64_t lifetime_value_minor = 0;
-  std::string currency_code = "MYR";
-  std::optional<std::string> tax_number;
-  std::optional<std::string> notes;
-  std::string consent_state = "unknown";
+// Unlike a record, an input left unset is in "MYR" and of consent "unknown".
+struct CreateContactInput : ContactDetails {
+  CreateContactInput() {
+    currency_code = "MYR";
+    consent_state = "unknown";
+  }
+
   bool allow_duplicate = false;
   std::vector<ContactCustomValueInput> custom_fields;
 };
@@ -102,39 +123,15 @@ struct BulkContactActionResult {
   std::uint64_t affected = 0;
 };
 
-// ContactRecord, the one contact shape of the list and single-contact commands. Keys in order:
-// id, firstName, lastName, displayName, displayNameCustom, company, jobTitle, email, phone,
-// address, postalCode, countryName, countryCode, sourceId, preferredLanguage, languageCode,
-// birthday, customerType, lifetimeValueMinor, currencyCode, taxNumber, notes, consentState,
+// ContactRecord, the one contact shape of the list and single-contact commands: ContactDetails
+// with the stored contact's own members. Keys in order: id, the members of ContactDetails,
 // customFields (array of {fieldDefinitionId, value}), sourceName, tags (array of names),
 // lifecycleState ("active", "archived", "trash"), isIncomplete, countryCallingCode, createdAt,
 // updatedAt (milliseconds).
 // `phone` is the primary phone in international form; `countryCode` the two-letter country code;
 // `countryCallingCode` the phone's calling-code digits.
-struct ContactRecord {
+struct ContactRecord : ContactDetails {
   std::string id;
-  std::string first_name;
-  std::string last_name;
-  std::string display_name;
-  bool display_name_custom = false;
-  std::optional<std::string> company;
-  std::optional<std::string> job_title;
-  std::optional<std::string> email;
-  std::optional<std::string> phone;
-  std::optional<std::string> address;
-  std::optional<std::string> postal_code;
-  std::optional<std::string> country_name;
-  std::optional<std::string> country_code;
-  std::optional<std::string> source_id;
-  std::optional<std::string> preferred_language;
-  std::optional<std::string> language_code;
-  std::optional<std::string> birthday;
-  std::optional<std::string> customer_type;
-  std::int64_t lifetime_value_minor = 0;
-  std::string currency_code;
-  std::optional<std::string> tax_number;
-  std::optional<std::string> notes;
-  std::string consent_state;
   std::vector<ContactCustomValueInput> custom_fields;
   std::optional<std::string> source_name;
   std::vector<std::string> tags;

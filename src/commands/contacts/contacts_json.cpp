@@ -18,9 +18,18 @@ constexpr FieldSpec<R> with_presence(FieldSpec<R> spec, unsigned flags) {
   return spec;
 }
 
+template <typename R, auto Member>
+DecodeStatus decode_inherited(const Value& v, R& record, bool secret) {
+  return json::decode_value(v, record.*Member, secret);
+}
+
+// json::field for a member of CreateContactInput, its own or one inherited from ContactDetails.
 template <auto Member>
 constexpr auto create_field(std::string_view name, unsigned flags) {
-  return with_presence(json::field<Member>(name, flags & ~kPresent), flags);
+  using M = typename json::internal::MemberOf<decltype(Member)>::Type;
+  const FieldSpec<CreateContactInput> spec{name, !json::internal::kIsOptional<M> && (flags & kDefaulted) == 0, false,
+                                           &decode_inherited<CreateContactInput, Member>};
+  return with_presence(spec, flags);
 }
 
 template <auto Member>
@@ -38,33 +47,23 @@ DecodeStatus decode_optional_list(const Value& v, R& record, bool secret) {
   return json::decode_value(v, record.*Member, secret);
 }
 
-// The 24 members of a contact's input, in declared order, shared by create and update.
-#define LP_CONTACT_INPUT_FIELDS(F)                                        \
-  F(first_name, "firstName", 0)                                           \
-  F(last_name, "lastName", 0)                                             \
-  F(display_name, "displayName", 0)                                       \
-  F(display_name_custom, "displayNameCustom", kDefaulted)                 \
-  F(company, "company", 0)                                                \
-  F(job_title, "jobTitle", 0)                                             \
-  F(email, "email", kPresent)                                             \
-  F(phone, "phone", 0)                                                    \
-  F(address, "address", 0)                                                \
-  F(postal_code, "postalCode", 0)                                         \
-  F(country_name, "countryName", 0)                                       \
-  F(country_code, "countryCode", 0)                                       \
-  F(source_id, "sourceId", 0)                                             \
-  F(preferred_language, "preferredLanguage", 0)                           \
-  F(language_code, "languageCode", 0)                                     \
-  F(birthday, "birthday", 0)                                              \
-  F(customer_type, "customerType", 0)                                     \
-  F(lifetime_value_minor, "lifetimeValueMinor", 0)                        \
-  F(currency_code, "currencyCode", 0)                                     \
-  F(tax_number, "taxNumber", 0)                                           \
-  F(notes, "notes", 0)                                                    \
-  F(consent_state, "consentState", 0)                                     \
-  F(allow_duplicate, "allowDuplicate", kDefaulted)                        \
+// The JSON flags of the members of ContactDetails: only these two differ from their type's rule.
+constexpr unsigned detail_flags(std::string_view key) {
+  if (key == "email") return kPresent;
+  if (key == "displayNameCustom") return kDefaulted;
+  return 0;
+}
+
+// The 24 members of a contact's input, in declared order, shared by create and update: the 22
+// of ContactDetails, then these two of the input's own.
+#define LP_CONTACT_INPUT_FIELDS(F)                 \
+  F(allow_duplicate, "allowDuplicate", kDefaulted) \
   F(custom_fields, "customFields", kDefaulted)
 
+#define LP_CREATE_DETAIL(type, member, key, storage, column) \
+  create_field<&ContactDetails::member>(key, detail_flags(key)),
+#define LP_UPDATE_DETAIL(type, member, key, storage, column) \
+  update_field<&ContactDetails::member>(key, detail_flags(key)),
 #define LP_CREATE_FIELD(member, name, flags) create_field<&CreateContactInput::member>(name, flags),
 #define LP_UPDATE_FIELD(member, name, flags) update_field<&CreateContactInput::member>(name, flags),
 
@@ -98,7 +97,8 @@ const RecordTable<ContactQuery>& record_table(std::type_identity<ContactQuery>) 
 }
 
 const RecordTable<CreateContactInput>& record_table(std::type_identity<CreateContactInput>) {
-  static constexpr FieldSpec<CreateContactInput> kFields[] = {LP_CONTACT_INPUT_FIELDS(LP_CREATE_FIELD)};
+  static constexpr FieldSpec<CreateContactInput> kFields[] = {
+      LP_CONTACT_DETAILS(LP_CREATE_DETAIL) LP_CONTACT_INPUT_FIELDS(LP_CREATE_FIELD)};
   static constexpr RecordTable<CreateContactInput> kTable{"CreateContactInput", kFields};
   return kTable;
 }
@@ -106,7 +106,7 @@ const RecordTable<CreateContactInput>& record_table(std::type_identity<CreateCon
 const RecordTable<UpdateContactInput>& record_table(std::type_identity<UpdateContactInput>) {
   static constexpr FieldSpec<UpdateContactInput> kFields[] = {
       json::field<&UpdateContactInput::id>("id"),
-      LP_CONTACT_INPUT_FIELDS(LP_UPDATE_FIELD)};
+      LP_CONTACT_DETAILS(LP_UPDATE_DETAIL) LP_CONTACT_INPUT_FIELDS(LP_UPDATE_FIELD)};
   static constexpr RecordTable<UpdateContactInput> kTable{"UpdateContactInput", kFields};
   return kTable;
 }
@@ -165,31 +165,11 @@ void write_json(json::JsonWriter& w, const ContactCustomValueInput& v) {
 }
 
 void write_json(json::JsonWriter& w, const ContactRecord& r) {
-  w.begin_object()
-      .key("id").value(r.id)
-      .key("firstName").value(r.first_name)
-      .key("lastName").value(r.last_name)
-      .key("displayName").value(r.display_name)
-      .key("displayNameCustom").value(r.display_name_custom)
-      .key("company").value(r.company)
-      .key("jobTitle").value(r.job_title)
-      .key("email").value(r.email)
-      .key("phone").value(r.phone)
-      .key("address").value(r.address)
-      .key("postalCode").value(r.postal_code)
-      .key("countryName").value(r.country_name)
-      .key("countryCode").value(r.country_code)
-      .key("sourceId").value(r.source_id)
-      .key("preferredLanguage").value(r.preferred_language)
-      .key("languageCode").value(r.language_code)
-      .key("birthday").value(r.birthday)
-      .key("customerType").value(r.customer_type)
-      .key("lifetimeValueMinor").value(r.lifetime_value_minor)
-      .key("currencyCode").value(r.currency_code)
-      .key("taxNumber").value(r.tax_number)
-      .key("notes").value(r.notes)
-      .key("consentState").value(r.consent_state)
-      .key("customFields");
+  w.begin_object().key("id").value(r.id);
+#define LP_WRITE_DETAIL(type, member, name, storage, column) w.key(name).value(r.member);
+  LP_CONTACT_DETAILS(LP_WRITE_DETAIL)
+#undef LP_WRITE_DETAIL
+  w.key("customFields");
   lumapost::write_json(w, r.custom_fields);
   w.key("sourceName").value(r.source_name).key("tags");
   lumapost::write_json(w, r.tags);

@@ -144,6 +144,73 @@ TEST_F(ContactsService, UpdateReplacesPhoneAndRefusesUnknownContact) {
   EXPECT_EQ(audit_types(), (std::vector<std::string>{"contact.created", "contact.updated", "contact.updated"}));
 }
 
+// Distinct, already normalised values for every shared member, so each must come back as given.
+ContactDetails every_detail(int n) {
+  const std::string tag = std::to_string(n);
+  ContactDetails d;
+  d.first_name = "Ana" + tag;
+  d.last_name = "Lim" + tag;
+  d.display_name = "Auntie " + tag;
+  d.display_name_custom = true;
+  d.company = "Company " + tag;
+  d.job_title = "Lead " + tag;
+  d.email = "ana" + tag + "@example.com";
+  d.phone = "+6012345678" + tag;
+  d.address = "1 Jalan " + tag + "\nKuala Lumpur";
+  d.postal_code = "5000" + tag;
+  d.country_name = n == 1 ? "Malaysia" : "Singapore";
+  d.country_code = n == 1 ? "MY" : "SG";
+  d.source_id = "source-manual";
+  d.preferred_language = n == 1 ? "English" : "Malay";
+  d.language_code = n == 1 ? "en" : "ms";
+  d.birthday = "1990-01-0" + tag;
+  d.customer_type = "retail " + tag;
+  d.lifetime_value_minor = 100 * n;
+  d.currency_code = n == 1 ? "USD" : "SGD";
+  d.tax_number = "TAX-" + tag;
+  d.notes = "note\t" + tag;
+  d.consent_state = n == 1 ? "opted_in" : "opted_out";
+  return d;
+}
+
+void expect_details(const ContactDetails& got, const ContactDetails& want) {
+#define LP_EXPECT_DETAIL(type, member, key, storage, column) EXPECT_EQ(got.member, want.member) << #member;
+  LP_CONTACT_DETAILS(LP_EXPECT_DETAIL)
+#undef LP_EXPECT_DETAIL
+}
+
+// Each member lands in its own column on insert and on update: a shifted parameter or column
+// would show as a value under another member.
+TEST_F(ContactsService, EveryDetailIsStoredAndReadBackOnCreateAndUpdate) {
+  CreateContactInput input;
+  static_cast<ContactDetails&>(input) = every_detail(1);
+  const auto record = create(input);
+  expect_details(record, every_detail(1));
+  EXPECT_EQ(record.country_calling_code, "60");
+  EXPECT_FALSE(record.is_incomplete);
+  EXPECT_THAT(get_contact(*db_, record.id), IsOk());
+  expect_details(*get_contact(*db_, record.id), every_detail(1));
+
+  UpdateContactInput edit{record.id, {}};
+  static_cast<ContactDetails&>(edit.fields) = every_detail(2);
+  const auto updated = update_contact(*db_, edit, clock_);
+  ASSERT_THAT(updated, IsOk());
+  expect_details(*updated, every_detail(2));
+  EXPECT_EQ(updated->created_at, record.created_at);
+  EXPECT_GT(updated->updated_at, record.updated_at);
+}
+
+// An input left unset is in "MYR" and of unknown consent; a record starts empty.
+TEST(ContactShapes, InputAndRecordKeepTheirOwnDefaults) {
+  const CreateContactInput input;
+  EXPECT_EQ(input.currency_code, "MYR");
+  EXPECT_EQ(input.consent_state, "unknown");
+  EXPECT_FALSE(input.allow_duplicate);
+  const ContactRecord record;
+  EXPECT_EQ(record.currency_code, "");
+  EXPECT_EQ(record.consent_state, "");
+}
+
 TEST_F(ContactsService, CustomValuesAreTypedJson) {
   const auto field = [&](const char* key, const char* type, std::vector<std::string> options = {}) {
     auto saved = save_contact_custom_field(*db_, {std::nullopt, key, key, type, std::move(options), 0}, clock_);
