@@ -60,6 +60,10 @@ constexpr const char* kFtsProbe =
 constexpr const char* kPhoneRowMatch =
     "i.identifier_type = 'phone' AND (i.raw_value LIKE ?7 ESCAPE '\\' OR i.normalized_value LIKE ?7 ESCAPE '\\' "
     "OR i.normalized_value LIKE ?8 ESCAPE '\\')";
+// How many of the first phone rows match (count, matches), as a cheap estimate of the share that does.
+constexpr const char* kPhoneSampleHead = "SELECT count(*), coalesce(sum(";
+constexpr const char* kPhoneSampleRows =
+    "), 0) FROM (SELECT identifier_type, raw_value, normalized_value FROM contact_identifiers LIMIT ";
 // Without the trigram index: as a set, every phone row is tested once; in order, each contact's
 // own phone rows, so a page of a dense match stops after few contacts.
 constexpr const char* kPhoneScan = "c.id IN (SELECT i.contact_id FROM contact_identifiers i WHERE ";
@@ -214,20 +218,36 @@ std::string ContactFilter::where(SearchPlan plan, IndexMatches index) const {
   // Every search part left out (no index match and no other part): nothing matches.
   if (any.empty() && index == IndexMatches::kNone) return conditions_ + " AND 0";
   if (any.empty()) return conditions_;
-  // Pinned only when every alternative is a set of matches an index finds: a name pattern or a
-  // phone scan is tested contact by contact, best from the view's own index.
-  const bool pin = plan == SearchPlan::kFromMatches && name_patterns_.empty() && !scans_phones();
+  // Pinned only when every alternative is a set of matches: a name pattern is tested contact by
+  // contact, best from the view's own index.
+  const bool pin = plan == SearchPlan::kFromMatches && name_patterns_.empty();
   return (pin ? pinned_conditions_ : conditions_) + " AND (" + any + ")";
 }
 
-void ContactFilter::bind(db::Statement& statement, IndexMatches index) const {
+std::string ContactFilter::view_sample(std::int64_t limit) const {
+  return "SELECT count(*) FROM (SELECT 1 FROM contacts c " + conditions_ + " LIMIT " + std::to_string(limit) + ")";
+}
+
+std::string ContactFilter::phone_sample(std::int64_t limit) {
+  return std::string(kPhoneSampleHead) + kPhoneRowMatch + kPhoneSampleRows + std::to_string(limit) + ") i";
+}
+
+void ContactFilter::bind_conditions(db::Statement& statement) const {
   if (consent_) statement.bind(1, *consent_);
   if (calling_code_) statement.bind(2, *calling_code_);
   if (source_id_) statement.bind(3, *source_id_);
   if (filter_value_) statement.bind(4, *filter_value_);
   if (custom_key_) statement.bind(5, *custom_key_);
-  if (fts_query_ && index == IndexMatches::kSome) statement.bind(6, *fts_query_);
+}
+
+void ContactFilter::bind_phone_patterns(db::Statement& statement) const {
   if (phone_pattern_) statement.bind(7, *phone_pattern_).bind(8, *digit_pattern_);
+}
+
+void ContactFilter::bind(db::Statement& statement, IndexMatches index) const {
+  bind_conditions(statement);
+  if (fts_query_ && index == IndexMatches::kSome) statement.bind(6, *fts_query_);
+  bind_phone_patterns(statement);
   for (std::size_t i = 0; i < name_patterns_.size(); ++i) {
     statement.bind(kFirstNameParameter + static_cast<int>(i), name_patterns_[i]);
   }

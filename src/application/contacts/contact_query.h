@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,15 @@ class ContactFilter {
   // `index` as given to where() for the same statement.
   void bind(db::Statement& statement, IndexMatches index = IndexMatches::kSome) const;
 
+  // Statements that help choose a plan, never a result. view_sample: the number of contacts the
+  // conditions without the search allow, counted up to `limit` (bind with bind_conditions()).
+  // phone_sample: of the first `limit` identifier rows, how many there are and how many match the
+  // phone part (bind with bind_phone_patterns()).
+  std::string view_sample(std::int64_t limit) const;
+  static std::string phone_sample(std::int64_t limit);
+  void bind_conditions(db::Statement& statement) const;
+  void bind_phone_patterns(db::Statement& statement) const;
+
   // The FTS5 expression matched against search_index, when the search has terms and the view
   // holds live contacts.
   const std::optional<std::string>& index_query() const { return fts_query_; }
@@ -67,6 +77,8 @@ class ContactFilter {
   // True when the search tests every phone row: its digits are too few for the trigram index, and
   // such a short text matches a large share of the phones.
   bool scans_phones() const { return phone_pattern_ && !phone_index_query_; }
+  // True when archived or trashed contacts are matched by name patterns, tested contact by contact.
+  bool has_name_patterns() const { return !name_patterns_.empty(); }
 
  private:
   // Checks and records the search part: FTS terms, phone patterns and name patterns.
