@@ -51,7 +51,7 @@ Result<Plans> choose_phone_scan_plans(db::Connection& db, const ContactFilter& f
   filter.bind_conditions(view);
   LP_TRY_STATUS(view.step_row());
   const double contacts = static_cast<double>(view.column_int64(0));
-  LP_TRY(auto sample, db.prepare(ContactFilter::phone_sample(kPhoneSample)));
+  LP_TRY(auto sample, db.prepare(filter.phone_sample(kPhoneSample)));
   filter.bind_phone_patterns(sample);
   LP_TRY_STATUS(sample.step_row());
   const std::int64_t sampled = sample.column_int64(0);

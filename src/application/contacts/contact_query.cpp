@@ -60,6 +60,11 @@ constexpr const char* kFtsProbe =
 constexpr const char* kPhoneRowMatch =
     "i.identifier_type = 'phone' AND (i.raw_value LIKE ?7 ESCAPE '\\' OR i.normalized_value LIKE ?7 ESCAPE '\\' "
     "OR i.normalized_value LIKE ?8 ESCAPE '\\')";
+// The same test for a search of digits alone, bound to ?8: the three patterns are then one
+// contains-test, and a digit cannot sit inside another character, so a byte search finds exactly
+// what LIKE finds, at a fraction of its cost.
+constexpr const char* kPhoneDigitsMatch =
+    "i.identifier_type = 'phone' AND (instr(i.raw_value, ?8) > 0 OR instr(i.normalized_value, ?8) > 0)";
 // How many of the first phone rows match (count, matches), as a cheap estimate of the share that does.
 constexpr const char* kPhoneSampleHead = "SELECT count(*), coalesce(sum(";
 constexpr const char* kPhoneSampleRows =
@@ -173,6 +178,7 @@ Status ContactFilter::set_search(std::string_view search) {
   if (!digits.empty()) {
     phone_pattern_ = like_contains_pattern(whole);
     digit_pattern_ = like_contains_pattern(digits);
+    if (digits == whole) only_digits_ = digits;
     if (digits.size() >= kTrigram) {
       phone_index_query_ = fts_phrase(whole) + (digits == whole ? "" : " OR " + fts_phrase(digits));
     }
@@ -205,7 +211,7 @@ std::string ContactFilter::where(SearchPlan plan, IndexMatches index) const {
     const std::string phones = phone_index_query_              ? probe + kPhoneIndexed
                                : plan == SearchPlan::kInOrder ? std::string(kPhoneProbe)
                                                               : probe + kPhoneScan;
-    add(phones + kPhoneRowMatch + ")");
+    add(phones + phone_row_match() + ")");
   }
   if (!name_patterns_.empty()) {
     std::string names = lifecycle_ == "all" ? "((c.archived_at IS NOT NULL OR c.deleted_at IS NOT NULL)" : "(";
@@ -228,8 +234,10 @@ std::string ContactFilter::view_sample(std::int64_t limit) const {
   return "SELECT count(*) FROM (SELECT 1 FROM contacts c " + conditions_ + " LIMIT " + std::to_string(limit) + ")";
 }
 
-std::string ContactFilter::phone_sample(std::int64_t limit) {
-  return std::string(kPhoneSampleHead) + kPhoneRowMatch + kPhoneSampleRows + std::to_string(limit) + ") i";
+const char* ContactFilter::phone_row_match() const { return only_digits_ ? kPhoneDigitsMatch : kPhoneRowMatch; }
+
+std::string ContactFilter::phone_sample(std::int64_t limit) const {
+  return std::string(kPhoneSampleHead) + phone_row_match() + kPhoneSampleRows + std::to_string(limit) + ") i";
 }
 
 void ContactFilter::bind_conditions(db::Statement& statement) const {
@@ -241,7 +249,11 @@ void ContactFilter::bind_conditions(db::Statement& statement) const {
 }
 
 void ContactFilter::bind_phone_patterns(db::Statement& statement) const {
-  if (phone_pattern_) statement.bind(7, *phone_pattern_).bind(8, *digit_pattern_);
+  if (only_digits_) {
+    statement.bind(8, *only_digits_);
+  } else if (phone_pattern_) {
+    statement.bind(7, *phone_pattern_).bind(8, *digit_pattern_);
+  }
 }
 
 void ContactFilter::bind(db::Statement& statement, IndexMatches index) const {

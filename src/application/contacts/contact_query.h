@@ -64,7 +64,7 @@ class ContactFilter {
   // phone_sample: of the first `limit` identifier rows, how many there are and how many match the
   // phone part (bind with bind_phone_patterns()).
   std::string view_sample(std::int64_t limit) const;
-  static std::string phone_sample(std::int64_t limit);
+  std::string phone_sample(std::int64_t limit) const;
   void bind_conditions(db::Statement& statement) const;
   void bind_phone_patterns(db::Statement& statement) const;
 
@@ -84,6 +84,9 @@ class ContactFilter {
   // Checks and records the search part: FTS terms, phone patterns and name patterns.
   [[nodiscard]] Status set_search(std::string_view search);
 
+  // The test of one phone row (alias i).
+  const char* phone_row_match() const;
+
   // Appends "column test" to both forms of the conditions.
   void add_condition(std::string_view column, std::string_view test);
 
@@ -101,6 +104,7 @@ class ContactFilter {
   std::optional<std::string> fts_query_;      // ?6
   std::optional<std::string> phone_pattern_;  // ?7, ?8 (digits only)
   std::optional<std::string> digit_pattern_;
+  std::optional<std::string> only_digits_;  // ?8 alone, when the search is digits only
   std::vector<std::string> name_patterns_;  // ?13 on, one LIKE pattern per term
   std::optional<std::string> phone_index_query_;  // ?12, trigram phrases of the text and its digits
 };
