@@ -18,8 +18,7 @@ constexpr char kCountIdentifierRows[] = "SELECT coalesce(max(rowid), 0) FROM con
 constexpr char kHasOtherWorkspace[] =
     "SELECT EXISTS (SELECT 1 FROM contacts WHERE workspace_id < 'local' OR workspace_id > 'local')";
 
-// Bounds of the samples that choose the plan of a phone scan: each reads at most this many rows.
-constexpr std::int64_t kViewSample = 32'768;
+// The phone rows read to estimate the share that matches a phone scan.
 constexpr std::int64_t kPhoneSample = 2'000;
 
 Result<std::int64_t> count_of(db::Connection& db, const char* sql, const std::string* match) {
@@ -42,12 +41,14 @@ struct Plans {
 // phone rows cost about 2 us a contact. As a set, the matching rows are gathered in that one pass
 // and each contact of the view probes them (a fifth of a microsecond, twice that for a set of
 // nearly every contact); from the matches, each matching row's contact is looked up (half a
-// microsecond). The view is counted up to kViewSample contacts (past that, testing contact by
-// contact is never the cheapest), and the share of matching rows is estimated from the first
-// kPhoneSample rows, so choosing costs little next to any of the plans.
+// microsecond). Contact by contact is the cheapest only for a view of fewer contacts than a
+// seventh of the phone rows, so the view is counted no further; the share of matching rows is
+// estimated from the first kPhoneSample rows. Choosing costs little next to any of the plans.
 Result<Plans> choose_phone_scan_plans(db::Connection& db, const ContactFilter& filter, std::int64_t reach,
-                                      std::int64_t live, Plans plans) {
-  LP_TRY(auto view, db.prepare(filter.view_sample(kViewSample)));
+                                      Plans plans) {
+  LP_TRY(const std::int64_t row_count, count_of(db, kCountIdentifierRows, nullptr));
+  const double rows = static_cast<double>(row_count);
+  LP_TRY(auto view, db.prepare(filter.view_sample(row_count / 7 + 1)));
   filter.bind_conditions(view);
   LP_TRY_STATUS(view.step_row());
   const double contacts = static_cast<double>(view.column_int64(0));
@@ -55,8 +56,6 @@ Result<Plans> choose_phone_scan_plans(db::Connection& db, const ContactFilter& f
   filter.bind_phone_patterns(sample);
   LP_TRY_STATUS(sample.step_row());
   const std::int64_t sampled = sample.column_int64(0);
-  LP_TRY(const std::int64_t row_count, count_of(db, kCountIdentifierRows, nullptr));
-  const double rows = static_cast<double>(row_count);
   const double share = sampled == 0 ? 0.0 : static_cast<double>(sample.column_int64(1)) / static_cast<double>(sampled);
   const double matches = share * rows;
   const double scan = 0.2 * rows;
@@ -68,9 +67,9 @@ Result<Plans> choose_phone_scan_plans(db::Connection& db, const ContactFilter& f
   } else {
     plans.count = from_matches < as_set ? SearchPlan::kFromMatches : SearchPlan::kFromContacts;
   }
-  // In order, the page tests about reach * live / matches contacts; from the matches it scans
-  // every phone row once more.
-  const double tested = static_cast<double>(reach) * static_cast<double>(live) / std::max(matches, 1.0);
+  // In order, the page tests about reach / share contacts; from the matches it scans every phone
+  // row once more.
+  const double tested = static_cast<double>(reach) / std::max(share, 1.0 / std::max(rows, 1.0));
   plans.page = 2.0 * tested <= scan ? SearchPlan::kInOrder : SearchPlan::kFromMatches;
   return plans;
 }
@@ -89,8 +88,8 @@ Result<Plans> choose_plans(db::Connection& db, const ContactFilter& filter, std:
   } else if (!filter.scans_phones()) {
     return plans;
   }
+  if (filter.scans_phones()) return choose_phone_scan_plans(db, filter, reach, plans);
   LP_TRY(const std::int64_t live, count_of(db, kCountLiveContacts, nullptr));
-  if (filter.scans_phones()) return choose_phone_scan_plans(db, filter, reach, live, plans);
   if (filter.matches_only_index()) {
     LP_TRY(const std::int64_t other_workspace, count_of(db, kHasOtherWorkspace, nullptr));
     if (other_workspace == 0) plans.total = matches;
