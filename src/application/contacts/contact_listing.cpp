@@ -42,15 +42,18 @@ struct Plans {
 // and each contact of the view probes them (a fifth of a microsecond, twice that for a set of
 // nearly every contact); from the matches, each matching row's contact is looked up (half a
 // microsecond). Contact by contact is the cheapest only for a view of fewer contacts than a
-// seventh of the phone rows, so the view is counted no further; the share of matching rows is
-// estimated from the first kPhoneSample rows. Choosing costs little next to any of the plans.
+// sixth of the phone rows, so the view is counted no further (a larger view is never tested
+// contact by contact); the share of matching rows is estimated from the first kPhoneSample rows.
+// Choosing costs little next to any of the plans.
 Result<Plans> choose_phone_scan_plans(db::Connection& db, const ContactFilter& filter, std::int64_t reach,
                                       Plans plans) {
   LP_TRY(const std::int64_t row_count, count_of(db, kCountIdentifierRows, nullptr));
   const double rows = static_cast<double>(row_count);
-  LP_TRY(auto view, db.prepare(filter.view_sample(row_count / 7 + 1)));
+  const std::int64_t view_limit = row_count / 6 + 1;
+  LP_TRY(auto view, db.prepare(filter.view_sample(view_limit)));
   filter.bind_conditions(view);
   LP_TRY_STATUS(view.step_row());
+  const bool whole_view = view.column_int64(0) < view_limit;
   const double contacts = static_cast<double>(view.column_int64(0));
   LP_TRY(auto sample, db.prepare(filter.phone_sample(kPhoneSample)));
   filter.bind_phone_patterns(sample);
@@ -62,7 +65,7 @@ Result<Plans> choose_phone_scan_plans(db::Connection& db, const ContactFilter& f
   const double in_order = 2.0 * contacts;
   const double as_set = scan + 0.05 * matches + (0.2 + 0.2 * share) * contacts;
   const double from_matches = filter.has_name_patterns() ? as_set : scan + 0.5 * matches;
-  if (in_order <= std::min(as_set, from_matches)) {
+  if (whole_view && in_order <= std::min(as_set, from_matches)) {
     plans.count = SearchPlan::kInOrder;
   } else {
     plans.count = from_matches < as_set ? SearchPlan::kFromMatches : SearchPlan::kFromContacts;
