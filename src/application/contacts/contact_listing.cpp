@@ -1,5 +1,6 @@
 #include "application/contacts/contact_listing.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "application/contacts/contact_query.h"
@@ -11,9 +12,14 @@ namespace {
 constexpr char kCountIndexMatches[] = "SELECT count(*) FROM search_index WHERE search_index MATCH ?1";
 // search_index holds one entry per live contact, each with its row in this map.
 constexpr char kCountLiveContacts[] = "SELECT count(*) FROM contact_search_entries";
+// About the number of identifier rows (their rowids count up), read from the end of the table.
+constexpr char kCountIdentifierRows[] = "SELECT coalesce(max(rowid), 0) FROM contact_identifiers";
 // Two range seeks on an index that starts with the workspace.
 constexpr char kHasOtherWorkspace[] =
     "SELECT EXISTS (SELECT 1 FROM contacts WHERE workspace_id < 'local' OR workspace_id > 'local')";
+
+// The phone rows read to estimate the share that matches a phone scan.
+constexpr std::int64_t kPhoneSample = 2'000;
 
 Result<std::int64_t> count_of(db::Connection& db, const char* sql, const std::string* match) {
   LP_TRY(auto count, db.prepare(sql));
@@ -30,22 +36,62 @@ struct Plans {
   std::optional<std::int64_t> total;
 };
 
+// Costs of the plans of a phone scan, in microseconds, as measured over 100,000 contacts. Testing
+// every phone row costs a fifth of a microsecond a row; contact by contact, each contact's own
+// phone rows cost about 2 us a contact. As a set, the matching rows are gathered in that one pass
+// and each contact of the view probes them (a fifth of a microsecond, twice that for a set of
+// nearly every contact); from the matches, each matching row's contact is looked up (half a
+// microsecond). Contact by contact is the cheapest only for a view of fewer contacts than a
+// sixth of the phone rows, so the view is counted no further (a larger view is never tested
+// contact by contact); the share of matching rows is estimated from the first kPhoneSample rows.
+// Choosing costs little next to any of the plans.
+Result<Plans> choose_phone_scan_plans(db::Connection& db, const ContactFilter& filter, std::int64_t reach,
+                                      Plans plans) {
+  LP_TRY(const std::int64_t row_count, count_of(db, kCountIdentifierRows, nullptr));
+  const double rows = static_cast<double>(row_count);
+  const std::int64_t view_limit = row_count / 6 + 1;
+  LP_TRY(auto view, db.prepare(filter.view_sample(view_limit)));
+  filter.bind_conditions(view);
+  LP_TRY_STATUS(view.step_row());
+  const bool whole_view = view.column_int64(0) < view_limit;
+  const double contacts = static_cast<double>(view.column_int64(0));
+  LP_TRY(auto sample, db.prepare(filter.phone_sample(kPhoneSample)));
+  filter.bind_phone_patterns(sample);
+  LP_TRY_STATUS(sample.step_row());
+  const std::int64_t sampled = sample.column_int64(0);
+  const double share = sampled == 0 ? 0.0 : static_cast<double>(sample.column_int64(1)) / static_cast<double>(sampled);
+  const double matches = share * rows;
+  const double scan = 0.2 * rows;
+  const double in_order = 2.0 * contacts;
+  const double as_set = scan + 0.05 * matches + (0.2 + 0.2 * share) * contacts;
+  const double from_matches = filter.has_name_patterns() ? as_set : scan + 0.5 * matches;
+  if (whole_view && in_order <= std::min(as_set, from_matches)) {
+    plans.count = SearchPlan::kInOrder;
+  } else {
+    plans.count = from_matches < as_set ? SearchPlan::kFromMatches : SearchPlan::kFromContacts;
+  }
+  // In order, the page tests about reach / share contacts; from the matches it scans every phone
+  // row once more.
+  const double tested = static_cast<double>(reach) / std::max(share, 1.0 / std::max(rows, 1.0));
+  plans.page = 2.0 * tested <= scan ? SearchPlan::kInOrder : SearchPlan::kFromMatches;
+  return plans;
+}
+
 // Testing every contact costs about one lookup per contact tested; starting from the matches costs
 // a few per match. The total tests every contact the conditions allow, so it starts from the
 // contacts once a quarter of them match, against the matches gathered once; once most contacts
 // match, gathering them costs more than reading each contact's own entry. The page tests contacts
-// in order until it is full, about reach * live / matches of them. A phone scan matches a large
-// share of the contacts, so it is tested from the contacts.
+// in order until it is full, about reach * live / matches of them.
 Result<Plans> choose_plans(db::Connection& db, const ContactFilter& filter, std::int64_t reach) {
   Plans plans;
-  if (filter.scans_phones()) {
-    plans.count = SearchPlan::kFromContacts;
-    plans.page = SearchPlan::kInOrder;
+  std::int64_t matches = 0;
+  if (filter.index_query()) {
+    LP_TRY(matches, count_of(db, kCountIndexMatches, &*filter.index_query()));
+    if (matches == 0) plans.index = IndexMatches::kNone;
+  } else if (!filter.scans_phones()) {
+    return plans;
   }
-  if (!filter.index_query()) return plans;
-  LP_TRY(const std::int64_t matches, count_of(db, kCountIndexMatches, &*filter.index_query()));
-  if (matches == 0) plans.index = IndexMatches::kNone;
-  if (filter.scans_phones()) return plans;
+  if (filter.scans_phones()) return choose_phone_scan_plans(db, filter, reach, plans);
   LP_TRY(const std::int64_t live, count_of(db, kCountLiveContacts, nullptr));
   if (filter.matches_only_index()) {
     LP_TRY(const std::int64_t other_workspace, count_of(db, kHasOtherWorkspace, nullptr));

@@ -60,6 +60,15 @@ constexpr const char* kFtsProbe =
 constexpr const char* kPhoneRowMatch =
     "i.identifier_type = 'phone' AND (i.raw_value LIKE ?7 ESCAPE '\\' OR i.normalized_value LIKE ?7 ESCAPE '\\' "
     "OR i.normalized_value LIKE ?8 ESCAPE '\\')";
+// The same test for a search of digits alone, bound to ?8: the three patterns are then one
+// contains-test, and a digit cannot sit inside another character, so a byte search finds exactly
+// what LIKE finds, at a fraction of its cost.
+constexpr const char* kPhoneDigitsMatch =
+    "i.identifier_type = 'phone' AND (instr(i.raw_value, ?8) > 0 OR instr(i.normalized_value, ?8) > 0)";
+// How many of the first phone rows match (count, matches), as a cheap estimate of the share that does.
+constexpr const char* kPhoneSampleHead = "SELECT count(*), coalesce(sum(";
+constexpr const char* kPhoneSampleRows =
+    "), 0) FROM (SELECT identifier_type, raw_value, normalized_value FROM contact_identifiers LIMIT ";
 // Without the trigram index: as a set, every phone row is tested once; in order, each contact's
 // own phone rows, so a page of a dense match stops after few contacts.
 constexpr const char* kPhoneScan = "c.id IN (SELECT i.contact_id FROM contact_identifiers i WHERE ";
@@ -169,6 +178,7 @@ Status ContactFilter::set_search(std::string_view search) {
   if (!digits.empty()) {
     phone_pattern_ = like_contains_pattern(whole);
     digit_pattern_ = like_contains_pattern(digits);
+    if (digits == whole) only_digits_ = digits;
     if (digits.size() >= kTrigram) {
       phone_index_query_ = fts_phrase(whole) + (digits == whole ? "" : " OR " + fts_phrase(digits));
     }
@@ -201,7 +211,7 @@ std::string ContactFilter::where(SearchPlan plan, IndexMatches index) const {
     const std::string phones = phone_index_query_              ? probe + kPhoneIndexed
                                : plan == SearchPlan::kInOrder ? std::string(kPhoneProbe)
                                                               : probe + kPhoneScan;
-    add(phones + kPhoneRowMatch + ")");
+    add(phones + phone_row_match() + ")");
   }
   if (!name_patterns_.empty()) {
     std::string names = lifecycle_ == "all" ? "((c.archived_at IS NOT NULL OR c.deleted_at IS NOT NULL)" : "(";
@@ -214,20 +224,42 @@ std::string ContactFilter::where(SearchPlan plan, IndexMatches index) const {
   // Every search part left out (no index match and no other part): nothing matches.
   if (any.empty() && index == IndexMatches::kNone) return conditions_ + " AND 0";
   if (any.empty()) return conditions_;
-  // Pinned only when every alternative is a set of matches an index finds: a name pattern or a
-  // phone scan is tested contact by contact, best from the view's own index.
-  const bool pin = plan == SearchPlan::kFromMatches && name_patterns_.empty() && !scans_phones();
+  // Pinned only when every alternative is a set of matches: a name pattern is tested contact by
+  // contact, best from the view's own index.
+  const bool pin = plan == SearchPlan::kFromMatches && name_patterns_.empty();
   return (pin ? pinned_conditions_ : conditions_) + " AND (" + any + ")";
 }
 
-void ContactFilter::bind(db::Statement& statement, IndexMatches index) const {
+std::string ContactFilter::view_sample(std::int64_t limit) const {
+  return "SELECT count(*) FROM (SELECT 1 FROM contacts c " + conditions_ + " LIMIT " + std::to_string(limit) + ")";
+}
+
+const char* ContactFilter::phone_row_match() const { return only_digits_ ? kPhoneDigitsMatch : kPhoneRowMatch; }
+
+std::string ContactFilter::phone_sample(std::int64_t limit) const {
+  return std::string(kPhoneSampleHead) + phone_row_match() + kPhoneSampleRows + std::to_string(limit) + ") i";
+}
+
+void ContactFilter::bind_conditions(db::Statement& statement) const {
   if (consent_) statement.bind(1, *consent_);
   if (calling_code_) statement.bind(2, *calling_code_);
   if (source_id_) statement.bind(3, *source_id_);
   if (filter_value_) statement.bind(4, *filter_value_);
   if (custom_key_) statement.bind(5, *custom_key_);
+}
+
+void ContactFilter::bind_phone_patterns(db::Statement& statement) const {
+  if (only_digits_) {
+    statement.bind(8, *only_digits_);
+  } else if (phone_pattern_) {
+    statement.bind(7, *phone_pattern_).bind(8, *digit_pattern_);
+  }
+}
+
+void ContactFilter::bind(db::Statement& statement, IndexMatches index) const {
+  bind_conditions(statement);
   if (fts_query_ && index == IndexMatches::kSome) statement.bind(6, *fts_query_);
-  if (phone_pattern_) statement.bind(7, *phone_pattern_).bind(8, *digit_pattern_);
+  bind_phone_patterns(statement);
   for (std::size_t i = 0; i < name_patterns_.size(); ++i) {
     statement.bind(kFirstNameParameter + static_cast<int>(i), name_patterns_[i]);
   }

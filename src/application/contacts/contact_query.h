@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,15 @@ class ContactFilter {
   // `index` as given to where() for the same statement.
   void bind(db::Statement& statement, IndexMatches index = IndexMatches::kSome) const;
 
+  // Statements that help choose a plan, never a result. view_sample: the number of contacts the
+  // conditions without the search allow, counted up to `limit` (bind with bind_conditions()).
+  // phone_sample: of the first `limit` identifier rows, how many there are and how many match the
+  // phone part (bind with bind_phone_patterns()).
+  std::string view_sample(std::int64_t limit) const;
+  std::string phone_sample(std::int64_t limit) const;
+  void bind_conditions(db::Statement& statement) const;
+  void bind_phone_patterns(db::Statement& statement) const;
+
   // The FTS5 expression matched against search_index, when the search has terms and the view
   // holds live contacts.
   const std::optional<std::string>& index_query() const { return fts_query_; }
@@ -67,10 +77,15 @@ class ContactFilter {
   // True when the search tests every phone row: its digits are too few for the trigram index, and
   // such a short text matches a large share of the phones.
   bool scans_phones() const { return phone_pattern_ && !phone_index_query_; }
+  // True when archived or trashed contacts are matched by name patterns, tested contact by contact.
+  bool has_name_patterns() const { return !name_patterns_.empty(); }
 
  private:
   // Checks and records the search part: FTS terms, phone patterns and name patterns.
   [[nodiscard]] Status set_search(std::string_view search);
+
+  // The test of one phone row (alias i).
+  const char* phone_row_match() const;
 
   // Appends "column test" to both forms of the conditions.
   void add_condition(std::string_view column, std::string_view test);
@@ -89,6 +104,7 @@ class ContactFilter {
   std::optional<std::string> fts_query_;      // ?6
   std::optional<std::string> phone_pattern_;  // ?7, ?8 (digits only)
   std::optional<std::string> digit_pattern_;
+  std::optional<std::string> only_digits_;  // ?8 alone, when the search is digits only
   std::vector<std::string> name_patterns_;  // ?13 on, one LIKE pattern per term
   std::optional<std::string> phone_index_query_;  // ?12, trigram phrases of the text and its digits
 };

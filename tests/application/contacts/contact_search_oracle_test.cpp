@@ -57,6 +57,9 @@ constexpr const char* kSearches[] = {
     "jose nunez", "JOSÉ", "nú",       "zoë",    "user12",    "user1234",   "example", "shop.my",
     "0121",   "+60 12", "+6012100",    "555",   "8555001",   "7",          "zzqx",    "o'brien",
     "lim-tan", "100%",  "owner_",      "mana",  "sam sam",   "ram ana e",
+    // One or two digits: every phone row is tested, densely ("6", "60") or sparsely ("88"), alone
+    // or beside letters.
+    "60",     "6",      "88",          "user1 5", "anita 88",
 };
 
 class ContactSearchOracle : public ::lumapost::testing::ContactsDbTest {
