@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "infrastructure/json/plain_reader.h"
+
 namespace lumapost::contacts {
 
 const char* const kContactRecordSelect =
@@ -48,7 +50,7 @@ ContactRecord read_contact_record(const db::Statement& row) {
   r.notes = optional_text();
   r.consent_state = text();
   // Both arrays are built by SQLite's JSON functions, so they always parse.
-  const auto values = nlohmann::json::parse(text(), nullptr, false);
+  const auto values = json::read_json(text()).value_or(json::Value());
   if (values.is_array()) {
     for (const auto& value : values) {
       if (value.is_object() && value.contains("value")) {
@@ -57,7 +59,7 @@ ContactRecord read_contact_record(const db::Statement& row) {
     }
   }
   r.source_name = optional_text();
-  const auto tags = nlohmann::json::parse(text(), nullptr, false);
+  const auto tags = json::read_json(text()).value_or(json::Value());
   if (tags.is_array()) {
     for (const auto& tag : tags) {
       if (tag.is_string()) r.tags.push_back(tag.get<std::string>());
