@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "infrastructure/json/plain_reader.h"
 
 namespace lumapost {
 namespace {
@@ -50,9 +50,9 @@ std::size_t skip_value(std::string_view t, std::size_t i) {
 
 // The key's text with its escapes resolved ("pref\u0065rences" names "preferences").
 std::optional<std::string> key_name(std::string_view quoted) {
-  auto parsed = nlohmann::json::parse(quoted, nullptr, false);
-  if (!parsed.is_string()) return std::nullopt;
-  return parsed.get<std::string>();
+  auto parsed = json::read_json(quoted);
+  if (!parsed || !parsed->is_string()) return std::nullopt;
+  return parsed->get<std::string>();
 }
 
 }  // namespace

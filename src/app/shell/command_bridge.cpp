@@ -1,9 +1,9 @@
 #include "app/shell/command_bridge.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/shell/main_thread.h"
 #include "commands/raw_member.h"
+#include "infrastructure/json/plain_reader.h"
+#include "infrastructure/json/json_writer.h"
 
 namespace lumapost {
 namespace {
@@ -29,7 +29,11 @@ constexpr const char* kBridgeScript = R"js((() => {
   });
 })();)js";
 
-std::string dispatch_failure(const std::string& text) { return nlohmann::json(text).dump(); }
+std::string dispatch_failure(std::string_view text) {
+  std::string out;
+  json::append_json_string(out, text);
+  return out;
+}
 
 void reply_with(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& envelope) {
   JSCValue* value = jsc_value_new_string(context, envelope.c_str());
@@ -43,7 +47,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   std::string name, args;
   if (jsc_value_is_string(message)) {
     char* text = jsc_value_to_string(message);
-    const auto call = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const auto call = json::read_json(text).value_or(json::Value());
     if (call.is_object() && call.contains("name") && call["name"].is_string()) {
       name = call["name"].get<std::string>();
       // The arguments go on as the text they came as: writing a tree out again recurses once
@@ -72,7 +76,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 }  // namespace
 
 std::string bridge_envelope(const InvokeReply& reply) {
-  if (!nlohmann::json::accept(reply.json)) {
+  if (!json::is_json(reply.json)) {
     return R"({"ok":false,"value":)" + dispatch_failure("the command answered with malformed JSON") + "}";
   }
   const bool ok = reply.kind == InvokeReply::Kind::kResult;

@@ -1,7 +1,6 @@
 #include "application/campaigns/send_job.h"
 
-#include <nlohmann/json.hpp>
-
+#include "infrastructure/json/plain_reader.h"
 #include "infrastructure/json/json_writer.h"
 
 namespace lumapost::campaigns {
@@ -13,7 +12,7 @@ std::string campaign_send_payload_json(std::string_view campaign_id) {
 }
 
 Result<std::string> read_campaign_send_payload(std::string_view payload_json) {
-  const auto payload = nlohmann::json::parse(payload_json, nullptr, /*allow_exceptions=*/false);
+  const auto payload = json::read_json(payload_json).value_or(json::Value());
   if (payload.is_object()) {
     const auto member = payload.find("campaignId");
     if (member != payload.end() && member->is_string() && !member->get_ref<const std::string&>().empty()) {

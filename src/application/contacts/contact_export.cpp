@@ -7,6 +7,7 @@
 #include "application/contacts/contact_validation.h"
 #include "application/contacts/custom_fields.h"
 #include "application/contacts/delimited_writer.h"
+#include "infrastructure/json/plain_reader.h"
 
 namespace lumapost::contacts {
 namespace {
@@ -75,8 +76,8 @@ Result<std::uint64_t> write_contact_export(db::Connection& db, const ExportConta
     for (int column = 0; column < static_cast<int>(kContactFileColumns.size()); ++column) {
       cells.push_back(rows.column_text(column));
     }
-    const auto values = nlohmann::json::parse(rows.column_text(static_cast<int>(kContactFileColumns.size())), nullptr,
-                                              false);
+    const auto values =
+        json::read_json(rows.column_text(static_cast<int>(kContactFileColumns.size()))).value_or(json::Value());
     for (const auto& field : fields) {
       const bool has = values.is_object() && values.contains(field.id);
       cells.push_back(has ? cell_text(values.at(field.id)) : "");

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "infrastructure/json/plain_reader.h"
+
 namespace lumapost::contacts {
 
 #define LP_SELECT_stored(column) "c." column ", "
@@ -44,7 +46,7 @@ ContactRecord read_contact_record(const db::Statement& row) {
   LP_CONTACT_DETAILS(LP_READ_DETAIL)
 #undef LP_READ_DETAIL
   // Both arrays are built by SQLite's JSON functions, so they always parse.
-  const auto values = nlohmann::json::parse(text(), nullptr, false);
+  const auto values = json::read_json(text()).value_or(json::Value());
   if (values.is_array()) {
     for (const auto& value : values) {
       if (value.is_object() && value.contains("value")) {
@@ -53,7 +55,7 @@ ContactRecord read_contact_record(const db::Statement& row) {
     }
   }
   r.source_name = optional_text();
-  const auto tags = nlohmann::json::parse(text(), nullptr, false);
+  const auto tags = json::read_json(text()).value_or(json::Value());
   if (tags.is_array()) {
     for (const auto& tag : tags) {
       if (tag.is_string()) r.tags.push_back(tag.get<std::string>());

@@ -5,6 +5,7 @@
 #include "application/contacts/contact_audit.h"
 #include "application/contacts/contact_validation.h"
 #include "domain/ids.h"
+#include "infrastructure/json/plain_reader.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::contacts {
@@ -20,7 +21,7 @@ CustomFieldDefinition read_definition(const db::Statement& row) {
   d.field_key = row.column_text(1);
   d.label = row.column_text(2);
   d.field_type = row.column_text(3);
-  const auto options = nlohmann::json::parse(row.column_text(4), nullptr, false);
+  const auto options = json::read_json(row.column_text(4)).value_or(json::Value());
   if (options.is_array()) {
     for (const auto& option : options) {
       if (option.is_string()) d.options.push_back(option.get<std::string>());

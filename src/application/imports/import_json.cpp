@@ -1,5 +1,7 @@
 #include "application/imports/import_json.h"
 
+#include "infrastructure/json/field_writer.h"
+
 namespace lumapost::imports {
 
 void write_text_pairs(json::JsonWriter& w, const TextPairs& pairs) {
@@ -25,25 +27,16 @@ std::string mapping_document_json(std::span<const std::string> headers, const Te
 }
 
 void write_import_session(json::JsonWriter& w, const ImportSession& s) {
-  w.begin_object()
-      .key("id").value(s.id)
-      .key("sourceType").value(s.source_type)
-      .key("originalFilename").value(s.original_filename)
-      .key("status").value(s.status)
-      .key("totalRows").value(s.total_rows)
-      .key("processedRows").value(s.processed_rows)
-      .key("validRows").value(s.valid_rows)
-      .key("invalidRows").value(s.invalid_rows)
-      .key("duplicateRows").value(s.duplicate_rows)
-      .key("existingRows").value(s.existing_rows)
-      .key("importedRows").value(s.imported_rows)
-      .key("skippedRows").value(s.skipped_rows)
-      .key("failedRows").value(s.failed_rows)
-      .key("countryCallingCode").value(s.country_calling_code)
-      .key("jobId").value(s.job_id)
-      .key("createdAt").value(s.created_at)
-      .key("completedAt").value(s.completed_at)
-      .end_object();
+  json::write_record(
+      w, s,
+      LP_RECORD_ROWS(ImportSession, out<&R::id>("id"), out<&R::source_type>("sourceType"),
+                     out<&R::original_filename>("originalFilename"), out<&R::status>("status"),
+                     out<&R::total_rows>("totalRows"), out<&R::processed_rows>("processedRows"),
+                     out<&R::valid_rows>("validRows"), out<&R::invalid_rows>("invalidRows"),
+                     out<&R::duplicate_rows>("duplicateRows"), out<&R::existing_rows>("existingRows"),
+                     out<&R::imported_rows>("importedRows"), out<&R::skipped_rows>("skippedRows"),
+                     out<&R::failed_rows>("failedRows"), out<&R::country_calling_code>("countryCallingCode"),
+                     out<&R::job_id>("jobId"), out<&R::created_at>("createdAt"), out<&R::completed_at>("completedAt")));
 }
 
 void write_staged_import(json::JsonWriter& w, const StagedImport& staged) {

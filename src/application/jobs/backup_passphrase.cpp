@@ -1,7 +1,6 @@
 #include "application/jobs/backup_passphrase.h"
 
-#include <nlohmann/json.hpp>
-
+#include "infrastructure/json/plain_reader.h"
 #include "platform/secure_store.h"
 
 namespace lumapost {
@@ -12,7 +11,7 @@ std::string backup_passphrase_entry_name(std::string_view record_id) {
 
 void forget_job_backup_passphrase(SecureStore* store, std::string_view payload_json) {
   if (store == nullptr) return;
-  const auto payload = nlohmann::json::parse(payload_json, nullptr, /*allow_exceptions=*/false);
+  const auto payload = json::read_json(payload_json).value_or(json::Value());
   if (!payload.is_object()) return;
   const auto encrypted = payload.find("encrypted");
   const auto record_id = payload.find("recordId");

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "infrastructure/json/plain_reader.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -22,7 +22,7 @@ constexpr char kSelectOccasionRule[] =
 // The column CHECKs only ask for a JSON array, so an entry that is not a string can still be
 // stored by hand: such a list is read as empty rather than half of it being kept.
 std::vector<std::string> read_string_list(std::string_view text) {
-  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const json::Value parsed = json::read_json(text).value_or(json::Value());
   if (!parsed.is_array()) return {};
   std::vector<std::string> list;
   list.reserve(parsed.size());

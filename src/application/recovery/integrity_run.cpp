@@ -3,17 +3,15 @@
 #include <array>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include "infrastructure/json/plain_reader.h"
 
 namespace lumapost {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // Reads every key of `keys` as an unsigned count; any missing or mistyped key gives none.
 template <std::size_t N>
 bool read_counts(const std::string& text, const std::array<const char*, N>& keys, std::array<std::uint64_t, N>& out) {
-  const Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const json::Value doc = json::read_json(text).value_or(json::Value());
   if (!doc.is_object()) return false;
   for (std::size_t i = 0; i < N; ++i) {
     const auto it = doc.find(keys[i]);

@@ -1,116 +1,47 @@
 #include "commands/campaigns/campaign_report_json.h"
 
 #include "commands/campaigns/campaign_summary_json.h"
+#include "infrastructure/json/field_writer.h"
 
 namespace lumapost::campaigns {
 
-void write_json(json::JsonWriter& w, const ErrorCodeCount& e) {
-  w.begin_object().key("code").value(e.code).key("count").value(e.count).end_object();
-}
+LP_RECORD_WRITER(ErrorCodeCount, out<&R::code>("code"), out<&R::count>("count"))
 
-void write_json(json::JsonWriter& w, const CampaignReportSummary& s) {
-  w.begin_object().key("campaign");
-  write_json(w, s.campaign);
-  w.key("reportKind").value(s.report_kind)
-      .key("occasionRuleName").value(s.occasion_rule_name)
-      .key("pending").value(s.pending)
-      .key("sending").value(s.sending)
-      .key("acknowledged").value(s.acknowledged)
-      .key("failed").value(s.failed)
-      .key("ambiguous").value(s.ambiguous)
-      .key("excludedAtSend").value(s.excluded_at_send)
-      .key("attempted").value(s.attempted)
-      .key("runCount").value(s.run_count)
-      .key("startedAt").value(s.started_at)
-      .key("completedAt").value(s.completed_at)
-      .key("metaTemplateName").value(s.meta_template_name)
-      .key("metaTemplateLanguage").value(s.meta_template_language)
-      .key("errors");
-  ::lumapost::write_json(w, s.errors);
-  w.end_object();
-}
+LP_RECORD_WRITER(CampaignReportSummary, out<&R::campaign>("campaign"), out<&R::report_kind>("reportKind"),
+                 out<&R::occasion_rule_name>("occasionRuleName"), out<&R::pending>("pending"),
+                 out<&R::sending>("sending"), out<&R::acknowledged>("acknowledged"), out<&R::failed>("failed"),
+                 out<&R::ambiguous>("ambiguous"), out<&R::excluded_at_send>("excludedAtSend"),
+                 out<&R::attempted>("attempted"), out<&R::run_count>("runCount"), out<&R::started_at>("startedAt"),
+                 out<&R::completed_at>("completedAt"), out<&R::meta_template_name>("metaTemplateName"),
+                 out<&R::meta_template_language>("metaTemplateLanguage"), out<&R::errors>("errors"))
 
-void write_json(json::JsonWriter& w, const CampaignRunReport& r) {
-  w.begin_object()
-      .key("runNumber").value(r.run_number)
-      .key("status").value(r.status)
-      .key("scheduledAt").value(r.scheduled_at)
-      .key("startedAt").value(r.started_at)
-      .key("completedAt").value(r.completed_at)
-      .key("totalRecipients").value(r.total_recipients)
-      .key("acknowledged").value(r.acknowledged)
-      .key("failed").value(r.failed)
-      .key("ambiguous").value(r.ambiguous)
-      .key("excluded").value(r.excluded)
-      .end_object();
-}
+LP_RECORD_WRITER(CampaignRunReport, out<&R::run_number>("runNumber"), out<&R::status>("status"),
+                 out<&R::scheduled_at>("scheduledAt"), out<&R::started_at>("startedAt"),
+                 out<&R::completed_at>("completedAt"), out<&R::total_recipients>("totalRecipients"),
+                 out<&R::acknowledged>("acknowledged"), out<&R::failed>("failed"), out<&R::ambiguous>("ambiguous"),
+                 out<&R::excluded>("excluded"))
 
-void write_json(json::JsonWriter& w, const ReportRecipient& r) {
-  w.begin_object()
-      .key("id").value(r.id)
-      .key("displayName").value(r.display_name)
-      .key("destination").value(r.destination)
-      .key("consent").value(r.consent)
-      .key("status").value(r.status)
-      .key("attemptCount").value(r.attempt_count)
-      .key("lastErrorCode").value(r.last_error_code)
-      .key("sentAt").value(r.sent_at)
-      .end_object();
-}
+LP_RECORD_WRITER(ReportRecipient, out<&R::id>("id"), out<&R::display_name>("displayName"),
+                 out<&R::destination>("destination"), out<&R::consent>("consent"), out<&R::status>("status"),
+                 out<&R::attempt_count>("attemptCount"), out<&R::last_error_code>("lastErrorCode"),
+                 out<&R::sent_at>("sentAt"))
 
-void write_json(json::JsonWriter& w, const CampaignReportDetail& d) {
-  w.begin_object().key("summary");
-  write_json(w, d.summary);
-  w.key("recipients");
-  ::lumapost::write_json(w, d.recipients);
-  w.key("recipientTotal").value(d.recipient_total).key("page").value(d.page).key("pageSize").value(d.page_size);
-  w.key("runs");
-  ::lumapost::write_json(w, d.runs);
-  w.end_object();
-}
+LP_RECORD_WRITER(CampaignReportDetail, out<&R::summary>("summary"), out<&R::recipients>("recipients"),
+                 out<&R::recipient_total>("recipientTotal"), out<&R::page>("page"), out<&R::page_size>("pageSize"),
+                 out<&R::runs>("runs"))
 
-void write_json(json::JsonWriter& w, const VariantReportRow& v) {
-  w.begin_object()
-      .key("id").value(v.id)
-      .key("name").value(v.name)
-      .key("allocation").value(v.allocation)
-      .key("segmentId").value(v.segment_id)
-      .key("segmentName").value(v.segment_name)
-      .key("assigned").value(v.assigned)
-      .key("attempted").value(v.attempted)
-      .key("acknowledged").value(v.acknowledged)
-      .key("failed").value(v.failed)
-      .key("unconfirmed").value(v.unconfirmed)
-      .key("replies").value(v.replies)
-      .key("optOuts").value(v.opt_outs)
-      .end_object();
-}
+LP_RECORD_WRITER(VariantReportRow, out<&R::id>("id"), out<&R::name>("name"), out<&R::allocation>("allocation"),
+                 out<&R::segment_id>("segmentId"), out<&R::segment_name>("segmentName"), out<&R::assigned>("assigned"),
+                 out<&R::attempted>("attempted"), out<&R::acknowledged>("acknowledged"), out<&R::failed>("failed"),
+                 out<&R::unconfirmed>("unconfirmed"), out<&R::replies>("replies"), out<&R::opt_outs>("optOuts"))
 
-void write_json(json::JsonWriter& w, const VariantRecipientRow& r) {
-  w.begin_object()
-      .key("id").value(r.id)
-      .key("displayName").value(r.display_name)
-      .key("destination").value(r.destination)
-      .key("variantId").value(r.variant_id)
-      .key("variantName").value(r.variant_name)
-      .key("status").value(r.status)
-      .key("attempted").value(r.attempted)
-      .key("replied").value(r.replied)
-      .key("optedOut").value(r.opted_out)
-      .end_object();
-}
+LP_RECORD_WRITER(VariantRecipientRow, out<&R::id>("id"), out<&R::display_name>("displayName"),
+                 out<&R::destination>("destination"), out<&R::variant_id>("variantId"),
+                 out<&R::variant_name>("variantName"), out<&R::status>("status"), out<&R::attempted>("attempted"),
+                 out<&R::replied>("replied"), out<&R::opted_out>("optedOut"))
 
-void write_json(json::JsonWriter& w, const CampaignVariantReport& r) {
-  w.begin_object()
-      .key("campaignId").value(r.campaign_id)
-      .key("campaignName").value(r.campaign_name)
-      .key("variantMode").value(r.variant_mode)
-      .key("variants");
-  ::lumapost::write_json(w, r.variants);
-  w.key("recipients");
-  ::lumapost::write_json(w, r.recipients);
-  w.key("recipientTotal").value(r.recipient_total).key("page").value(r.page).key("pageSize").value(r.page_size);
-  w.end_object();
-}
+LP_RECORD_WRITER(CampaignVariantReport, out<&R::campaign_id>("campaignId"), out<&R::campaign_name>("campaignName"),
+                 out<&R::variant_mode>("variantMode"), out<&R::variants>("variants"), out<&R::recipients>("recipients"),
+                 out<&R::recipient_total>("recipientTotal"), out<&R::page>("page"), out<&R::page_size>("pageSize"))
 
 }  // namespace lumapost::campaigns

@@ -1,39 +1,28 @@
 #include "commands/common/small_results.h"
 
+#include "infrastructure/json/field_writer.h"
+
 namespace lumapost {
 
 void write_json(json::JsonWriter& w, const FileSaveResult& r) {
-  w.begin_object()
-      .key("fileName").value(r.file_name)
-      .key("rows").value(r.rows)
-      .key("cancelled").value(r.cancelled);
+  w.begin_object();
+  json::write_members(w, r,
+                      LP_RECORD_ROWS(FileSaveResult, out<&R::file_name>("fileName"), out<&R::rows>("rows"),
+                                     out<&R::cancelled>("cancelled")));
+  // Only a file handed to the browser has a download address.
   if (r.download_url) w.key("downloadUrl").value(*r.download_url);
   w.end_object();
 }
 
 std::string serialize_file_save_result(const FileSaveResult& r) { return to_json_text(r); }
 
-void write_json(json::JsonWriter& w, const BulkContactActionResult& r) {
-  w.begin_object().key("affected").value(r.affected).end_object();
-}
+LP_RECORD_WRITER(BulkContactActionResult, out<&R::affected>("affected"))
 
-void write_json(json::JsonWriter& w, const ContactMergeResult& r) {
-  w.begin_object()
-      .key("targetContactId").value(r.target_contact_id)
-      .key("sourceContactId").value(r.source_contact_id)
-      .key("movedRecords").value(r.moved_records)
-      .end_object();
-}
+LP_RECORD_WRITER(ContactMergeResult, out<&R::target_contact_id>("targetContactId"),
+                 out<&R::source_contact_id>("sourceContactId"), out<&R::moved_records>("movedRecords"))
 
-void write_json(json::JsonWriter& w, const ContactSyncResult& r) {
-  w.begin_object()
-      .key("published").value(r.published)
-      .key("applied").value(r.applied)
-      .key("archived").value(r.archived)
-      .key("deleted").value(r.deleted)
-      .key("skipped").value(r.skipped)
-      .key("completedAt").value(r.completed_at)
-      .end_object();
-}
+LP_RECORD_WRITER(ContactSyncResult, out<&R::published>("published"), out<&R::applied>("applied"),
+                 out<&R::archived>("archived"), out<&R::deleted>("deleted"), out<&R::skipped>("skipped"),
+                 out<&R::completed_at>("completedAt"))
 
 }  // namespace lumapost

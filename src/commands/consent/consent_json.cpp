@@ -1,135 +1,56 @@
 #include "commands/consent/consent_json.h"
 
+#include "infrastructure/json/field_writer.h"
+#include "infrastructure/json/table_definition.h"
+
 namespace lumapost::consent {
 
 using json::field;
-using json::FieldSpec;
 using json::kDefaulted;
-using json::RecordTable;
 
-const RecordTable<RecordConsentInput>& record_table(std::type_identity<RecordConsentInput>) {
-  static constexpr FieldSpec<RecordConsentInput> kFields[] = {
-      field<&RecordConsentInput::account_id>("accountId"),
-      field<&RecordConsentInput::contact_id>("contactId"),
-      field<&RecordConsentInput::destination>("destination"),
-      field<&RecordConsentInput::state>("state"),
-      field<&RecordConsentInput::source>("source"),
-      field<&RecordConsentInput::notes>("notes"),
-      field<&RecordConsentInput::provenance>("provenance"),
-  };
-  static constexpr RecordTable<RecordConsentInput> kTable{"RecordConsentInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(RecordConsentInput, field<&R::account_id>("accountId"), field<&R::contact_id>("contactId"),
+                       field<&R::destination>("destination"), field<&R::state>("state"), field<&R::source>("source"),
+                       field<&R::notes>("notes"), field<&R::provenance>("provenance"))
 
-const RecordTable<SuppressDestinationInput>& record_table(std::type_identity<SuppressDestinationInput>) {
-  static constexpr FieldSpec<SuppressDestinationInput> kFields[] = {
-      field<&SuppressDestinationInput::account_id>("accountId"),
-      field<&SuppressDestinationInput::contact_id>("contactId"),
-      field<&SuppressDestinationInput::destination>("destination"),
-      field<&SuppressDestinationInput::reason>("reason"),
-      field<&SuppressDestinationInput::source>("source"),
-  };
-  static constexpr RecordTable<SuppressDestinationInput> kTable{"SuppressDestinationInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(SuppressDestinationInput, field<&R::account_id>("accountId"), field<&R::contact_id>("contactId"),
+                       field<&R::destination>("destination"), field<&R::reason>("reason"), field<&R::source>("source"))
 
-const RecordTable<ReverseSuppressionInput>& record_table(std::type_identity<ReverseSuppressionInput>) {
-  static constexpr FieldSpec<ReverseSuppressionInput> kFields[] = {
-      field<&ReverseSuppressionInput::suppression_id>("suppressionId"),
-      field<&ReverseSuppressionInput::note>("note"),
-      field<&ReverseSuppressionInput::confirmed>("confirmed"),
-  };
-  static constexpr RecordTable<ReverseSuppressionInput> kTable{"ReverseSuppressionInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(ReverseSuppressionInput, field<&R::suppression_id>("suppressionId"), field<&R::note>("note"),
+                       field<&R::confirmed>("confirmed"))
 
-const RecordTable<SaveConsentSettingsInput>& record_table(std::type_identity<SaveConsentSettingsInput>) {
-  static constexpr FieldSpec<SaveConsentSettingsInput> kFields[] = {
-      field<&SaveConsentSettingsInput::unknown_consent_policy>("unknownConsentPolicy"),
-  };
-  static constexpr RecordTable<SaveConsentSettingsInput> kTable{"SaveConsentSettingsInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(SaveConsentSettingsInput, field<&R::unknown_consent_policy>("unknownConsentPolicy"))
 
-const RecordTable<ConsentDashboardQuery>& record_table(std::type_identity<ConsentDashboardQuery>) {
-  // `includeRemoved` is a plain boolean with a default: absent keeps false, null is a wrong type.
-  static constexpr FieldSpec<ConsentDashboardQuery> kFields[] = {
-      field<&ConsentDashboardQuery::page>("page"),
-      field<&ConsentDashboardQuery::page_size>("pageSize"),
-      field<&ConsentDashboardQuery::include_removed>("includeRemoved", kDefaulted),
-  };
-  // The array form may leave `includeRemoved` off.
-  static constexpr RecordTable<ConsentDashboardQuery> kTable{"ConsentDashboardQuery", kFields, false, 2};
-  return kTable;
-}
+// `includeRemoved` is a plain boolean with a default: absent keeps false, null is a wrong type.
+// The array form may leave `includeRemoved` off.
+LP_DEFINE_SHORT_RECORD_TABLE(ConsentDashboardQuery, 2, field<&R::page>("page"), field<&R::page_size>("pageSize"),
+                             field<&R::include_removed>("includeRemoved", kDefaulted))
 
-void write_json(json::JsonWriter& w, const ConsentRecord& r) {
-  w.begin_object()
-      .key("id").value(r.id)
-      .key("contactId").value(r.contact_id)
-      .key("contactName").value(r.contact_name)
-      .key("accountId").value(r.account_id)
-      .key("accountName").value(r.account_name)
-      .key("normalizedDestination").value(r.normalized_destination)
-      .key("state").value(r.state)
-      .key("source").value(r.source)
-      .key("recordedAt").value(r.recorded_at)
-      .key("notes").value(r.notes)
-      .key("provenance").value(r.provenance)
-      .key("actorType").value(r.actor_type)
-      .end_object();
-}
+LP_RECORD_WRITER(ConsentRecord, out<&R::id>("id"), out<&R::contact_id>("contactId"),
+                 out<&R::contact_name>("contactName"), out<&R::account_id>("accountId"),
+                 out<&R::account_name>("accountName"), out<&R::normalized_destination>("normalizedDestination"),
+                 out<&R::state>("state"), out<&R::source>("source"), out<&R::recorded_at>("recordedAt"),
+                 out<&R::notes>("notes"), out<&R::provenance>("provenance"), out<&R::actor_type>("actorType"))
 
-void write_json(json::JsonWriter& w, const SuppressionEntry& e) {
-  w.begin_object()
-      .key("id").value(e.id)
-      .key("contactId").value(e.contact_id)
-      .key("contactName").value(e.contact_name)
-      .key("accountId").value(e.account_id)
-      .key("accountName").value(e.account_name)
-      .key("normalizedDestination").value(e.normalized_destination)
-      .key("reason").value(e.reason)
-      .key("source").value(e.source)
-      .key("createdAt").value(e.created_at)
-      .key("updatedAt").value(e.updated_at)
-      .key("removedAt").value(e.removed_at)
-      .key("reversalCount").value(e.reversal_count)
-      .end_object();
-}
+LP_RECORD_WRITER(SuppressionEntry, out<&R::id>("id"), out<&R::contact_id>("contactId"),
+                 out<&R::contact_name>("contactName"), out<&R::account_id>("accountId"),
+                 out<&R::account_name>("accountName"), out<&R::normalized_destination>("normalizedDestination"),
+                 out<&R::reason>("reason"), out<&R::source>("source"), out<&R::created_at>("createdAt"),
+                 out<&R::updated_at>("updatedAt"), out<&R::removed_at>("removedAt"),
+                 out<&R::reversal_count>("reversalCount"))
 
-void write_json(json::JsonWriter& w, const ConsentSettings& s) {
-  w.begin_object()
-      .key("unknownConsentPolicy").value(s.unknown_consent_policy)
-      .key("updatedAt").value(s.updated_at)
-      .end_object();
-}
+LP_RECORD_WRITER(ConsentSettings, out<&R::unknown_consent_policy>("unknownConsentPolicy"),
+                 out<&R::updated_at>("updatedAt"))
 
-void write_json(json::JsonWriter& w, const ConsentSummary& s) {
-  w.begin_object()
-      .key("unknown").value(s.unknown)
-      .key("optedIn").value(s.opted_in)
-      .key("optedOut").value(s.opted_out)
-      .key("activeSuppressions").value(s.active_suppressions)
-      .key("optOutSuppressions").value(s.opt_out_suppressions)
-      .key("doNotContactSuppressions").value(s.do_not_contact_suppressions)
-      .key("hardFailureSuppressions").value(s.hard_failure_suppressions)
-      .end_object();
-}
+LP_RECORD_WRITER(ConsentSummary, out<&R::unknown>("unknown"), out<&R::opted_in>("optedIn"),
+                 out<&R::opted_out>("optedOut"), out<&R::active_suppressions>("activeSuppressions"),
+                 out<&R::opt_out_suppressions>("optOutSuppressions"),
+                 out<&R::do_not_contact_suppressions>("doNotContactSuppressions"),
+                 out<&R::hard_failure_suppressions>("hardFailureSuppressions"))
 
-void write_json(json::JsonWriter& w, const ConsentDashboard& d) {
-  w.begin_object().key("settings");
-  write_json(w, d.settings);
-  w.key("summary");
-  write_json(w, d.summary);
-  w.key("consentRecords");
-  lumapost::write_json(w, d.consent_records);
-  w.key("suppressions");
-  lumapost::write_json(w, d.suppressions);
-  w.key("totalConsentRecords").value(d.total_consent_records)
-      .key("totalSuppressions").value(d.total_suppressions)
-      .key("page").value(d.page)
-      .key("pageSize").value(d.page_size)
-      .end_object();
-}
+LP_RECORD_WRITER(ConsentDashboard, out<&R::settings>("settings"), out<&R::summary>("summary"),
+                 out<&R::consent_records>("consentRecords"), out<&R::suppressions>("suppressions"),
+                 out<&R::total_consent_records>("totalConsentRecords"),
+                 out<&R::total_suppressions>("totalSuppressions"), out<&R::page>("page"),
+                 out<&R::page_size>("pageSize"))
 
 }  // namespace lumapost::consent

@@ -1,82 +1,35 @@
 #include "commands/occasions/occasions_json.h"
 
+#include "infrastructure/json/field_writer.h"
+
 namespace lumapost::occasions {
 
-void write_json(json::JsonWriter& w, const OccasionAudienceInput& audience) {
-  w.begin_object().key("tagIds");
-  lumapost::write_json(w, audience.tag_ids);
-  w.key("excludedTagIds");
-  lumapost::write_json(w, audience.excluded_tag_ids);
-  w.key("contactIds");
-  lumapost::write_json(w, audience.contact_ids);
-  w.key("consentStates");
-  lumapost::write_json(w, audience.consent_states);
-  w.end_object();
-}
+LP_RECORD_WRITER(OccasionAudienceInput, out<&R::tag_ids>("tagIds"), out<&R::excluded_tag_ids>("excludedTagIds"),
+                 out<&R::contact_ids>("contactIds"), out<&R::consent_states>("consentStates"))
 
-void write_json(json::JsonWriter& w, const OccasionScheduleInput& schedule) {
-  w.begin_object()
-      .key("offsetDays").value(schedule.offset_days)
-      .key("sendTime").value(schedule.send_time)
-      .key("timeZone").value(schedule.time_zone)
-      .key("missedRunPolicy").value(schedule.missed_run_policy)
-      .key("catchUpHours").value(schedule.catch_up_hours)
-      .key("feb29Policy").value(schedule.feb29_policy)
-      .key("startsOn").value(schedule.starts_on)
-      .key("endsOn").value(schedule.ends_on)
-      .end_object();
-}
+LP_RECORD_WRITER(OccasionScheduleInput, out<&R::offset_days>("offsetDays"), out<&R::send_time>("sendTime"),
+                 out<&R::time_zone>("timeZone"), out<&R::missed_run_policy>("missedRunPolicy"),
+                 out<&R::catch_up_hours>("catchUpHours"), out<&R::feb29_policy>("feb29Policy"),
+                 out<&R::starts_on>("startsOn"), out<&R::ends_on>("endsOn"))
 
-void write_json(json::JsonWriter& w, const SaveOccasionInput& input) {
-  w.begin_object()
-      .key("id").value(input.id)
-      .key("accountId").value(input.account_id)
-      .key("name").value(input.name)
-      .key("description").value(input.description)
-      .key("occasionType").value(input.occasion_type)
-      .key("dateFieldKey").value(input.date_field_key)
-      .key("defaultTemplateId").value(input.default_template_id)
-      .key("matchPreferredLanguage").value(input.match_preferred_language)
-      .key("audience");
-  write_json(w, input.audience);
-  w.key("schedule");
-  write_json(w, input.schedule);
-  w.key("status").value(input.status).end_object();
-}
+LP_RECORD_WRITER(SaveOccasionInput, out<&R::id>("id"), out<&R::account_id>("accountId"), out<&R::name>("name"),
+                 out<&R::description>("description"), out<&R::occasion_type>("occasionType"),
+                 out<&R::date_field_key>("dateFieldKey"), out<&R::default_template_id>("defaultTemplateId"),
+                 out<&R::match_preferred_language>("matchPreferredLanguage"), out<&R::audience>("audience"),
+                 out<&R::schedule>("schedule"), out<&R::status>("status"))
 
-void write_json(json::JsonWriter& w, const OccasionRule& rule) {
-  w.begin_object()
-      .key("id").value(rule.id)
-      .key("accountId").value(rule.account_id)
-      .key("accountName").value(rule.account_name)
-      .key("name").value(rule.name)
-      .key("description").value(rule.description)
-      .key("occasionType").value(rule.occasion_type)
-      .key("dateFieldKey").value(rule.date_field_key)
-      .key("defaultTemplateId").value(rule.default_template_id)
-      .key("templateName").value(rule.template_name)
-      .key("templateLanguage").value(rule.template_language)
-      .key("matchPreferredLanguage").value(rule.match_preferred_language)
-      .key("audience");
-  write_json(w, rule.audience);
-  w.key("schedule");
-  write_json(w, rule.schedule);
-  w.key("status").value(rule.status)
-      .key("nextRunAt").value(rule.next_run_at)
-      .key("lastRunAt").value(rule.last_run_at)
-      .key("createdAt").value(rule.created_at)
-      .key("updatedAt").value(rule.updated_at)
-      .key("archivedAt").value(rule.archived_at)
-      .end_object();
-}
+LP_RECORD_WRITER(OccasionRule, out<&R::id>("id"), out<&R::account_id>("accountId"),
+                 out<&R::account_name>("accountName"), out<&R::name>("name"), out<&R::description>("description"),
+                 out<&R::occasion_type>("occasionType"), out<&R::date_field_key>("dateFieldKey"),
+                 out<&R::default_template_id>("defaultTemplateId"), out<&R::template_name>("templateName"),
+                 out<&R::template_language>("templateLanguage"),
+                 out<&R::match_preferred_language>("matchPreferredLanguage"), out<&R::audience>("audience"),
+                 out<&R::schedule>("schedule"), out<&R::status>("status"), out<&R::next_run_at>("nextRunAt"),
+                 out<&R::last_run_at>("lastRunAt"), out<&R::created_at>("createdAt"), out<&R::updated_at>("updatedAt"),
+                 out<&R::archived_at>("archivedAt"))
 
-void write_json(json::JsonWriter& w, const OccasionSummary& summary) {
-  w.begin_object()
-      .key("active").value(summary.active)
-      .key("upcoming30Days").value(summary.upcoming_30_days)
-      .key("attention").value(summary.attention)
-      .end_object();
-}
+LP_RECORD_WRITER(OccasionSummary, out<&R::active>("active"), out<&R::upcoming_30_days>("upcoming30Days"),
+                 out<&R::attention>("attention"))
 
 void write_json(json::JsonWriter& w, const OccasionRulePage& page) {
   w.begin_object();
@@ -86,52 +39,21 @@ void write_json(json::JsonWriter& w, const OccasionRulePage& page) {
   w.end_object();
 }
 
-void write_json(json::JsonWriter& w, const UpcomingOccasion& occasion) {
-  w.begin_object()
-      .key("ruleId").value(occasion.rule_id)
-      .key("ruleName").value(occasion.rule_name)
-      .key("contactId").value(occasion.contact_id)
-      .key("contactName").value(occasion.contact_name)
-      .key("phone").value(occasion.phone)
-      .key("eventDate").value(occasion.event_date)
-      .key("sendAt").value(occasion.send_at)
-      .key("templateName").value(occasion.template_name)
-      .key("templateLanguage").value(occasion.template_language)
-      .key("occurrenceKey").value(occasion.occurrence_key)
-      .key("status").value(occasion.status)
-      .key("exclusionReason").value(occasion.exclusion_reason)
-      .end_object();
-}
+LP_RECORD_WRITER(UpcomingOccasion, out<&R::rule_id>("ruleId"), out<&R::rule_name>("ruleName"),
+                 out<&R::contact_id>("contactId"), out<&R::contact_name>("contactName"), out<&R::phone>("phone"),
+                 out<&R::event_date>("eventDate"), out<&R::send_at>("sendAt"), out<&R::template_name>("templateName"),
+                 out<&R::template_language>("templateLanguage"), out<&R::occurrence_key>("occurrenceKey"),
+                 out<&R::status>("status"), out<&R::exclusion_reason>("exclusionReason"))
 
-void write_json(json::JsonWriter& w, const OccasionPreview& preview) {
-  w.begin_object()
-      .key("eligible").value(preview.eligible)
-      .key("excluded").value(preview.excluded)
-      .key("missingDate").value(preview.missing_date)
-      .key("missingPhone").value(preview.missing_phone)
-      .key("occurrences");
-  lumapost::write_json(w, preview.occurrences);
-  w.key("canActivate").value(preview.can_activate).key("blockReasons");
-  lumapost::write_json(w, preview.block_reasons);
-  w.end_object();
-}
+LP_RECORD_WRITER(OccasionPreview, out<&R::eligible>("eligible"), out<&R::excluded>("excluded"),
+                 out<&R::missing_date>("missingDate"), out<&R::missing_phone>("missingPhone"),
+                 out<&R::occurrences>("occurrences"), out<&R::can_activate>("canActivate"),
+                 out<&R::block_reasons>("blockReasons"))
 
-void write_json(json::JsonWriter& w, const OccasionRun& run) {
-  w.begin_object()
-      .key("id").value(run.id)
-      .key("ruleId").value(run.rule_id)
-      .key("ruleName").value(run.rule_name)
-      .key("localRunDate").value(run.local_run_date)
-      .key("scheduledAt").value(run.scheduled_at)
-      .key("status").value(run.status)
-      .key("dueCount").value(run.due_count)
-      .key("queuedCount").value(run.queued_count)
-      .key("skippedCount").value(run.skipped_count)
-      .key("accepted").value(run.accepted)
-      .key("failed").value(run.failed)
-      .key("errorCode").value(run.error_code)
-      .key("completedAt").value(run.completed_at)
-      .end_object();
-}
+LP_RECORD_WRITER(OccasionRun, out<&R::id>("id"), out<&R::rule_id>("ruleId"), out<&R::rule_name>("ruleName"),
+                 out<&R::local_run_date>("localRunDate"), out<&R::scheduled_at>("scheduledAt"),
+                 out<&R::status>("status"), out<&R::due_count>("dueCount"), out<&R::queued_count>("queuedCount"),
+                 out<&R::skipped_count>("skippedCount"), out<&R::accepted>("accepted"), out<&R::failed>("failed"),
+                 out<&R::error_code>("errorCode"), out<&R::completed_at>("completedAt"))
 
 }  // namespace lumapost::occasions

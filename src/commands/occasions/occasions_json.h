@@ -30,32 +30,20 @@
 
 namespace lumapost::occasions {
 
-// Written out rather than with LP_RECORD_TABLE: these two arrays may leave trailing members off.
-inline const json::RecordTable<OccasionAudienceInput>& record_table(std::type_identity<OccasionAudienceInput>) {
-  using namespace json;
-  static constexpr FieldSpec<OccasionAudienceInput> kFields[] = {
-      field<&OccasionAudienceInput::tag_ids>("tagIds", kDefaulted),
-      field<&OccasionAudienceInput::excluded_tag_ids>("excludedTagIds", kDefaulted),
-      field<&OccasionAudienceInput::contact_ids>("contactIds", kDefaulted),
-      field<&OccasionAudienceInput::consent_states>("consentStates", kDefaulted)};
-  static constexpr RecordTable<OccasionAudienceInput> kTable{"OccasionAudienceInput", kFields, false, 0};
-  return kTable;
-}
+// Both arrays may leave trailing members off.
+LP_SHORT_RECORD_TABLE(OccasionAudienceInput, 0, field<&OccasionAudienceInput::tag_ids>("tagIds", kDefaulted),
+                      field<&OccasionAudienceInput::excluded_tag_ids>("excludedTagIds", kDefaulted),
+                      field<&OccasionAudienceInput::contact_ids>("contactIds", kDefaulted),
+                      field<&OccasionAudienceInput::consent_states>("consentStates", kDefaulted))
 
-inline const json::RecordTable<OccasionScheduleInput>& record_table(std::type_identity<OccasionScheduleInput>) {
-  using namespace json;
-  static constexpr FieldSpec<OccasionScheduleInput> kFields[] = {
-      field<&OccasionScheduleInput::offset_days>("offsetDays", kDefaulted),
-      field<&OccasionScheduleInput::send_time>("sendTime", kDefaulted),
-      field<&OccasionScheduleInput::time_zone>("timeZone", kDefaulted),
-      field<&OccasionScheduleInput::missed_run_policy>("missedRunPolicy", kDefaulted),
-      field<&OccasionScheduleInput::catch_up_hours>("catchUpHours", kDefaulted),
-      field<&OccasionScheduleInput::feb29_policy>("feb29Policy", kDefaulted),
-      field<&OccasionScheduleInput::starts_on>("startsOn"),
-      field<&OccasionScheduleInput::ends_on>("endsOn")};
-  static constexpr RecordTable<OccasionScheduleInput> kTable{"OccasionScheduleInput", kFields, false, 0};
-  return kTable;
-}
+LP_SHORT_RECORD_TABLE(OccasionScheduleInput, 0, field<&OccasionScheduleInput::offset_days>("offsetDays", kDefaulted),
+                      field<&OccasionScheduleInput::send_time>("sendTime", kDefaulted),
+                      field<&OccasionScheduleInput::time_zone>("timeZone", kDefaulted),
+                      field<&OccasionScheduleInput::missed_run_policy>("missedRunPolicy", kDefaulted),
+                      field<&OccasionScheduleInput::catch_up_hours>("catchUpHours", kDefaulted),
+                      field<&OccasionScheduleInput::feb29_policy>("feb29Policy", kDefaulted),
+                      field<&OccasionScheduleInput::starts_on>("startsOn"),
+                      field<&OccasionScheduleInput::ends_on>("endsOn"))
 
 LP_RECORD_TABLE(SaveOccasionInput, false, field<&SaveOccasionInput::id>("id"),
                 field<&SaveOccasionInput::account_id>("accountId"), field<&SaveOccasionInput::name>("name"),

@@ -1,40 +1,17 @@
 #include "commands/timeline/timeline_json.h"
 
+#include "infrastructure/json/field_writer.h"
+
 namespace lumapost::timeline {
 
-void write_json(json::JsonWriter& w, const Note& n) {
-  w.begin_object()
-      .key("id").value(n.id)
-      .key("entityType").value(n.entity_type)
-      .key("entityId").value(n.entity_id)
-      .key("noteType").value(n.note_type)
-      .key("body").value(n.body)
-      .key("isPinned").value(n.is_pinned)
-      .key("createdAt").value(n.created_at)
-      .key("updatedAt").value(n.updated_at)
-      .key("deletedAt").value(n.deleted_at)
-      .end_object();
-}
+LP_RECORD_WRITER(Note, out<&R::id>("id"), out<&R::entity_type>("entityType"), out<&R::entity_id>("entityId"),
+                 out<&R::note_type>("noteType"), out<&R::body>("body"), out<&R::is_pinned>("isPinned"),
+                 out<&R::created_at>("createdAt"), out<&R::updated_at>("updatedAt"), out<&R::deleted_at>("deletedAt"))
 
-void write_json(json::JsonWriter& w, const TimelineEvent& e) {
-  w.begin_object()
-      .key("id").value(e.id)
-      .key("eventType").value(e.event_type)
-      .key("group").value(e.group)
-      .key("summary").value(e.summary)
-      .key("occurredAt").value(e.occurred_at)
-      .key("note");
-  lumapost::write_json(w, e.note);
-  w.end_object();
-}
+LP_RECORD_WRITER(TimelineEvent, out<&R::id>("id"), out<&R::event_type>("eventType"), out<&R::group>("group"),
+                 out<&R::summary>("summary"), out<&R::occurred_at>("occurredAt"), out<&R::note>("note"))
 
-void write_json(json::JsonWriter& w, const TimelinePage& p) {
-  w.begin_object().key("data");
-  lumapost::write_json(w, p.data);
-  w.key("hasMore").value(p.has_more)
-      .key("nextBeforeOccurredAt").value(p.next_before_occurred_at)
-      .key("nextBeforeId").value(p.next_before_id)
-      .end_object();
-}
+LP_RECORD_WRITER(TimelinePage, out<&R::data>("data"), out<&R::has_more>("hasMore"),
+                 out<&R::next_before_occurred_at>("nextBeforeOccurredAt"), out<&R::next_before_id>("nextBeforeId"))
 
 }  // namespace lumapost::timeline

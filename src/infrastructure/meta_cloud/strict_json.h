@@ -3,6 +3,11 @@
 // (unnamed keys skipped, required keys present and not null, exact JSON types, a record also
 // accepted as an array of its field values in declared order).
 //
+// Graph answers keep their own builder instead of the shared reader (infrastructure/json): a key
+// repeated in a Graph object must fail only the record that names it, while a repeat of a key no
+// record reads is harmless. Neither mode of the shared reader can say that: command input keeps the
+// last value silently and stored JSON refuses every repeat.
+//
 // Thread-safety: pure functions over values.
 #pragma once
 

@@ -1,11 +1,10 @@
 #include "application/campaigns/audience/audience_resolution.h"
 
-#include <nlohmann/json.hpp>
-
 #include "application/app_state.h"
 #include "application/campaigns/audience/contact_audience.h"
 #include "application/consent/destination.h"
 #include "infrastructure/database/sqlite.h"
+#include "infrastructure/json/plain_reader.h"
 #include "infrastructure/json/json_writer.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -30,7 +29,7 @@ constexpr char kPasteCount[] = "paste 1 to 50,000 recipients";
 // recipient carries the `display_name` and `phone` the pasted resolution adds.
 std::map<std::string, std::string> import_row_variables(const std::string& normalized_json) {
   std::map<std::string, std::string> variables;
-  const nlohmann::json value = nlohmann::json::parse(normalized_json, nullptr, false);
+  const json::Value value = json::read_json(normalized_json).value_or(json::Value());
   if (!value.is_object()) return variables;
   for (const auto& [key, member] : value.items()) {
     if (!member.is_string()) return {};

@@ -3,7 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "infrastructure/json/field_writer.h"
 #include "infrastructure/json/json_reader.h"
+#include "infrastructure/json/table_definition.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -12,7 +14,6 @@ using json::DecodeStatus;
 using json::FieldSpec;
 using json::field;
 using json::kDefaulted;
-using json::RecordTable;
 using json::Value;
 
 // `variables`: an object whose every value is a string; the reader already kept the last of a
@@ -27,84 +28,36 @@ DecodeStatus decode_variables(const Value& v, PastedRecipientInput& out, bool se
   return {};
 }
 
-void write_texts(json::JsonWriter& w, const std::vector<std::string>& texts) {
-  w.begin_array();
-  for (const std::string& text : texts) w.value(text);
-  w.end_array();
-}
-
 }  // namespace
 
-const RecordTable<CampaignFilters>& record_table(std::type_identity<CampaignFilters>) {
-  static constexpr FieldSpec<CampaignFilters> kFields[] = {
-      field<&CampaignFilters::consent_state>("consentState"),
-      field<&CampaignFilters::consent_states>("consentStates", kDefaulted),
-      field<&CampaignFilters::lead_source_ids>("leadSourceIds", kDefaulted),
-      field<&CampaignFilters::tag_ids>("tagIds", kDefaulted),
-      field<&CampaignFilters::preferred_language>("preferredLanguage"),
-      field<&CampaignFilters::country_calling_code>("countryCallingCode"),
-      field<&CampaignFilters::customer_type>("customerType"),
-  };
-  static constexpr RecordTable<CampaignFilters> kTable{"CampaignFilters", kFields, false, 0};
-  return kTable;
-}
+LP_DEFINE_SHORT_RECORD_TABLE(CampaignFilters, 0, field<&R::consent_state>("consentState"),
+                             field<&R::consent_states>("consentStates", kDefaulted),
+                             field<&R::lead_source_ids>("leadSourceIds", kDefaulted),
+                             field<&R::tag_ids>("tagIds", kDefaulted),
+                             field<&R::preferred_language>("preferredLanguage"),
+                             field<&R::country_calling_code>("countryCallingCode"),
+                             field<&R::customer_type>("customerType"))
 
-const RecordTable<PastedRecipientInput>& record_table(std::type_identity<PastedRecipientInput>) {
-  static constexpr FieldSpec<PastedRecipientInput> kFields[] = {
-      field<&PastedRecipientInput::destination>("destination", kDefaulted),
-      field<&PastedRecipientInput::display_name>("displayName", kDefaulted),
-      FieldSpec<PastedRecipientInput>{"variables", false, false, &decode_variables},
-  };
-  static constexpr RecordTable<PastedRecipientInput> kTable{"PastedRecipientInput", kFields, false, 0};
-  return kTable;
-}
+LP_DEFINE_SHORT_RECORD_TABLE(PastedRecipientInput, 0, field<&R::destination>("destination", kDefaulted),
+                             field<&R::display_name>("displayName", kDefaulted),
+                             FieldSpec<R>{"variables", false, false, &decode_variables})
 
-const RecordTable<CampaignSourceInput>& record_table(std::type_identity<CampaignSourceInput>) {
-  static constexpr FieldSpec<CampaignSourceInput> kFields[] = {
-      field<&CampaignSourceInput::source_type>("sourceType"),
-      field<&CampaignSourceInput::entity_id>("entityId"),
-      field<&CampaignSourceInput::contact_ids>("contactIds", kDefaulted),
-      field<&CampaignSourceInput::pasted_recipients>("pastedRecipients", kDefaulted),
-      field<&CampaignSourceInput::filters>("filters", kDefaulted),
-  };
-  static constexpr RecordTable<CampaignSourceInput> kTable{"CampaignSourceInput", kFields, false, 2};
-  return kTable;
-}
+LP_DEFINE_SHORT_RECORD_TABLE(CampaignSourceInput, 2, field<&R::source_type>("sourceType"),
+                             field<&R::entity_id>("entityId"), field<&R::contact_ids>("contactIds", kDefaulted),
+                             field<&R::pasted_recipients>("pastedRecipients", kDefaulted),
+                             field<&R::filters>("filters", kDefaulted))
 
-const RecordTable<CampaignVariantInput>& record_table(std::type_identity<CampaignVariantInput>) {
-  static constexpr FieldSpec<CampaignVariantInput> kFields[] = {
-      field<&CampaignVariantInput::id>("id"),
-      field<&CampaignVariantInput::name>("name"),
-      field<&CampaignVariantInput::body>("body"),
-      field<&CampaignVariantInput::allocation>("allocation"),
-      field<&CampaignVariantInput::segment_id>("segmentId"),
-  };
-  static constexpr RecordTable<CampaignVariantInput> kTable{"CampaignVariantInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(CampaignVariantInput, field<&R::id>("id"), field<&R::name>("name"), field<&R::body>("body"),
+                       field<&R::allocation>("allocation"), field<&R::segment_id>("segmentId"))
 
-const RecordTable<CampaignRecurrenceInput>& record_table(std::type_identity<CampaignRecurrenceInput>) {
-  static constexpr FieldSpec<CampaignRecurrenceInput> kFields[] = {
-      field<&CampaignRecurrenceInput::enabled>("enabled", kDefaulted),
-      field<&CampaignRecurrenceInput::interval>("interval", kDefaulted),
-      field<&CampaignRecurrenceInput::unit>("unit", kDefaulted),
-      field<&CampaignRecurrenceInput::month_day>("monthDay"),
-  };
-  static constexpr RecordTable<CampaignRecurrenceInput> kTable{"CampaignRecurrenceInput", kFields, false, 0};
-  return kTable;
-}
+LP_DEFINE_SHORT_RECORD_TABLE(CampaignRecurrenceInput, 0, field<&R::enabled>("enabled", kDefaulted),
+                             field<&R::interval>("interval", kDefaulted), field<&R::unit>("unit", kDefaulted),
+                             field<&R::month_day>("monthDay"))
 
-void write_json(json::JsonWriter& w, const CampaignFilters& filters) {
-  w.begin_object().key("consentState").value(filters.consent_state).key("consentStates");
-  write_texts(w, filters.consent_states);
-  w.key("leadSourceIds");
-  write_texts(w, filters.lead_source_ids);
-  w.key("tagIds");
-  write_texts(w, filters.tag_ids);
-  w.key("preferredLanguage").value(filters.preferred_language);
-  w.key("countryCallingCode").value(filters.country_calling_code);
-  w.key("customerType").value(filters.customer_type).end_object();
-}
+LP_RECORD_WRITER(CampaignFilters, out<&R::consent_state>("consentState"), out<&R::consent_states>("consentStates"),
+                 out<&R::lead_source_ids>("leadSourceIds"), out<&R::tag_ids>("tagIds"),
+                 out<&R::preferred_language>("preferredLanguage"), out<&R::country_calling_code>("countryCallingCode"),
+                 out<&R::customer_type>("customerType"))
 
 void write_json(json::JsonWriter& w, const PastedRecipientInput& recipient) {
   w.begin_object().key("destination").value(recipient.destination).key("displayName").value(recipient.display_name);
@@ -113,26 +66,15 @@ void write_json(json::JsonWriter& w, const PastedRecipientInput& recipient) {
   w.end_object().end_object();
 }
 
-void write_json(json::JsonWriter& w, const CampaignSourceInput& source) {
-  w.begin_object().key("sourceType").value(source.source_type).key("entityId").value(source.entity_id);
-  w.key("contactIds");
-  write_texts(w, source.contact_ids);
-  w.key("pastedRecipients").begin_array();
-  for (const PastedRecipientInput& recipient : source.pasted_recipients) write_json(w, recipient);
-  w.end_array().key("filters");
-  write_json(w, source.filters);
-  w.end_object();
-}
+LP_RECORD_WRITER(CampaignSourceInput, out<&R::source_type>("sourceType"), out<&R::entity_id>("entityId"),
+                 out<&R::contact_ids>("contactIds"), out<&R::pasted_recipients>("pastedRecipients"),
+                 out<&R::filters>("filters"))
 
-void write_json(json::JsonWriter& w, const CampaignVariantInput& variant) {
-  w.begin_object().key("id").value(variant.id).key("name").value(variant.name).key("body").value(variant.body);
-  w.key("allocation").value(variant.allocation).key("segmentId").value(variant.segment_id).end_object();
-}
+LP_RECORD_WRITER(CampaignVariantInput, out<&R::id>("id"), out<&R::name>("name"), out<&R::body>("body"),
+                 out<&R::allocation>("allocation"), out<&R::segment_id>("segmentId"))
 
-void write_json(json::JsonWriter& w, const CampaignRecurrenceInput& recurrence) {
-  w.begin_object().key("enabled").value(recurrence.enabled).key("interval").value(recurrence.interval);
-  w.key("unit").value(recurrence.unit).key("monthDay").value(recurrence.month_day).end_object();
-}
+LP_RECORD_WRITER(CampaignRecurrenceInput, out<&R::enabled>("enabled"), out<&R::interval>("interval"),
+                 out<&R::unit>("unit"), out<&R::month_day>("monthDay"))
 
 void serialize_campaign_source_input(const CampaignSourceInput& source, std::string& out) {
   json::JsonWriter w;
