@@ -139,3 +139,21 @@ describe('custom field manager', () => {
     );
   });
 });
+
+describe('contacts row menu', () => {
+  it('opens from the keyboard, keeps the focus on its button and opens again after Escape', async () => {
+    installContactsBackend([contactRecord()]);
+    renderContactsPage();
+    const actions = () => screen.getByRole('button', { name: 'Actions for Alice Tan' });
+    (await screen.findByRole('button', { name: 'Actions for Alice Tan' })).focus();
+    await userEvent.keyboard('{Enter}');
+    expect(await screen.findByRole('menuitem', { name: 'Archive' })).toBeInTheDocument();
+    expect(actions()).toHaveAttribute('aria-expanded', 'true');
+    await userEvent.keyboard('{Escape}');
+    await waitFor(() => expect(screen.queryByRole('menuitem', { name: 'Archive' })).not.toBeInTheDocument());
+    await waitFor(() => expect(actions()).toHaveFocus());
+    expect(actions()).toHaveAttribute('aria-expanded', 'false');
+    await userEvent.keyboard('{Enter}');
+    expect(await screen.findByRole('menuitem', { name: 'Move to trash' })).toBeInTheDocument();
+  });
+});

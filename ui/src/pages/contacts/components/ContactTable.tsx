@@ -3,7 +3,7 @@
 // that consent and the actions stay in view; narrow ones show one line per contact.
 import { ActionIcon, Badge, Checkbox, Group, Menu, Table, Text, UnstyledButton, VisuallyHidden } from '@mantine/core';
 import { IconDots, IconHistory } from '@tabler/icons-react';
-import { memo, type MouseEvent } from 'react';
+import { memo, useEffect, useRef, useState, type MouseEvent } from 'react';
 import { StatusPill, type Tone } from '@/components/StatusPill';
 import { useContactText } from '../hooks/useContactText';
 import type { ContactRecord, LifecycleState } from '../types/contact';
@@ -45,9 +45,13 @@ export interface ContactTableProps {
 // Clicks on the row's own controls do not also open the contact.
 const keepInside = (event: MouseEvent) => event.stopPropagation();
 
+// A Menu costs every row its popover and positioning hooks although few rows ever open one, so
+// each row starts with a plain button of the same look and mounts its Menu on the first click.
 function RowMenu({ row, view, onAction }: { row: ContactRecord; view: LifecycleState; onAction: ContactTableProps['onAction'] }) {
   const { t, tx } = useContactText();
+  const [menu, setMenu] = useState<{ focus: boolean } | null>(null);
   const history = `${t('timeline.open')} ${row.displayName}`;
+  const label = tx('contacts.rowActions', { name: row.displayName });
   return (
     <Group gap={2} wrap="nowrap" justify="flex-end">
       {/* The platform's own tooltip: a Mantine one on every row would slow long pages. */}
@@ -62,25 +66,69 @@ function RowMenu({ row, view, onAction }: { row: ContactRecord; view: LifecycleS
       >
         <IconHistory size={18} />
       </ActionIcon>
-      <Menu position="bottom-end" withinPortal>
-        <Menu.Target>
-          <ActionIcon variant="subtle" aria-label={tx('contacts.rowActions', { name: row.displayName })} onClick={keepInside}>
-            <IconDots size={18} />
-          </ActionIcon>
-        </Menu.Target>
-        <Menu.Dropdown onClick={keepInside}>
-          {rowActionsFor[view].map((action) => (
-            <Menu.Item
-              key={action}
-              color={action === 'delete' || action === 'trash' ? 'red' : undefined}
-              onClick={() => onAction(action, row)}
-            >
-              {t(actionKeys[action])}
-            </Menu.Item>
-          ))}
-        </Menu.Dropdown>
-      </Menu>
+      {menu ? (
+        <RowActionsMenu row={row} view={view} onAction={onAction} label={label} focus={menu.focus} />
+      ) : (
+        <ActionIcon
+          variant="subtle"
+          aria-label={label}
+          aria-haspopup="menu"
+          aria-expanded={false}
+          onClick={(event) => {
+            keepInside(event);
+            setMenu({ focus: document.activeElement === event.currentTarget });
+          }}
+        >
+          <IconDots size={18} />
+        </ActionIcon>
+      )}
     </Group>
+  );
+}
+
+/** The row's Menu, mounted by the click that opens it for the first time. */
+function RowActionsMenu({
+  row,
+  view,
+  onAction,
+  label,
+  focus,
+}: {
+  row: ContactRecord;
+  view: LifecycleState;
+  onAction: ContactTableProps['onAction'];
+  label: string;
+  /** Whether the plain button had the focus, which its replacement takes over. */
+  focus: boolean;
+}) {
+  const { t } = useContactText();
+  const [opened, setOpened] = useState(false);
+  const target = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    // Opened as an update, not at mount, so that the Menu remembers the button and gives the focus
+    // back to it on close.
+    if (focus) target.current?.focus({ preventScroll: true });
+    setOpened(true);
+  }, [focus]);
+  return (
+    <Menu position="bottom-end" withinPortal opened={opened} onChange={setOpened}>
+      <Menu.Target>
+        <ActionIcon ref={target} variant="subtle" aria-label={label} onClick={keepInside}>
+          <IconDots size={18} />
+        </ActionIcon>
+      </Menu.Target>
+      <Menu.Dropdown onClick={keepInside}>
+        {rowActionsFor[view].map((action) => (
+          <Menu.Item
+            key={action}
+            color={action === 'delete' || action === 'trash' ? 'red' : undefined}
+            onClick={() => onAction(action, row)}
+          >
+            {t(actionKeys[action])}
+          </Menu.Item>
+        ))}
+      </Menu.Dropdown>
+    </Menu>
   );
 }
 
