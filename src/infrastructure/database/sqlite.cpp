@@ -251,19 +251,31 @@ AppError Connection::last_error(std::string_view context) const { return failure
 
 std::string Connection::last_error_message() const { return sqlite3_errmsg(db_); }
 
+namespace {
+
+// BEGIN, COMMIT and ROLLBACK run on every transaction of the app: kept prepared on the connection
+// instead of parsed anew each time. (The synchronous PRAGMA cannot be: it takes effect when
+// prepared, not when run.)
+Status run_cached(Connection& connection, std::string_view sql) {
+  LP_TRY(CachedStatement statement, connection.prepare_cached(sql));
+  return statement->run();
+}
+
+}  // namespace
+
 Result<Transaction> Transaction::begin(Connection& connection, TransactionMode mode) {
-  LP_TRY_STATUS(connection.execute(mode == TransactionMode::kImmediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED"));
+  LP_TRY_STATUS(run_cached(connection, mode == TransactionMode::kImmediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED"));
   return Transaction(connection);
 }
 
 Transaction::~Transaction() {
   if (connection_ != nullptr && connection_->in_transaction()) {
-    ignore_error(connection_->execute("ROLLBACK"), "rollback of an abandoned transaction has no caller to tell");
+    ignore_error(run_cached(*connection_, "ROLLBACK"), "rollback of an abandoned transaction has no caller to tell");
   }
 }
 
 Status Transaction::commit() {
-  auto committed = connection_->execute("COMMIT");
+  auto committed = run_cached(*connection_, "COMMIT");
   // On failure the destructor still rolls back whatever the failed COMMIT left open.
   if (committed) connection_ = nullptr;
   return committed;

@@ -57,6 +57,53 @@ TEST(SqliteConnection, DurableTransactionCommitsAndLeavesTheConnectionAtNormalSy
   EXPECT_EQ(read->column_int64(1), 1) << "every later commit would pay for a full sync";
 }
 
+// BEGIN, COMMIT and ROLLBACK are kept prepared on the connection: each must run afresh every time,
+// also after a COMMIT that failed, and the synchronous level must still follow each DurableSync.
+TEST(SqliteConnection, RepeatedTransactionsRunTheirStatementsAfreshAfterFailuresAndRollbacks) {
+  auto conn = Connection::open(":memory:");
+  ASSERT_THAT(conn, IsOk());
+  Connection& c = **conn;
+  ASSERT_THAT(c.execute_script("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;"
+                               "CREATE TABLE p (id INTEGER PRIMARY KEY);"
+                               "CREATE TABLE k (p INTEGER REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)"),
+              IsOk());
+  const auto read = [&c](const char* sql) {
+    auto stmt = c.prepare(sql);
+    EXPECT_THAT(stmt, IsOk());
+    EXPECT_THAT(stmt->step_row(), IsOk());
+    return stmt->column_int64(0);
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    {
+      auto durable = DurableSync::raise(c);
+      ASSERT_THAT(durable, IsOk());
+      EXPECT_EQ(read("PRAGMA synchronous"), 2);
+      auto tx = Transaction::begin(c, TransactionMode::kImmediate);
+      ASSERT_THAT(tx, IsOk());
+      ASSERT_THAT(c.execute("INSERT INTO p DEFAULT VALUES"), IsOk());
+      ASSERT_THAT(tx->commit(), IsOk());
+    }
+    EXPECT_EQ(read("PRAGMA synchronous"), 1);
+    {
+      auto tx = Transaction::begin(c);
+      ASSERT_THAT(tx, IsOk());
+      ASSERT_THAT(c.execute("INSERT INTO k (p) VALUES (99)"), IsOk());
+      EXPECT_THAT(tx->commit(), IsErrorKind(ErrorKind::kDatabase));  // the deferred key fails here
+      EXPECT_TRUE(c.in_transaction());
+    }
+    EXPECT_FALSE(c.in_transaction()) << "the failed commit is rolled back";
+    {
+      auto tx = Transaction::begin(c);
+      ASSERT_THAT(tx, IsOk());
+      ASSERT_THAT(c.execute("INSERT INTO p DEFAULT VALUES"), IsOk());
+    }  // abandoned: rolled back
+    EXPECT_FALSE(c.in_transaction());
+    EXPECT_EQ(read("SELECT count(*) FROM p"), round);
+    EXPECT_EQ(read("SELECT count(*) FROM k"), 0);
+  }
+}
+
 TEST(SqliteConnection, ConstraintFailureIsADatabaseErrorAndMissingRowIsNotNotFound) {
   auto conn = Connection::open(":memory:");
   ASSERT_THAT(conn, IsOk());
