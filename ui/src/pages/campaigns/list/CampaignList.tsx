@@ -181,13 +181,7 @@ export function CampaignList({ reloadKey, lastSaved, onOpenWizard, renderVariant
         <ListTable
           minWidth={960}
           verticalSpacing="sm"
-          headings={[
-            t('campaigns.campaign'),
-            t('common.status'),
-            t('campaigns.recipients'),
-            t('campaigns.progress'),
-            t('campaigns.safety'),
-          ]}
+          headings={[t('campaigns.campaign'), t('common.status'), t('campaigns.recipients'), t('campaigns.progress'), t('campaigns.safety')]}
           actionsLabel={t('common.actions')}
         >
           {rows.map((campaign) => (

@@ -109,14 +109,7 @@ export function AutomationsTab(props: AutomationsTabProps) {
         <ListTable
           minWidth={760}
           verticalSpacing="sm"
-          headings={[
-            t('occasions.occasion'),
-            t('occasions.audience'),
-            t('occasions.template'),
-            t('occasions.scheduleLabel'),
-            t('occasions.nextRun'),
-            t('occasions.status'),
-          ]}
+          headings={[t('occasions.occasion'), t('occasions.audience'), t('occasions.template'), t('occasions.scheduleLabel'), t('occasions.nextRun'), t('occasions.status')]}
           actionsLabel={t('common.actions')}
         >
           {(rules ?? []).map((rule) => {

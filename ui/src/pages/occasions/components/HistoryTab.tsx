@@ -23,14 +23,7 @@ export function HistoryTab({ runs }: { runs: OccasionRun[] | undefined }) {
         <ListTable
           minWidth={640}
           verticalSpacing="sm"
-          headings={[
-            t('occasions.occasion'),
-            t('occasions.runDate'),
-            t('occasions.queued'),
-            t('reports.accepted'),
-            t('reports.failed'),
-            t('occasions.status'),
-          ]}
+          headings={[t('occasions.occasion'), t('occasions.runDate'), t('occasions.queued'), t('reports.accepted'), t('reports.failed'), t('occasions.status')]}
         >
           {(runs ?? []).map((run) => (
             <Table.Tr key={run.id}>
