@@ -27,6 +27,7 @@
 #include "commands/invoke.h"
 #include "domain/clock.h"
 #include "fakes/scripted_transport.h"
+#include "support/campaign_drafts.h"
 #include "infrastructure/database/database.h"
 
 namespace {
@@ -141,15 +142,9 @@ int count_commit(void* commits) {
 void BM_FinalizeSelectedContacts(benchmark::State& state) {
   campaigns::FinalizeCampaignInput input;
   input.safety_acknowledged = true;
+  input.draft = lumapost::testing::session_text_draft(
+      {.name = "Bench", .message_body = "Hi {{first_name}}", .source_type = "selected_contacts"});
   campaigns::CampaignDraftInput& d = input.draft;
-  d.account_id = "account-1";
-  d.name = "Bench";
-  d.message_body = "Hi {{first_name}}";
-  d.delivery_mode = "session_text";
-  d.unknown_consent_policy = "exclude";
-  d.missing_value_behavior = "empty";
-  d.variant_mode = "single";
-  d.source.source_type = "selected_contacts";
   for (int i = 0; i < 100'000; i += 2) {
     char id[16];
     std::snprintf(id, sizeof id, "c%08d", i);  // as the seed's printf('c%08d', i)

@@ -47,10 +47,7 @@ COMMIT;
 ANALYZE;
 )sql";
 
-lumapost::Database& database() {
-  static const std::unique_ptr<lumapost::Database> opened = lumapost::bench::open_seeded_database(kSeed);
-  return *opened;
-}
+lumapost::Database& database() { return lumapost::bench::seeded_once(kSeed); }
 
 void BM_ConsentDashboardFirstPage(benchmark::State& state) {
   const bool include_removed = state.range(0) != 0;

@@ -40,10 +40,7 @@ FROM contacts ORDER BY rowid;
 COMMIT;
 )sql";
 
-lumapost::Database& database() {
-  static const std::unique_ptr<lumapost::Database> opened = lumapost::bench::open_seeded_database(kSeed);
-  return *opened;
-}
+lumapost::Database& database() { return lumapost::bench::seeded_once(kSeed); }
 
 void BM_ListDuplicatePairsFirstPage(benchmark::State& state) {
   lumapost::Database& db = database();

@@ -44,10 +44,7 @@ COMMIT;
 ANALYZE;
 )sql";
 
-lumapost::Database& database() {
-  static const std::unique_ptr<lumapost::Database> opened = lumapost::bench::open_seeded_database(kSeed);
-  return *opened;
-}
+lumapost::Database& database() { return lumapost::bench::seeded_once(kSeed); }
 
 int count_commit(void* commits) {
   ++*static_cast<int*>(commits);

@@ -31,6 +31,13 @@ inline std::unique_ptr<Database> open_seeded_database(const char* script,
   return std::move(*made);
 }
 
+// The database seeded with `script` at the first call and kept for the process: each benchmark is
+// its own executable with one seed, so later calls return that database whatever they pass.
+inline Database& seeded_once(const char* script) {
+  static const std::unique_ptr<Database> opened = open_seeded_database(script);
+  return *opened;
+}
+
 inline double elapsed_ms(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

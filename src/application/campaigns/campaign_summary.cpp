@@ -4,6 +4,7 @@
 
 #include "application/app_state.h"
 #include "application/campaigns/internal/campaign_summary_columns.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost::campaigns {
@@ -54,11 +55,7 @@ Result<CampaignSummary> map_campaign_summary_row(const db::Statement& row) {
 
 Result<CampaignSummary> load_campaign_summary(AppState& state, const std::string& campaign_id) {
   auto db = state.db->lock();
-  LP_TRY(auto select, db->prepare(kLoadSummarySql));
-  select.bind(1, campaign_id);
-  LP_TRY(bool found, select.step());
-  if (!found) return fail(AppError::not_found());
-  return map_campaign_summary_row(select);
+  return db::query_found(*db, kLoadSummarySql, {campaign_id}, map_campaign_summary_row);
 }
 
 }  // namespace lumapost::campaigns

@@ -2,6 +2,7 @@
 
 #include "application/app_state.h"
 #include "application/jobs/internal_job_record_columns.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost {
@@ -51,11 +52,8 @@ JobRecord job_record_from_row(const db::Statement& row) {
 
 Result<JobRecord> load_job_record(AppState& state, const std::string& job_id) {
   auto db = state.db->lock();
-  LP_TRY(auto select, db->prepare(kLoadJobSql));
-  select.bind(1, job_id);
-  LP_TRY(bool found, select.step());
-  if (!found) return fail(AppError::not_found());
-  return job_record_from_row(select);
+  return db::query_found(*db, kLoadJobSql, {job_id},
+                         [](const db::Statement& row) -> Result<JobRecord> { return job_record_from_row(row); });
 }
 
 Result<JobSummary> read_job_summary(db::Connection& connection) {

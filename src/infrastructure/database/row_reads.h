@@ -2,6 +2,7 @@
 //   read_columns  the current row's columns 0, 1, ... into the given members, each by its type
 //   collect_rows  every remaining row of a bound statement, mapped
 //   query_one     prepare (cached), bind, step once: the mapped first row, or none
+//   query_found   query_one where no row is NOT_FOUND
 //   count_of      the one integer a count query yields
 // Every read stops at the first column or row that fails, so nothing is returned in part.
 //
@@ -107,6 +108,15 @@ template <class Map>
   if (!found) return std::optional<T>();
   LP_TRY(T value, map(*stmt));
   return std::optional<T>(std::move(value));
+}
+
+// As `query_one`, for a record that must exist: no row is a NOT_FOUND error with no detail.
+template <class Map>
+[[nodiscard]] auto query_found(Connection& db, std::string_view sql, std::initializer_list<TextParameter> parameters,
+                               Map map) -> Result<typename std::invoke_result_t<Map, const Statement&>::value_type> {
+  LP_TRY(auto row, query_one(db, sql, parameters, map));
+  if (!row) return fail(AppError::not_found());
+  return std::move(*row);
 }
 
 // The first column of the first row of a count (or other one-number) query; a query that yields

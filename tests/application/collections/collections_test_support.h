@@ -13,14 +13,9 @@
 #include "fakes/fake_clock.h"
 #include "support/migrated_connection.h"
 #include "support/seed_rows.h"
+#include "support/text_builders.h"
 
 namespace lumapost::testing {
-
-inline std::string repeat(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 struct CollectionAuditRow {
   std::string event_type;

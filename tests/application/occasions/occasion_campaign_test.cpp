@@ -10,6 +10,7 @@
 #include "application/occasions/occasion_app_fixture.h"
 #include "application/occasions/occasion_templates.h"
 #include "infrastructure/text/text_rules.h"
+#include "support/text_builders.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -17,12 +18,7 @@ namespace {
 using lumapost::testing::IsError;
 using lumapost::testing::IsOk;
 using lumapost::testing::IsOkAndHolds;
-
-std::string repeat(const std::string& piece, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
+using lumapost::testing::repeat;
 
 TEST(OccasionCampaignName, RuleNamePartIsCutUntilTheNameFits) {
   const struct {

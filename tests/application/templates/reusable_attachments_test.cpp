@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/expected_matchers.h"
 #include "support/named_case.h"
@@ -24,45 +26,43 @@ AttachmentRegistration photo(std::string path = "templates/a.jpg") {
 }
 
 TEST(AttachmentTypes, ExtensionTableDecidesKindAndMimeType) {
-  struct Row {
-    const char* extension;
+  // Written by kind, each extension with its MIME type, in the order the dialog lists them.
+  struct Kind {
     const char* kind;
-    const char* mime_type;
+    std::vector<std::pair<std::string, std::string>> types;
   };
-  const Row rows[] = {
-      {"jpg", "image", "image/jpeg"},
-      {"jpeg", "image", "image/jpeg"},
-      {"png", "image", "image/png"},
-      {"webp", "image", "image/webp"},
-      {"mp4", "video", "video/mp4"},
-      {"3gp", "video", "video/3gpp"},
-      {"aac", "voice", "audio/aac"},
-      {"mp3", "voice", "audio/mpeg"},
-      {"m4a", "voice", "audio/mp4"},
-      {"ogg", "voice", "audio/ogg"},
-      {"amr", "voice", "audio/amr"},
-      {"pdf", "document", "application/pdf"},
-      {"txt", "document", "text/plain"},
-      {"doc", "document", "application/msword"},
-      {"docx", "document", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
-      {"xls", "document", "application/vnd.ms-excel"},
-      {"xlsx", "document", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
-      {"ppt", "document", "application/vnd.ms-powerpoint"},
-      {"pptx", "document", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
+  const Kind kinds[] = {
+      {"image", {{"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"png", "image/png"}, {"webp", "image/webp"}}},
+      {"video", {{"mp4", "video/mp4"}, {"3gp", "video/3gpp"}}},
+      {"voice",
+       {{"aac", "audio/aac"}, {"mp3", "audio/mpeg"}, {"m4a", "audio/mp4"}, {"ogg", "audio/ogg"}, {"amr", "audio/amr"}}},
+      {"document",
+       {{"pdf", "application/pdf"},
+        {"txt", "text/plain"},
+        {"doc", "application/msword"},
+        {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+        {"xls", "application/vnd.ms-excel"},
+        {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"ppt", "application/vnd.ms-powerpoint"},
+        {"pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation"}}},
   };
-  ASSERT_EQ(std::size(rows), kAttachmentTypes.size());
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    SCOPED_TRACE(rows[i].extension);
-    EXPECT_EQ(kAttachmentTypes[i].extension, rows[i].extension);  // the dialog lists them in this order
-    std::string upper = rows[i].extension;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const std::string& extension : {std::string(rows[i].extension), upper}) {
-      const auto type = find_attachment_type(extension);
-      ASSERT_TRUE(type.has_value()) << extension;
-      EXPECT_EQ(type->kind, rows[i].kind);
-      EXPECT_EQ(type->mime_type, rows[i].mime_type);
+  std::size_t i = 0;
+  for (const Kind& kind : kinds) {
+    for (const auto& [extension, mime_type] : kind.types) {
+      SCOPED_TRACE(extension);
+      ASSERT_LT(i, kAttachmentTypes.size());
+      EXPECT_EQ(kAttachmentTypes[i++].extension, extension);  // the dialog lists them in this order
+      std::string upper = extension;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (const std::string& spelling : {extension, upper}) {
+        const auto type = find_attachment_type(spelling);
+        ASSERT_TRUE(type.has_value()) << spelling;
+        EXPECT_EQ(type->kind, kind.kind);
+        EXPECT_EQ(type->mime_type, mime_type);
+      }
     }
   }
+  EXPECT_EQ(i, kAttachmentTypes.size());
   for (const char* unsupported : {"gif", "jfif", "mov", "csv", "", "jpg ", "j\xC3\xA9g"}) {
     EXPECT_FALSE(find_attachment_type(unsupported).has_value()) << unsupported;
   }

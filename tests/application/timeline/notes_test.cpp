@@ -8,6 +8,7 @@
 #include "application/timeline/scope.h"
 #include "application/timeline/timeline_test_support.h"
 #include "support/expected_matchers.h"
+#include "support/text_builders.h"
 
 namespace lumapost::timeline {
 namespace {
@@ -17,12 +18,7 @@ using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsErrorKind;
 using ::lumapost::testing::IsOk;
 using ::lumapost::testing::seed_contact_sql;
-
-std::string repeat(std::string_view unit, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += unit;
-  return out;
-}
+using ::lumapost::testing::repeat;
 
 std::string note_summary(const std::string& id) { return "{\"noteId\":\"" + id + "\"}"; }
 

@@ -2,8 +2,7 @@
 
 #include "application/app_state.h"
 #include "application/campaigns/internal/campaign_summary_columns.h"
-#include "infrastructure/database/paging.h"
-#include "infrastructure/database/row_reads.h"
+#include "application/campaigns/reports/keyed_page.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost::campaigns {
@@ -28,13 +27,10 @@ Result<CampaignPage<CampaignSummary>> list_campaign_summaries(AppState& state, c
   }
   CampaignPage<CampaignSummary> page{.data = {}, .total = 0, .page = query.page, .page_size = query.page_size};
   auto db = state.db->lock();
-  LP_TRY(auto count, db->prepare(kCountSql));
-  count.bind(1, query.account_id);
-  LP_TRY(page.total, db::read_count(count));
-
-  LP_TRY(auto rows, db->prepare(kPageSql));
-  rows.bind(1, query.account_id).bind(2, query.page_size).bind(3, db::page_offset(query.page, query.page_size));
-  LP_TRY(page.data, db::collect_rows<CampaignSummary>(rows, map_campaign_summary_row));
+  LP_TRY(auto rows, read_keyed_page<CampaignSummary>(*db, kCountSql, kPageSql, query.account_id, query.page,
+                                                     query.page_size, map_campaign_summary_row));
+  page.total = rows.total;
+  page.data = std::move(rows.rows);
   return page;
 }
 

@@ -2,6 +2,7 @@
 
 #include "application/app_state.h"
 #include "application/campaigns/reports/campaign_list.h"
+#include "application/campaigns/reports/keyed_page.h"
 #include "infrastructure/database/paging.h"
 #include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/sqlite.h"
@@ -114,12 +115,11 @@ Result<CampaignPage<CampaignReportSummary>> list_report_campaigns(AppState& stat
   std::vector<std::string> ids;
   {
     auto db = state.db->lock();
-    LP_TRY(auto count, db->prepare(kStartedCountSql));
-    count.bind(1, query.account_id);
-    LP_TRY(page.total, db::read_count(count));
-    LP_TRY(auto rows, db->prepare(kStartedIdsSql));
-    rows.bind(1, query.account_id).bind(2, query.page_size).bind(3, db::page_offset(query.page, query.page_size));
-    LP_TRY(ids, db::collect_rows<std::string>(rows, [](const db::Statement& row) { return row.strict_text(0); }));
+    LP_TRY(auto started, read_keyed_page<std::string>(*db, kStartedCountSql, kStartedIdsSql, query.account_id,
+                                                      query.page, query.page_size,
+                                                      [](const db::Statement& row) { return row.strict_text(0); }));
+    page.total = started.total;
+    ids = std::move(started.rows);
   }
   for (const std::string& id : ids) {
     LP_TRY(auto summary, load_campaign_report_summary(state, id));
@@ -139,15 +139,11 @@ Result<CampaignReportDetail> load_campaign_report(AppState& state, const Campaig
   detail.page_size = query.page_size;
 
   auto db = state.db->lock();
-  LP_TRY(auto total, db->prepare(kRecipientTotalSql));
-  total.bind(1, query.campaign_id);
-  LP_TRY(detail.recipient_total, db::read_count(total));
-
-  LP_TRY(auto recipients, db->prepare(kRecipientPageSql));
-  recipients.bind(1, query.campaign_id)
-      .bind(2, query.page_size)
-      .bind(3, db::page_offset(query.page, query.page_size));
-  LP_TRY(detail.recipients, db::collect_rows<ReportRecipient>(recipients, map_recipient));
+  LP_TRY(auto recipients, read_keyed_page<ReportRecipient>(*db, kRecipientTotalSql, kRecipientPageSql,
+                                                           query.campaign_id, query.page, query.page_size,
+                                                           map_recipient));
+  detail.recipient_total = recipients.total;
+  detail.recipients = std::move(recipients.rows);
 
   LP_TRY(auto runs, db->prepare(kRunsSql));
   runs.bind(1, query.campaign_id);

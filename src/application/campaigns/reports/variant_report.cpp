@@ -1,6 +1,7 @@
 #include "application/campaigns/reports/variant_report.h"
 
 #include "application/app_state.h"
+#include "application/campaigns/reports/keyed_page.h"
 #include "infrastructure/database/paging.h"
 #include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/sqlite.h"
@@ -69,13 +70,11 @@ Result<CampaignVariantReport> load_campaign_variant_report(AppState& state, cons
   variants.bind(1, query.campaign_id);
   LP_TRY(report.variants, db::collect_rows<VariantReportRow>(variants, map_variant));
 
-  LP_TRY(auto total, db->prepare(kRecipientTotalSql));
-  total.bind(1, query.campaign_id);
-  LP_TRY(report.recipient_total, db::read_count(total));
-
-  LP_TRY(auto page, db->prepare(kRecipientPageSql));
-  page.bind(1, query.campaign_id).bind(2, query.page_size).bind(3, db::page_offset(query.page, query.page_size));
-  LP_TRY(report.recipients, db::collect_rows<VariantRecipientRow>(page, map_recipient));
+  LP_TRY(auto recipients, read_keyed_page<VariantRecipientRow>(*db, kRecipientTotalSql, kRecipientPageSql,
+                                                               query.campaign_id, query.page, query.page_size,
+                                                               map_recipient));
+  report.recipient_total = recipients.total;
+  report.recipients = std::move(recipients.rows);
   return report;
 }
 

@@ -7,10 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "application/campaigns/drafts/draft_cases.h"
 #include "infrastructure/meta_cloud/template_languages.h"
+#include "support/text_builders.h"
 
 namespace lumapost::campaigns {
 namespace {
+
+using ::lumapost::testing::DraftCase;
+using ::lumapost::testing::repeat;
 
 // A Meta template draft that passes every check.
 CampaignDraftInput valid_draft() {
@@ -27,18 +32,6 @@ CampaignDraftInput valid_draft() {
   return d;
 }
 
-std::string repeat(std::string_view piece, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
-struct Case {
-  const char* name;
-  std::function<void(CampaignDraftInput&)> change;
-  const char* message;  // "" when it passes
-};
-
 constexpr const char* kInterval = "choose a valid campaign restart interval";
 constexpr const char* kMonthDay = "monthly campaign restart day must be between 1 and 31";
 constexpr const char* kRequired = "campaign account, name, and a message up to 4,096 characters are required";
@@ -52,7 +45,7 @@ void recur(CampaignDraftInput& d, bool enabled, std::int64_t interval, std::stri
 }
 
 TEST(ValidateCampaignDraft, EachMessageInOrderAndEachBoundary) {
-  const Case cases[] = {
+  const DraftCase cases[] = {
       {"Valid", [](auto&) {}, ""},
       {"DisabledRecurrenceUnchecked", [](auto& d) { recur(d, false, 0, "fortnight"); d.account_id = ""; }, kRequired},
       {"RecurrenceFirst", [](auto& d) { recur(d, true, 0, "day"); d.account_id = ""; }, kInterval},
@@ -100,13 +93,7 @@ TEST(ValidateCampaignDraft, EachMessageInOrderAndEachBoundary) {
       {"LanguageAbsent", [](auto& d) { d.meta_template_language.reset(); }, kLanguage},
       {"ConfigLast", [](auto& d) { d.meta_template_config.header.type = "gif"; }, "the Meta template header type is invalid"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CampaignDraftInput draft = valid_draft();
-    c.change(draft);
-    auto status = validate_campaign_draft(draft);
-    EXPECT_EQ(status ? "" : status.error().detail(), c.message);
-  }
+  ::lumapost::testing::expect_draft_messages(cases, valid_draft(), validate_campaign_draft);
 }
 
 TEST(ValidateMetaTemplateLanguage, AcceptsEveryListedCodeAsWritten) {

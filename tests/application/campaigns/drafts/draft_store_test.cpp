@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/campaign_drafts.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
@@ -21,18 +22,7 @@ using testing::seed_campaign_sql;
 
 constexpr const char* kNotEditable = "only a draft or scheduled campaign can be edited";
 
-CampaignDraftInput session_draft() {
-  CampaignDraftInput d;
-  d.account_id = "account-1";
-  d.name = "Spring";
-  d.message_body = "Hi {{first_name}}";
-  d.delivery_mode = "session_text";
-  d.unknown_consent_policy = "exclude";
-  d.missing_value_behavior = "empty";
-  d.variant_mode = "single";
-  d.source.source_type = "all_contacts";
-  return d;
-}
+CampaignDraftInput session_draft() { return testing::session_text_draft({.message_body = "Hi {{first_name}}"}); }
 
 CampaignDraftInput weighted_draft(const std::string& id) {
   CampaignDraftInput d = session_draft();

@@ -7,11 +7,16 @@
 #include <functional>
 #include <string>
 
+#include "application/campaigns/drafts/draft_cases.h"
+#include "support/text_builders.h"
+
 namespace lumapost::campaigns {
 namespace {
 
 using templates::MetaTemplateButtonConfig;
 using templates::MetaTemplateParameterMapping;
+using ::lumapost::testing::DraftCase;
+using ::lumapost::testing::repeat;
 
 CampaignDraftInput valid_draft() {
   CampaignDraftInput d;
@@ -23,22 +28,10 @@ MetaTemplateButtonConfig button(std::string type, std::string text, std::string 
   return {std::move(type), std::move(text), std::move(value), std::nullopt, std::nullopt, ""};
 }
 
-std::string repeat(std::string_view piece, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 std::string outcome(const CampaignDraftInput& draft) {
   auto status = validate_campaign_meta_config(draft);
   return status ? "" : status.error().detail();
 }
-
-struct Case {
-  const char* name;
-  std::function<void(CampaignDraftInput&)> change;
-  const char* message;  // "" when it passes
-};
 
 constexpr const char* kSyntax = "Meta variables must use {{name}} or {{1}} syntax";
 constexpr const char* kMatch = "Meta body variables and parameter mappings must match exactly";
@@ -68,7 +61,7 @@ void buttons(CampaignDraftInput& d, std::vector<MetaTemplateButtonConfig> list) 
 TEST(ValidateCampaignMetaConfig, EachMessageInOrderAndEachBoundary) {
   const auto qr = button("quick_reply", "Yes", "yes");
   const auto url = button("url", "Open", "https://example.com/a");
-  const Case cases[] = {
+  const DraftCase cases[] = {
       {"Valid", [](auto&) {}, ""},
       {"FormatCase", [](auto& d) { d.meta_template_config.parameter_format = "Named"; },
        "the Meta template variable format must be Name or Number"},
@@ -225,12 +218,7 @@ TEST(ValidateCampaignMetaConfig, EachMessageInOrderAndEachBoundary) {
        },
        ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CampaignDraftInput draft = valid_draft();
-    c.change(draft);
-    EXPECT_EQ(outcome(draft), c.message);
-  }
+  ::lumapost::testing::expect_draft_messages(cases, valid_draft(), validate_campaign_meta_config);
 }
 
 TEST(ValidateCampaignMetaConfig, VoiceCallTtlBoundaries) {

@@ -8,6 +8,7 @@
 
 #include "application/campaigns/finalize/snapshot_writer.h"
 #include "fakes/scripted_transport.h"
+#include "support/campaign_drafts.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
@@ -24,15 +25,8 @@ constexpr std::int64_t kNow = testing::FakeClock::kDefaultStartMs;
 FinalizeCampaignInput pasted_campaign(const std::vector<std::string>& destinations) {
   FinalizeCampaignInput input;
   input.safety_acknowledged = true;
+  input.draft = testing::session_text_draft({.unknown_consent_policy = "warn", .source_type = "paste"});
   CampaignDraftInput& d = input.draft;
-  d.account_id = "account-1";
-  d.name = "Spring";
-  d.message_body = "Hi {{display_name}}";
-  d.delivery_mode = "session_text";
-  d.unknown_consent_policy = "warn";
-  d.missing_value_behavior = "empty";
-  d.variant_mode = "single";
-  d.source.source_type = "paste";
   for (const std::string& destination : destinations) d.source.pasted_recipients.push_back({destination, "N", {}});
   return input;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "application/campaigns/drafts/draft_store.h"
+#include "support/campaign_drafts.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
@@ -26,15 +27,7 @@ class PausedCampaignAudience : public testing::TestAppFixture {
   void SetUp() override {
     exec(testing::seed_account_sql("account-1") +
          "INSERT INTO tags (id, workspace_id, name, created_at) VALUES ('tag-1', 'local', 'VIP', 1);");
-    CampaignDraftInput draft;
-    draft.account_id = "account-1";
-    draft.name = "Paused";
-    draft.message_body = "Hi {{display_name}}";
-    draft.delivery_mode = "session_text";
-    draft.unknown_consent_policy = "exclude";
-    draft.missing_value_behavior = "empty";
-    draft.variant_mode = "single";
-    draft.source.source_type = "tag";
+    CampaignDraftInput draft = testing::session_text_draft({.name = "Paused", .source_type = "tag"});
     draft.source.entity_id = "tag-1";
     const auto saved = persist_campaign_draft(state_, draft, false);
     ASSERT_THAT(saved, IsOk());

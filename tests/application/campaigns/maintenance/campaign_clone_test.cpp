@@ -8,6 +8,7 @@
 
 #include "application/campaigns/campaign_run_rows.h"
 #include "support/expected_matchers.h"
+#include "support/text_builders.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using testing::IsError;
 using testing::IsErrorKind;
 using testing::IsOk;
+using testing::repeat;
 
 constexpr std::int64_t kNow = testing::FakeClock::kDefaultStartMs;
 constexpr char kSourceJson[] =
@@ -23,12 +25,6 @@ constexpr char kSourceJson[] =
     R"("countryCallingCode":null,"customerType":null}})";
 
 constexpr char kRuleSet[] = R"({"combinator":"and","rules":[{"field":"city","operator":"equals","value":"KL"}]})";
-
-std::string repeat(const std::string& unit, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += unit;
-  return out;
-}
 
 class CampaignClone : public testing::CampaignRunRows {
  protected:

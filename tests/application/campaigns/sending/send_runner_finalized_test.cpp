@@ -9,6 +9,7 @@
 #include "application/campaigns/finalize/campaign_finalization.h"
 #include "application/campaigns/sending/send_runner.h"
 #include "fakes/scripted_transport.h"
+#include "support/campaign_drafts.h"
 #include "support/expected_matchers.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
@@ -39,15 +40,8 @@ TEST_F(FinalizedCampaignSend, SendsTheFrozenSnapshotInOrderOnceEach) {
       {"c3", "+60133333333"}, {"c1", "+60111111111"}, {"c2", "+60122222222"}, {"c4", "+60111111111"}};
   campaigns::FinalizeCampaignInput input;
   input.safety_acknowledged = true;
+  input.draft = session_text_draft({.source_type = "selected_contacts"});
   campaigns::CampaignDraftInput& draft = input.draft;
-  draft.account_id = "account-1";
-  draft.name = "Spring";
-  draft.message_body = "Hi {{display_name}}";
-  draft.delivery_mode = "session_text";
-  draft.unknown_consent_policy = "exclude";
-  draft.missing_value_behavior = "empty";
-  draft.variant_mode = "single";
-  draft.source.source_type = "selected_contacts";
   for (const auto& [id, phone] : contacts) {
     add_contact(id, phone);
     draft.source.contact_ids.emplace_back(id);

@@ -1,9 +1,10 @@
 // A campaign's report: its outcome in six figures, its details, the Meta errors it recorded, its
 // recurring runs and its first 100 recipients. A paused campaign's unsent audience can be rebuilt
 // or trimmed here; the view changes only through those two actions and never polls.
-import { Alert, Button, Group, Paper, SimpleGrid, Stack, Table, Text, Title, ActionIcon, Tooltip, VisuallyHidden } from '@mantine/core';
+import { Alert, Button, Group, Paper, SimpleGrid, Stack, Table, Text, Title, ActionIcon, Tooltip } from '@mantine/core';
 import { IconArrowLeft, IconCircleCheck, IconRefresh, IconTrash, IconUsers } from '@tabler/icons-react';
 import { useEffect, useRef, useState } from 'react';
+import { ListTable } from '@/components/ListTable';
 import { StatusPill } from '@/components/StatusPill';
 import type { CampaignReportDetail, ReportRecipient } from '@/lib/campaigns/records';
 import { reportStatusTone } from '@/lib/campaigns/status-tone';
@@ -200,31 +201,21 @@ export function CampaignReportView({ report: opened, onBack }: CampaignReportVie
             <Text fw={600}>{report.recipientTotal}</Text>
           </Group>
         </Group>
-        <Table.ScrollContainer minWidth={520}>
-          <Table>
-            <Table.Thead>
-              <Table.Tr>
-                <Table.Th>{t('reports.contact')}</Table.Th>
-                <Table.Th>{t('common.status')}</Table.Th>
-                <Table.Th>{t('reports.attempts')}</Table.Th>
-                <Table.Th>
-                  <VisuallyHidden>{t('common.actions')}</VisuallyHidden>
-                </Table.Th>
-              </Table.Tr>
-            </Table.Thead>
-            <Table.Tbody>
-              {report.recipients.map((recipient) => (
-                <RecipientRows
-                  key={recipient.id}
-                  recipient={recipient}
-                  removable={paused && recipient.status === 'pending' && recipient.attemptCount === 0}
-                  busy={busy}
-                  onRemove={() => void act(() => removePausedCampaignRecipient(campaign.id, recipient.id))}
-                />
-              ))}
-            </Table.Tbody>
-          </Table>
-        </Table.ScrollContainer>
+        <ListTable
+          minWidth={520}
+          headings={[t('reports.contact'), t('common.status'), t('reports.attempts')]}
+          actionsLabel={t('common.actions')}
+        >
+          {report.recipients.map((recipient) => (
+            <RecipientRows
+              key={recipient.id}
+              recipient={recipient}
+              removable={paused && recipient.status === 'pending' && recipient.attemptCount === 0}
+              busy={busy}
+              onRemove={() => void act(() => removePausedCampaignRecipient(campaign.id, recipient.id))}
+            />
+          ))}
+        </ListTable>
       </Paper>
     </Stack>
   );

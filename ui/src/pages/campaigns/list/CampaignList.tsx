@@ -1,12 +1,13 @@
 // The list half of the campaigns page: every campaign of the account scope with its status,
 // progress and safety, polled every 2 seconds, and its row actions. A campaign report or the
 // variant report takes the list's place; the list stays mounted and keeps polling meanwhile.
-import { Alert, Button, Loader, Table, VisuallyHidden } from '@mantine/core';
+import { Alert, Button, Loader } from '@mantine/core';
 import { IconPlus } from '@tabler/icons-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { CampaignReportView } from '@/components/campaign-report/CampaignReportView';
 import { getCampaignReport } from '@/components/campaign-report/api/get-campaign-report';
 import { EmptyState } from '@/components/EmptyState';
+import { ListTable } from '@/components/ListTable';
 import { PageHeader } from '@/components/PageHeader';
 import { useApp } from '@/lib/app-context';
 import { cloneName } from '@/lib/campaigns/clone-name';
@@ -177,33 +178,22 @@ export function CampaignList({ reloadKey, lastSaved, onOpenWizard, renderVariant
       ) : rows.length === 0 ? (
         <EmptyState title={t('campaigns.empty')} detail={t('campaigns.emptyDetail')} action={createButton} />
       ) : (
-        <Table.ScrollContainer minWidth={960}>
-          <Table verticalSpacing="sm">
-            <Table.Thead>
-              <Table.Tr>
-                <Table.Th>{t('campaigns.campaign')}</Table.Th>
-                <Table.Th>{t('common.status')}</Table.Th>
-                <Table.Th>{t('campaigns.recipients')}</Table.Th>
-                <Table.Th>{t('campaigns.progress')}</Table.Th>
-                <Table.Th>{t('campaigns.safety')}</Table.Th>
-                <Table.Th>
-                  <VisuallyHidden>{t('common.actions')}</VisuallyHidden>
-                </Table.Th>
-              </Table.Tr>
-            </Table.Thead>
-            <Table.Tbody>
-              {rows.map((campaign) => (
-                <CampaignRow
-                  key={campaign.id}
-                  campaign={campaign}
-                  acting={actingId === campaign.id}
-                  opening={openingId === campaign.id}
-                  onAction={(action) => onAction(campaign, action)}
-                />
-              ))}
-            </Table.Tbody>
-          </Table>
-        </Table.ScrollContainer>
+        <ListTable
+          minWidth={960}
+          verticalSpacing="sm"
+          headings={[t('campaigns.campaign'), t('common.status'), t('campaigns.recipients'), t('campaigns.progress'), t('campaigns.safety')]}
+          actionsLabel={t('common.actions')}
+        >
+          {rows.map((campaign) => (
+            <CampaignRow
+              key={campaign.id}
+              campaign={campaign}
+              acting={actingId === campaign.id}
+              opening={openingId === campaign.id}
+              onAction={(action) => onAction(campaign, action)}
+            />
+          ))}
+        </ListTable>
       )}
       <ConfirmCampaignDialog
         campaignName={restarting?.name ?? null}

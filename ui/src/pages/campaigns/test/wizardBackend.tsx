@@ -1,14 +1,9 @@
 // The wizard rendered inside the frame's providers, over a fake back end of tags, templates,
 // contacts and a preview that answers with what the test gives it.
-import { MantineProvider } from '@mantine/core';
-import { render } from '@testing-library/react';
 import type { ReactElement } from 'react';
 import { vi } from 'vitest';
-import { I18nProvider } from '@/i18n/I18nProvider';
-import { AppContextProvider, type AppContextValue } from '@/lib/app-context';
-import { QueryProvider } from '@/lib/query-client';
 import { installFakeBridge, type Handler } from '@/test/fakeBridge';
-import { snapshot } from '@/test/fixtures';
+import { renderInFrame } from '@/test/render-page';
 import { wizardDefaultConfig } from '../wizard/draft';
 import { CampaignWizard, type CampaignWizardProps } from '../wizard/CampaignWizard';
 import { EMPTY_PREVIEW, type CampaignPreview, type WizardTemplate } from '../wizard/types';
@@ -54,28 +49,13 @@ export function installWizardBackend(templates: WizardTemplate[] = [template()],
 
 /** Any element inside the frame's providers, with one connected account active. */
 export function renderWithApp(ui: ReactElement) {
-  const app: AppContextValue = {
-    snapshot: snapshot({
+  return renderInFrame(ui, {
+    route: 'campaigns',
+    snapshot: {
       accountContext: { activeAccountId: 'acc-1', accountScope: 'active' },
       accounts: [{ id: 'acc-1', displayName: 'Shop line', connectionState: 'connected' }],
-    }),
-    route: 'campaigns',
-    setRoute: () => {},
-    setLeaveWarning: () => {},
-    savePreferences: async () => {},
-    saveAccountContext: async () => {},
-    refresh: async () => {},
-    lockApp: async () => {},
-  };
-  return render(
-    <I18nProvider locale="en">
-      <MantineProvider env="test">
-        <AppContextProvider value={app}>
-          <QueryProvider>{ui}</QueryProvider>
-        </AppContextProvider>
-      </MantineProvider>
-    </I18nProvider>,
-  );
+    },
+  });
 }
 
 export function renderWizard(props: Partial<CampaignWizardProps> = {}) {

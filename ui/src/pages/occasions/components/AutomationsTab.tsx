@@ -1,8 +1,9 @@
 // The rules of the active account: the three counts, the search and filters, and the table with
 // each rule's menu. An empty list offers the create button instead of an empty table.
-import { ActionIcon, Button, Card, Group, Menu, NativeSelect, SimpleGrid, Stack, Table, Text, TextInput, VisuallyHidden } from '@mantine/core';
+import { ActionIcon, Button, Card, Group, Menu, NativeSelect, SimpleGrid, Stack, Table, Text, TextInput } from '@mantine/core';
 import { IconDots, IconPlus, IconSearch } from '@tabler/icons-react';
 import { EmptyState } from '@/components/EmptyState';
+import { ListTable } from '@/components/ListTable';
 import { StatusPill } from '@/components/StatusPill';
 import { interpolate } from '@/i18n/format';
 import { metaLanguageName } from '@/lib/meta-template/model';
@@ -105,68 +106,56 @@ export function AutomationsTab(props: AutomationsTabProps) {
           }
         />
       ) : (
-        <Table.ScrollContainer minWidth={760}>
-          <Table verticalSpacing="sm">
-            <Table.Thead>
-              <Table.Tr>
-                <Table.Th>{t('occasions.occasion')}</Table.Th>
-                <Table.Th>{t('occasions.audience')}</Table.Th>
-                <Table.Th>{t('occasions.template')}</Table.Th>
-                <Table.Th>{t('occasions.scheduleLabel')}</Table.Th>
-                <Table.Th>{t('occasions.nextRun')}</Table.Th>
-                <Table.Th>{t('occasions.status')}</Table.Th>
-                <Table.Th>
-                  <VisuallyHidden>{t('common.actions')}</VisuallyHidden>
-                </Table.Th>
+        <ListTable
+          minWidth={760}
+          verticalSpacing="sm"
+          headings={[t('occasions.occasion'), t('occasions.audience'), t('occasions.template'), t('occasions.scheduleLabel'), t('occasions.nextRun'), t('occasions.status')]}
+          actionsLabel={t('common.actions')}
+        >
+          {(rules ?? []).map((rule) => {
+            const who = audience(rule);
+            return (
+              <Table.Tr key={rule.id}>
+                <Table.Td>
+                  <Text fw={600}>{rule.name}</Text>
+                  <Text size="sm">{t(`occasions.type.${rule.occasionType}`)}</Text>
+                </Table.Td>
+                <Table.Td>
+                  <Text>{who.main}</Text>
+                  <Text size="sm">{who.second}</Text>
+                </Table.Td>
+                <Table.Td>
+                  <Text>{rule.templateName}</Text>
+                  <Text size="sm">{metaLanguageName(rule.templateLanguage)}</Text>
+                </Table.Td>
+                <Table.Td>
+                  <Text>{rule.schedule.sendTime}</Text>
+                  <Text size="sm">{rule.schedule.timeZone}</Text>
+                </Table.Td>
+                <Table.Td>{formatInstant(rule.nextRunAt, locale)}</Table.Td>
+                <Table.Td>
+                  <StatusPill tone={statusTone(rule.status)}>{t(`occasions.status.${rule.status}`)}</StatusPill>
+                </Table.Td>
+                <Table.Td>
+                  <Menu position="bottom-end" withinPortal>
+                    <Menu.Target>
+                      <ActionIcon variant="subtle" aria-label={`${t('common.actions')}: ${rule.name}`}>
+                        <IconDots size={18} />
+                      </ActionIcon>
+                    </Menu.Target>
+                    <Menu.Dropdown>
+                      {menuOf(rule).map(({ action, key }) => (
+                        <Menu.Item key={action} color={action === 'delete' ? 'red' : undefined} onClick={() => props.onAction(action, rule)}>
+                          {t(key)}
+                        </Menu.Item>
+                      ))}
+                    </Menu.Dropdown>
+                  </Menu>
+                </Table.Td>
               </Table.Tr>
-            </Table.Thead>
-            <Table.Tbody>
-              {(rules ?? []).map((rule) => {
-                const who = audience(rule);
-                return (
-                  <Table.Tr key={rule.id}>
-                    <Table.Td>
-                      <Text fw={600}>{rule.name}</Text>
-                      <Text size="sm">{t(`occasions.type.${rule.occasionType}`)}</Text>
-                    </Table.Td>
-                    <Table.Td>
-                      <Text>{who.main}</Text>
-                      <Text size="sm">{who.second}</Text>
-                    </Table.Td>
-                    <Table.Td>
-                      <Text>{rule.templateName}</Text>
-                      <Text size="sm">{metaLanguageName(rule.templateLanguage)}</Text>
-                    </Table.Td>
-                    <Table.Td>
-                      <Text>{rule.schedule.sendTime}</Text>
-                      <Text size="sm">{rule.schedule.timeZone}</Text>
-                    </Table.Td>
-                    <Table.Td>{formatInstant(rule.nextRunAt, locale)}</Table.Td>
-                    <Table.Td>
-                      <StatusPill tone={statusTone(rule.status)}>{t(`occasions.status.${rule.status}`)}</StatusPill>
-                    </Table.Td>
-                    <Table.Td>
-                      <Menu position="bottom-end" withinPortal>
-                        <Menu.Target>
-                          <ActionIcon variant="subtle" aria-label={`${t('common.actions')}: ${rule.name}`}>
-                            <IconDots size={18} />
-                          </ActionIcon>
-                        </Menu.Target>
-                        <Menu.Dropdown>
-                          {menuOf(rule).map(({ action, key }) => (
-                            <Menu.Item key={action} color={action === 'delete' ? 'red' : undefined} onClick={() => props.onAction(action, rule)}>
-                              {t(key)}
-                            </Menu.Item>
-                          ))}
-                        </Menu.Dropdown>
-                      </Menu>
-                    </Table.Td>
-                  </Table.Tr>
-                );
-              })}
-            </Table.Tbody>
-          </Table>
-        </Table.ScrollContainer>
+            );
+          })}
+        </ListTable>
       )}
     </Stack>
   );

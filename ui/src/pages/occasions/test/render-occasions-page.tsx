@@ -1,12 +1,7 @@
 // Renders the occasions page inside the providers the frame gives it.
-import { MantineProvider } from '@mantine/core';
-import { render } from '@testing-library/react';
 import type { RouteName } from '@/config/route-names';
-import { I18nProvider } from '@/i18n/I18nProvider';
-import { AppContextProvider, type AppContextValue } from '@/lib/app-context';
 import type { BootstrapSnapshot } from '@/lib/commands/types';
-import { QueryProvider } from '@/lib/query-client';
-import { snapshot } from '@/test/fixtures';
+import { renderInFrame } from '@/test/render-page';
 import { OccasionsPage } from '../OccasionsPage';
 
 export const twoAccounts = (): Partial<BootstrapSnapshot> => ({
@@ -18,25 +13,5 @@ export const twoAccounts = (): Partial<BootstrapSnapshot> => ({
 });
 
 export function renderOccasionsPage(over: Partial<BootstrapSnapshot> = twoAccounts(), onRoute: (route: RouteName) => void = () => {}) {
-  const app: AppContextValue = {
-    snapshot: snapshot(over),
-    route: 'occasions',
-    setRoute: onRoute,
-    setLeaveWarning: () => {},
-    savePreferences: async () => {},
-    saveAccountContext: async () => {},
-    refresh: async () => {},
-    lockApp: async () => {},
-  };
-  return render(
-    <I18nProvider locale="en">
-      <MantineProvider env="test">
-        <AppContextProvider value={app}>
-          <QueryProvider>
-            <OccasionsPage />
-          </QueryProvider>
-        </AppContextProvider>
-      </MantineProvider>
-    </I18nProvider>,
-  );
+  return renderInFrame(<OccasionsPage />, { route: 'occasions', snapshot: over, setRoute: onRoute });
 }

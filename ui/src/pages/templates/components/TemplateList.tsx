@@ -11,10 +11,10 @@ import {
   Text,
   TextInput,
   Title,
-  VisuallyHidden,
 } from '@mantine/core';
 import { IconArchive, IconPaperclip, IconSearch, IconTrash } from '@tabler/icons-react';
 import type { RefObject } from 'react';
+import { ListTable } from '@/components/ListTable';
 import { StatusPill } from '@/components/StatusPill';
 import { useTemplateText } from '../hooks/useTemplateText';
 import type { ReplyTemplatePage, ReplyTemplateRecord } from '../types/template';
@@ -74,77 +74,67 @@ export function TemplateList(props: TemplateListProps) {
           </Text>
         </Stack>
       ) : (
-        <Table.ScrollContainer minWidth={720}>
-          <Table striped>
-            <Table.Thead>
-              <Table.Tr>
-                <Table.Th>{t('templates.name')}</Table.Th>
-                <Table.Th>{t('templates.body')}</Table.Th>
-                <Table.Th>{t('templates.reviewStatus')}</Table.Th>
-                <Table.Th>{t('templates.updated')}</Table.Th>
-                <Table.Th>
-                  <VisuallyHidden>{t('common.actions')}</VisuallyHidden>
-                </Table.Th>
+        <ListTable
+          minWidth={720}
+          striped
+          headings={[t('templates.name'), t('templates.body'), t('templates.reviewStatus'), t('templates.updated')]}
+          actionsLabel={t('common.actions')}
+        >
+          {records.map((record) => {
+            const status = metaStatusOf(record);
+            return (
+              <Table.Tr key={record.id}>
+                <Table.Td>
+                  <Text fw={500}>{record.name}</Text>
+                  {record.attachment && (
+                    <Group gap={4} c="dimmed">
+                      <IconPaperclip size={14} aria-hidden />
+                      <Text size="xs">{record.attachment.fileName}</Text>
+                    </Group>
+                  )}
+                </Table.Td>
+                <Table.Td>
+                  <Text size="sm" lineClamp={2}>
+                    {record.body}
+                  </Text>
+                </Table.Td>
+                <Table.Td>
+                  {record.archivedAt !== null ? (
+                    <StatusPill tone="neutral">{t('templates.archived')}</StatusPill>
+                  ) : (
+                    <StatusPill tone={metaStatusTone(status)}>{t(`templates.metaStatus.${status}`)}</StatusPill>
+                  )}
+                </Table.Td>
+                <Table.Td>{formatDate(record.updatedAt)}</Table.Td>
+                <Table.Td>
+                  <Group gap={4} wrap="nowrap">
+                    <ActionIcon
+                      variant="subtle"
+                      title={t('templates.archive')}
+                      aria-label={`${t('templates.archive')} ${record.name}`}
+                      disabled={record.archivedAt !== null}
+                      onClick={() => props.onArchive(record)}
+                    >
+                      <IconArchive size={16} aria-hidden />
+                    </ActionIcon>
+                    <Button variant="light" size="xs" onClick={() => props.onEdit(record)}>
+                      {t('common.edit')}
+                    </Button>
+                    <ActionIcon
+                      variant="subtle"
+                      color="red"
+                      title={t('common.delete')}
+                      aria-label={`${t('common.delete')} ${record.name}`}
+                      onClick={() => props.onDelete(record)}
+                    >
+                      <IconTrash size={16} aria-hidden />
+                    </ActionIcon>
+                  </Group>
+                </Table.Td>
               </Table.Tr>
-            </Table.Thead>
-            <Table.Tbody>
-              {records.map((record) => {
-                const status = metaStatusOf(record);
-                return (
-                  <Table.Tr key={record.id}>
-                    <Table.Td>
-                      <Text fw={500}>{record.name}</Text>
-                      {record.attachment && (
-                        <Group gap={4} c="dimmed">
-                          <IconPaperclip size={14} aria-hidden />
-                          <Text size="xs">{record.attachment.fileName}</Text>
-                        </Group>
-                      )}
-                    </Table.Td>
-                    <Table.Td>
-                      <Text size="sm" lineClamp={2}>
-                        {record.body}
-                      </Text>
-                    </Table.Td>
-                    <Table.Td>
-                      {record.archivedAt !== null ? (
-                        <StatusPill tone="neutral">{t('templates.archived')}</StatusPill>
-                      ) : (
-                        <StatusPill tone={metaStatusTone(status)}>{t(`templates.metaStatus.${status}`)}</StatusPill>
-                      )}
-                    </Table.Td>
-                    <Table.Td>{formatDate(record.updatedAt)}</Table.Td>
-                    <Table.Td>
-                      <Group gap={4} wrap="nowrap">
-                        <ActionIcon
-                          variant="subtle"
-                          title={t('templates.archive')}
-                          aria-label={`${t('templates.archive')} ${record.name}`}
-                          disabled={record.archivedAt !== null}
-                          onClick={() => props.onArchive(record)}
-                        >
-                          <IconArchive size={16} aria-hidden />
-                        </ActionIcon>
-                        <Button variant="light" size="xs" onClick={() => props.onEdit(record)}>
-                          {t('common.edit')}
-                        </Button>
-                        <ActionIcon
-                          variant="subtle"
-                          color="red"
-                          title={t('common.delete')}
-                          aria-label={`${t('common.delete')} ${record.name}`}
-                          onClick={() => props.onDelete(record)}
-                        >
-                          <IconTrash size={16} aria-hidden />
-                        </ActionIcon>
-                      </Group>
-                    </Table.Td>
-                  </Table.Tr>
-                );
-              })}
-            </Table.Tbody>
-          </Table>
-        </Table.ScrollContainer>
+            );
+          })}
+        </ListTable>
       )}
       {result && result.total > records.length && (
         <Text size="sm" c="dimmed">

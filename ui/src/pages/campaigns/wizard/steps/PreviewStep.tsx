@@ -1,6 +1,7 @@
 // Step 4: who gets what, from the last preview that succeeded.
 import { Alert, Badge, Button, Group, Stack, Table, Text } from '@mantine/core';
 import { IconInfoCircle, IconRefresh } from '@tabler/icons-react';
+import { ListTable } from '@/components/ListTable';
 import { usePageText } from '@/lib/use-page-text';
 import type { CampaignPreview } from '../types';
 import { Figures } from './Figures';
@@ -53,37 +54,27 @@ export function PreviewStep({ preview, busy, onRefresh }: PreviewStepProps) {
           />
         </>
       ) : null}
-      <Table.ScrollContainer minWidth={560}>
-        <Table striped>
-          <Table.Thead>
-            <Table.Tr>
-              <Table.Th>{t('campaigns.recipient')}</Table.Th>
-              <Table.Th>{t('campaigns.renderedMessage')}</Table.Th>
-            </Table.Tr>
-          </Table.Thead>
-          <Table.Tbody>
-            {preview.recipients.map((recipient, index) => (
-              <Table.Tr key={`${recipient.destination}-${index}`}>
-                <Table.Td>
-                  <Text fw={500}>{recipient.displayName || recipient.destination}</Text>
-                  <Text size="sm" c="dimmed">
-                    {recipient.destination} · {recipient.exclusionReason ? t(exclusionKey(recipient.exclusionReason)) : t('campaigns.included')}
-                  </Text>
-                  {recipient.variantName ? (
-                    <Group gap={4} mt={2}>
-                      <Badge size="xs" variant="outline">
-                        {t('campaigns.variants.variant')}
-                      </Badge>
-                      <Text size="xs">{recipient.variantName}</Text>
-                    </Group>
-                  ) : null}
-                </Table.Td>
-                <Table.Td style={{ whiteSpace: 'pre-wrap' }}>{recipient.renderedBody}</Table.Td>
-              </Table.Tr>
-            ))}
-          </Table.Tbody>
-        </Table>
-      </Table.ScrollContainer>
+      <ListTable minWidth={560} striped headings={[t('campaigns.recipient'), t('campaigns.renderedMessage')]}>
+        {preview.recipients.map((recipient, index) => (
+          <Table.Tr key={`${recipient.destination}-${index}`}>
+            <Table.Td>
+              <Text fw={500}>{recipient.displayName || recipient.destination}</Text>
+              <Text size="sm" c="dimmed">
+                {recipient.destination} · {recipient.exclusionReason ? t(exclusionKey(recipient.exclusionReason)) : t('campaigns.included')}
+              </Text>
+              {recipient.variantName ? (
+                <Group gap={4} mt={2}>
+                  <Badge size="xs" variant="outline">
+                    {t('campaigns.variants.variant')}
+                  </Badge>
+                  <Text size="xs">{recipient.variantName}</Text>
+                </Group>
+              ) : null}
+            </Table.Td>
+            <Table.Td style={{ whiteSpace: 'pre-wrap' }}>{recipient.renderedBody}</Table.Td>
+          </Table.Tr>
+        ))}
+      </ListTable>
     </Stack>
   );
 }
