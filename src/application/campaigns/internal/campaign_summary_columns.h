@@ -9,15 +9,15 @@
 // 7 acknowledged, 8 failed or ambiguous, 9 snapshot exclusions, 10 variant_mode, 11 variants,
 // 12 job_id, 13 created_at, 14 updated_at, 15 account_id, 16 account name, 17 last error code,
 // 18-21 recurrence enabled, interval, unit, month day, 22 next_restart_at, 23 current_run_number.
+// The recipient counts come from the counters the recipients' triggers keep, not from counting.
 #define LP_CAMPAIGN_SUMMARY_COLUMNS                                                                         \
   "c.id, c.name, c.status, c.message_body, "                                                                \
   "(SELECT s.source_type FROM campaign_recipient_sources s WHERE s.campaign_id = c.id "                     \
   "ORDER BY s.created_at DESC, s.id DESC LIMIT 1), "                                                        \
   "c.scheduled_at, "                                                                                        \
-  "(SELECT count(*) FROM campaign_recipients r WHERE r.campaign_id = c.id), "                               \
-  "(SELECT count(*) FROM campaign_recipients r WHERE r.campaign_id = c.id AND r.status = 'acknowledged'), " \
-  "(SELECT count(*) FROM campaign_recipients r WHERE r.campaign_id = c.id "                                 \
-  "AND r.status IN ('failed', 'ambiguous')), "                                                              \
+  "coalesce((SELECT n.total FROM campaign_recipient_counts n WHERE n.campaign_id = c.id), 0), "            \
+  "coalesce((SELECT n.acknowledged FROM campaign_recipient_counts n WHERE n.campaign_id = c.id), 0), "     \
+  "coalesce((SELECT n.failed FROM campaign_recipient_counts n WHERE n.campaign_id = c.id), 0), "           \
   "(SELECT count(*) FROM campaign_snapshot_exclusions e WHERE e.campaign_id = c.id), "                      \
   "c.variant_mode, "                                                                                        \
   "(SELECT count(*) FROM campaign_variants v WHERE v.campaign_id = c.id), "                                 \
