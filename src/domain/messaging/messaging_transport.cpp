@@ -1,6 +1,20 @@
 #include "domain/messaging/messaging_transport.h"
 
 namespace lumapost {
+namespace {
+
+class ForwardingSendSession final : public CampaignSendSession {
+ public:
+  explicit ForwardingSendSession(MessagingTransport& transport) : transport_(transport) {}
+  Result<OutboundSendReceipt> send(const OutboundCampaignMessage& message) override {
+    return transport_.send_campaign_message(message);
+  }
+
+ private:
+  MessagingTransport& transport_;
+};
+
+}  // namespace
 
 Status MessagingTransport::save_credentials(std::string_view, const MetaCloudCredentials&) {
   return fail(AppError::transport_unavailable("the active transport does not accept account credentials"));
@@ -32,6 +46,10 @@ Result<OutboundSendReceipt> MessagingTransport::send_campaign_message(const Outb
     return fail(AppError::transport_unavailable("the active transport has not implemented campaign attachments"));
   }
   return send_text(OutboundTextMessage{message.account_id, message.destination, message.body, message.idempotency_key});
+}
+
+std::unique_ptr<CampaignSendSession> MessagingTransport::open_campaign_send_session() {
+  return std::make_unique<ForwardingSendSession>(*this);
 }
 
 }  // namespace lumapost

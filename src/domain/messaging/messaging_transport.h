@@ -8,8 +8,10 @@
 //
 // The fifteen operations keep this order. The optional ones (8 to 12, 14, 15) have defaults that
 // refuse with `TransportUnavailable` (or, for `delete_credentials`, succeed and do nothing).
+// `open_campaign_send_session` follows them; its default serves every transport.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,21 @@
 #include "domain/messaging/messaging_types.h"
 
 namespace lumapost {
+
+// The sends of one campaign run, made one after another by the thread that opened the session.
+// A transport may keep what each send would read again (an account's credentials, say) for the
+// session's length, as long as every send behaves as `send_campaign_message` would at that
+// moment. The transport must outlive the session.
+class CampaignSendSession {
+ public:
+  virtual ~CampaignSendSession() = default;
+  [[nodiscard]] virtual Result<OutboundSendReceipt> send(const OutboundCampaignMessage& message) = 0;
+
+ protected:
+  CampaignSendSession() = default;
+  CampaignSendSession(const CampaignSendSession&) = default;
+  CampaignSendSession& operator=(const CampaignSendSession&) = default;
+};
 
 class MessagingTransport {
  public:
@@ -50,6 +67,8 @@ class MessagingTransport {
   [[nodiscard]] virtual Result<OutboundSendReceipt> send_media(const OutboundMediaMessage& message);
   // Default: refuses templates and attachments, and sends anything else through `send_text`.
   [[nodiscard]] virtual Result<OutboundSendReceipt> send_campaign_message(const OutboundCampaignMessage& message);
+  // A session for one campaign run. Default: each send is a `send_campaign_message`.
+  virtual std::unique_ptr<CampaignSendSession> open_campaign_send_session();
 
  protected:
   MessagingTransport() = default;

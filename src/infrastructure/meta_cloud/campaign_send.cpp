@@ -1,4 +1,6 @@
 // Sending one campaign message: a session text (with or without attachment) or a template.
+#include <sodium.h>
+
 #include "infrastructure/meta_cloud/media_messages.h"
 #include "infrastructure/meta_cloud/media_rules.h"
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
@@ -12,17 +14,86 @@ namespace lumapost {
 
 using nlohmann::json;
 
-Result<OutboundSendReceipt> MetaCloudTransport::send_campaign_message(const OutboundCampaignMessage& m) {
-  if (m.delivery_mode == "session_text") {
-    if (!m.attachment) return send_text(OutboundTextMessage{m.account_id, m.destination, m.body, m.idempotency_key});
-    return send_media(OutboundMediaMessage{m.account_id, m.destination, m.body, *m.attachment, m.idempotency_key});
+namespace {
+
+// The delivery mode is checked before the credentials are read, as it always was.
+Status check_delivery_mode(std::string_view mode) {
+  if (mode != "session_text" && mode != "meta_template") {
+    return fail(AppError::validation("the campaign delivery mode is invalid"));
   }
-  if (m.delivery_mode == "meta_template") return send_template_message(m);
-  return fail(AppError::validation("the campaign delivery mode is invalid"));
+  return {};
 }
 
-Result<OutboundSendReceipt> MetaCloudTransport::send_template_message(const OutboundCampaignMessage& m) {
-  LP_TRY(meta::StoredMetaCredentials creds, credentials(m.account_id));
+}  // namespace
+
+// Reads the stored entry before each send, as a lone send would; parses it and builds the
+// message URL again only when the entry differs from the one kept.
+class MetaCloudTransport::CampaignSession final : public CampaignSendSession {
+ public:
+  explicit CampaignSession(const MetaCloudTransport& transport) : transport_(transport) {}
+  ~CampaignSession() override { forget(); }
+  CampaignSession(const CampaignSession&) = delete;
+  CampaignSession& operator=(const CampaignSession&) = delete;
+
+  Result<OutboundSendReceipt> send(const OutboundCampaignMessage& m) override {
+    LP_TRY_STATUS(check_delivery_mode(m.delivery_mode));
+    LP_TRY(std::string document, meta::fetch_meta_credentials_document(*transport_.store_, m.account_id));
+    const bool same = account_ && account_id_ == m.account_id && document.size() == document_.size() &&
+                      sodium_memcmp(document.data(), document_.data(), document.size()) == 0;
+    if (!same) {
+      forget();
+      auto credentials = meta::read_meta_credentials_document(document);
+      if (!credentials) {
+        meta::wipe(document);
+        return fail(std::move(credentials).error());
+      }
+      account_ = meta::message_account(transport_.graph_, std::move(*credentials));
+      account_id_ = m.account_id;
+      document_ = document;
+    }
+    meta::wipe(document);
+    return transport_.send_campaign_message_as(*account_, m);
+  }
+
+ private:
+  void forget() {
+    meta::wipe(document_);
+    document_.clear();
+    account_.reset();
+  }
+
+  const MetaCloudTransport& transport_;
+  std::string account_id_;
+  std::string document_;  // the stored entry `account_` was read from
+  std::optional<meta::MessageAccount> account_;
+};
+
+Result<OutboundSendReceipt> MetaCloudTransport::send_campaign_message(const OutboundCampaignMessage& m) {
+  LP_TRY_STATUS(check_delivery_mode(m.delivery_mode));
+  LP_TRY(meta::MessageAccount account, message_account(m.account_id));
+  return send_campaign_message_as(account, m);
+}
+
+std::unique_ptr<CampaignSendSession> MetaCloudTransport::open_campaign_send_session() {
+  return std::make_unique<CampaignSession>(*this);
+}
+
+// REQUIRES: the delivery mode checked.
+Result<OutboundSendReceipt> MetaCloudTransport::send_campaign_message_as(const meta::MessageAccount& account,
+                                                                         const OutboundCampaignMessage& m) const {
+  if (m.delivery_mode == "session_text") {
+    if (!m.attachment) {
+      return send_text_as(account, OutboundTextMessage{m.account_id, m.destination, m.body, m.idempotency_key});
+    }
+    return send_media_as(account,
+                         OutboundMediaMessage{m.account_id, m.destination, m.body, *m.attachment, m.idempotency_key});
+  }
+  return send_template_message(account, m);
+}
+
+Result<OutboundSendReceipt> MetaCloudTransport::send_template_message(const meta::MessageAccount& account,
+                                                                      const OutboundCampaignMessage& m) const {
+  const meta::StoredMetaCredentials& creds = account.credentials;
   LP_TRY(std::string to, meta::check_whatsapp_destination(m.destination));
   std::string name(trim_unicode(m.template_name.value_or("")));
   LP_TRY_STATUS(meta::check_meta_template_name(name));
@@ -58,7 +129,7 @@ Result<OutboundSendReceipt> MetaCloudTransport::send_template_message(const Outb
                {"template", std::move(template_object)},
                {"to", to},
                {"type", "template"}};
-  return meta::post_message_payload(graph_, creds, payload);
+  return meta::post_message_payload(graph_, account, payload);
 }
 
 }  // namespace lumapost

@@ -32,7 +32,13 @@ Result<std::string> upload_message_media(const GraphClient& graph, const std::fi
 namespace lumapost {
 
 Result<OutboundSendReceipt> MetaCloudTransport::send_media(const OutboundMediaMessage& message) {
-  LP_TRY(meta::StoredMetaCredentials creds, credentials(message.account_id));
+  LP_TRY(meta::MessageAccount account, message_account(message.account_id));
+  return send_media_as(account, message);
+}
+
+Result<OutboundSendReceipt> MetaCloudTransport::send_media_as(const meta::MessageAccount& account,
+                                                              const OutboundMediaMessage& message) const {
+  const meta::StoredMetaCredentials& creds = account.credentials;
   LP_TRY(std::string to, meta::check_whatsapp_destination(message.destination));
   LP_TRY(meta::MediaSendForm form, meta::check_media_attachment(message.attachment, message.caption));
   LP_TRY(std::string media_id, meta::upload_message_media(graph_, attachment_folder_, creds, message.attachment));
@@ -45,7 +51,7 @@ Result<OutboundSendReceipt> MetaCloudTransport::send_media(const OutboundMediaMe
                          {"to", to},
                          {"type", form.message_type},
                          {form.message_type, std::move(media)}};
-  return meta::post_message_payload(graph_, creds, payload);
+  return meta::post_message_payload(graph_, account, payload);
 }
 
 }  // namespace lumapost

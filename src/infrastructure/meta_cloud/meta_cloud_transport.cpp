@@ -45,6 +45,11 @@ Result<StoredMetaCredentials> MetaCloudTransport::credentials(std::string_view a
   return meta::load_meta_credentials(*store_, account_id);
 }
 
+Result<meta::MessageAccount> MetaCloudTransport::message_account(std::string_view account_id) const {
+  LP_TRY(StoredMetaCredentials creds, credentials(account_id));
+  return meta::message_account(graph_, std::move(creds));
+}
+
 Result<ConnectionOutcome> MetaCloudTransport::disconnect(std::string_view) {
   // The stored credentials stay, so the account can connect again without entering them.
   return ConnectionOutcome{std::string(kStateDisconnected), std::nullopt};

@@ -1,6 +1,9 @@
 // MetaCloudTransport: the messaging transport of kind "meta_cloud", talking to Meta's Graph API
 // (WhatsApp Cloud API). It keeps no account data: every call reads the account's credentials
-// from the credential store afresh and wipes them when it ends.
+// from the credential store afresh and wipes them when it ends. A campaign send session is the
+// one exception: it still reads the stored entry before every send, so a change or removal
+// counts from the next send on, but while the entry stays the same it keeps the parsed
+// credentials and the message URL until the session ends, when they are wiped.
 //
 // Thread-safety: one shared instance serves command threads and the background worker at once;
 // it holds no per-account state and no lock. Every operation blocks its caller only.
@@ -14,6 +17,7 @@
 #include "domain/messaging/messaging_transport.h"
 #include "infrastructure/meta_cloud/graph_client.h"
 #include "infrastructure/meta_cloud/meta_credentials.h"
+#include "infrastructure/meta_cloud/outbound_messages.h"
 #include "platform/secure_store.h"
 
 namespace lumapost {
@@ -55,6 +59,7 @@ class MetaCloudTransport final : public MessagingTransport {
   [[nodiscard]] Result<OutboundSendReceipt> send_text(const OutboundTextMessage& message) override;
   [[nodiscard]] Result<OutboundSendReceipt> send_media(const OutboundMediaMessage& message) override;
   [[nodiscard]] Result<OutboundSendReceipt> send_campaign_message(const OutboundCampaignMessage& message) override;
+  std::unique_ptr<CampaignSendSession> open_campaign_send_session() override;
 
   const std::filesystem::path& attachment_folder() const { return attachment_folder_; }
   const meta::GraphClient& graph() const { return graph_; }
@@ -66,8 +71,18 @@ class MetaCloudTransport final : public MessagingTransport {
   MetaCloudTransport(meta::GraphClient graph, std::filesystem::path folder, std::shared_ptr<SecureStore> store)
       : graph_(std::move(graph)), attachment_folder_(std::move(folder)), store_(std::move(store)) {}
 
+  class CampaignSession;
+
   [[nodiscard]] Result<meta::StoredMetaCredentials> credentials(std::string_view account_id) const;
-  [[nodiscard]] Result<OutboundSendReceipt> send_template_message(const OutboundCampaignMessage& message);
+  [[nodiscard]] Result<meta::MessageAccount> message_account(std::string_view account_id) const;
+  [[nodiscard]] Result<OutboundSendReceipt> send_text_as(const meta::MessageAccount& account,
+                                                         const OutboundTextMessage& message) const;
+  [[nodiscard]] Result<OutboundSendReceipt> send_media_as(const meta::MessageAccount& account,
+                                                          const OutboundMediaMessage& message) const;
+  [[nodiscard]] Result<OutboundSendReceipt> send_campaign_message_as(const meta::MessageAccount& account,
+                                                                     const OutboundCampaignMessage& message) const;
+  [[nodiscard]] Result<OutboundSendReceipt> send_template_message(const meta::MessageAccount& account,
+                                                                  const OutboundCampaignMessage& message) const;
 
   meta::GraphClient graph_;
   std::filesystem::path attachment_folder_;

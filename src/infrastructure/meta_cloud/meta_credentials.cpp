@@ -55,17 +55,26 @@ std::optional<StoredMetaCredentials> parse_stored_meta_credentials(std::string_v
   return out;
 }
 
-Result<StoredMetaCredentials> load_meta_credentials(SecureStore& store, std::string_view account_id) {
+Result<std::string> fetch_meta_credentials_document(SecureStore& store, std::string_view account_id) {
   auto secret = store.get_secret(meta_credential_key(account_id));
   if (!secret) return fail(AppError::internal(secret.error()));
   if (!secret->has_value()) return fail(AppError::authentication_required("Meta credentials are missing"));
-  std::string& document = **secret;
+  return std::move(**secret);
+}
+
+Result<StoredMetaCredentials> read_meta_credentials_document(std::string_view document) {
   auto credentials = parse_stored_meta_credentials(document);
-  wipe(document);
   if (!credentials || has_control_character(credentials->access_token)) {
     return fail(AppError::authentication_required("stored Meta credentials are invalid"));
   }
   return std::move(*credentials);
+}
+
+Result<StoredMetaCredentials> load_meta_credentials(SecureStore& store, std::string_view account_id) {
+  LP_TRY(std::string document, fetch_meta_credentials_document(store, account_id));
+  auto credentials = read_meta_credentials_document(document);
+  wipe(document);
+  return credentials;
 }
 
 Status check_meta_access_token(std::string_view token) {

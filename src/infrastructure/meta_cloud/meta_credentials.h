@@ -46,6 +46,10 @@ std::optional<StoredMetaCredentials> parse_stored_meta_credentials(std::string_v
 // AUTHENTICATION_REQUIRED "stored Meta credentials are invalid" for an unreadable entry or one
 // whose token holds a control character (it would otherwise reach a request header).
 [[nodiscard]] Result<StoredMetaCredentials> load_meta_credentials(SecureStore& store, std::string_view account_id);
+// The two halves of `load_meta_credentials`, with its errors: the stored document (the caller
+// wipes it), and the credentials read from one.
+[[nodiscard]] Result<std::string> fetch_meta_credentials_document(SecureStore& store, std::string_view account_id);
+[[nodiscard]] Result<StoredMetaCredentials> read_meta_credentials_document(std::string_view document);
 
 // 20 to 4,096 bytes, no control character; else VALIDATION_ERROR "the Meta access token has an
 // invalid shape".

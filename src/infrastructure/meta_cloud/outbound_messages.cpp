@@ -6,20 +6,17 @@
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::meta {
-namespace {
 
-Result<OutboundSendReceipt> post_message(const GraphClient& graph, const StoredMetaCredentials& creds,
-                                         std::string body) {
-  LP_TRY(Url url, build_message_url(graph, creds));
+Result<OutboundSendReceipt> post_message(const GraphClient& graph, const MessageAccount& account, std::string body) {
+  if (!account.message_url) return fail(account.message_url.error());
   LP_TRY(SendTextResponse answer,
-         graph.request<SendTextResponse>(HttpMethod::kPost, url, creds.access_token, json_body(std::move(body))));
+         graph.request<SendTextResponse>(HttpMethod::kPost, *account.message_url, account.credentials.access_token,
+                                         json_body(std::move(body))));
   if (answer.messages.empty() || answer.messages.front().id.empty()) {
     return fail(AppError::transport_unavailable("META_RESPONSE_MISSING_MESSAGE_ID"));
   }
   return OutboundSendReceipt{answer.messages.front().id, false};
 }
-
-}  // namespace
 
 std::string request_json(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -41,9 +38,14 @@ Result<Url> build_message_url(const GraphClient& graph, const StoredMetaCredenti
                        "the Meta message URL is invalid");
 }
 
-Result<OutboundSendReceipt> post_message_payload(const GraphClient& graph, const StoredMetaCredentials& creds,
+MessageAccount message_account(const GraphClient& graph, StoredMetaCredentials credentials) {
+  Result<Url> url = build_message_url(graph, credentials);
+  return MessageAccount{std::move(credentials), std::move(url)};
+}
+
+Result<OutboundSendReceipt> post_message_payload(const GraphClient& graph, const MessageAccount& account,
                                                  const nlohmann::json& payload) {
-  return post_message(graph, creds, request_json(payload));
+  return post_message(graph, account, request_json(payload));
 }
 
 std::string text_message_json(std::string_view to_digits, std::string_view body) {
@@ -64,13 +66,18 @@ std::string text_message_json(std::string_view to_digits, std::string_view body)
 namespace lumapost {
 
 Result<OutboundSendReceipt> MetaCloudTransport::send_text(const OutboundTextMessage& message) {
-  LP_TRY(meta::StoredMetaCredentials creds, credentials(message.account_id));
+  LP_TRY(meta::MessageAccount account, message_account(message.account_id));
+  return send_text_as(account, message);
+}
+
+Result<OutboundSendReceipt> MetaCloudTransport::send_text_as(const meta::MessageAccount& account,
+                                                             const OutboundTextMessage& message) const {
   LP_TRY(std::string to, meta::check_whatsapp_destination(message.destination));
   std::size_t length = count_code_points(message.body);
   if (length < 1 || length > 4096) {
     return fail(AppError::validation("Meta text messages must contain 1 to 4096 characters"));
   }
-  return meta::post_message(graph_, creds, meta::text_message_json(to, message.body));
+  return meta::post_message(graph_, account, meta::text_message_json(to, message.body));
 }
 
 }  // namespace lumapost

@@ -23,10 +23,23 @@ namespace lumapost::meta {
 // {version}/{phone-number id}/messages at the endpoint, after the id and version checks.
 [[nodiscard]] Result<Url> build_message_url(const GraphClient& graph, const StoredMetaCredentials& credentials);
 
+// What every message of one account is sent with: its credentials and its message URL, built
+// once from them. A URL that could not be built is kept as its failure, which a send reports
+// where it would have built the URL.
+struct MessageAccount {
+  StoredMetaCredentials credentials;
+  Result<Url> message_url;
+};
+
+// The account with its message URL built from `credentials`.
+MessageAccount message_account(const GraphClient& graph, StoredMetaCredentials credentials);
+
 // POSTs the payload to the message URL and answers with the id of the first accepted message.
-[[nodiscard]] Result<OutboundSendReceipt> post_message_payload(const GraphClient& graph,
-                                                               const StoredMetaCredentials& credentials,
+[[nodiscard]] Result<OutboundSendReceipt> post_message_payload(const GraphClient& graph, const MessageAccount& account,
                                                                const nlohmann::json& payload);
+// The same with a body already written.
+[[nodiscard]] Result<OutboundSendReceipt> post_message(const GraphClient& graph, const MessageAccount& account,
+                                                       std::string body);
 
 // The text message body with its keys in their fixed order.
 std::string text_message_json(std::string_view to_digits, std::string_view body);

@@ -103,6 +103,8 @@ struct RunSetup {
   std::string campaign_id;
   SendContext context;
   std::shared_ptr<MessagingTransport> transport;
+  // Opened on `transport` for this run, so that what each send would read again is read once.
+  std::unique_ptr<CampaignSendSession> session;
   templates::MetaTemplateConfig meta_config;
 };
 
@@ -136,7 +138,7 @@ std::variant<RunSetup, JobOutcome> start_run(AppState& state, std::string_view p
     return failed(true, "TRANSPORT_UNAVAILABLE", "The campaign transport adapter is unavailable.");
   }
   RunSetup setup{std::move(*campaign_id), std::move(*context), transport->second,
-                 templates::default_campaign_meta_config()};
+                 transport->second->open_campaign_send_session(), templates::default_campaign_meta_config()};
   if (setup.context.delivery_mode == kMetaTemplateMode) {
     auto config = templates::parse_meta_template_config_json(setup.context.meta_config_json.value_or("{}"));
     if (!config) {
@@ -314,7 +316,7 @@ CampaignRunOutcome run_campaign_send_job(AppState& state, std::string_view job_i
     }
 
     const OutboundCampaignMessage message = build_message(setup, recipient, attempt, std::move(*values));
-    const Result<OutboundSendReceipt> answer = setup.transport->send_campaign_message(message);
+    const Result<OutboundSendReceipt> answer = setup.session->send(message);
     pass_crash_point(kCrashAfterTransportAnswer);
 
     if (auto outcome = store_answer(state, setup, recipient, attempt, answer, next)) return *outcome;
