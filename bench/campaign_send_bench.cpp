@@ -9,8 +9,12 @@
 // every 20 ms by another thread during the run. In the same run, a loop over a database file of
 // the same kind makes the two commits per recipient with nothing else (the attempt durable, the
 // answer at `synchronous = NORMAL`): "ratio_to_raw" is the run's time over the loop's.
+// "run_cpu_ms" is the CPU the whole process spent during the run (the fake server and the list
+// reader included), "runner_cpu_ms" that of the thread running the job alone, "raw_cpu_ms" that
+// of the raw loop; the benchmark's own CPU column also holds the seeding and the raw loop.
 // Targets on 2 cores: >= 1,000 recipients/s, first and last 1,000 alike, one connection.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -153,8 +157,21 @@ class ListReader {
   std::thread thread_;
 };
 
+// User and system CPU milliseconds of the process (RUSAGE_SELF) or the calling thread.
+double cpu_ms(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // The two commits per recipient of a send and nothing else, over the same kind of file and rows.
-double raw_commit_loop_ms(int n) {
+struct RawFigures {
+  double ms = 0;
+  double cpu_ms = 0;
+};
+
+RawFigures raw_commit_loop(int n) {
   static constexpr char kMarkSql[] =
       "UPDATE campaign_recipients SET status = 'sending', attempt_count = 1, final_checked_at = ? WHERE id = ?";
   static constexpr char kAttemptSql[] =
@@ -190,18 +207,22 @@ double raw_commit_loop_ms(int n) {
     LP_TRY_STATUS(settle->run());
     return tx.commit();
   };
+  const double cpu_start = cpu_ms(RUSAGE_THREAD);
   const auto start = SteadyClock::now();
   for (int i = 1; i <= n; ++i) {
     if (!step(i)) std::abort();
   }
-  return elapsed_ms(start);
+  return {elapsed_ms(start), cpu_ms(RUSAGE_THREAD) - cpu_start};
 }
 
 struct RunFigures {
   double run_ms = 0;
+  double run_cpu_ms = 0;
+  double runner_cpu_ms = 0;
   std::vector<double> list_ms;
   bool ok = false;
 };
+
 
 // One worker tick with the campaign's job due: claim, run, finish.
 RunFigures run_tick(AppState& app) {
@@ -211,9 +232,13 @@ RunFigures run_tick(AppState& app) {
   });
   RunFigures figures;
   ListReader reader(app);
+  const double process_cpu = cpu_ms(RUSAGE_SELF);
+  const double thread_cpu = cpu_ms(RUSAGE_THREAD);
   const auto start = SteadyClock::now();
   auto tick = lumapost::run_worker_tick(app, registry, "worker-bench");
   figures.run_ms = elapsed_ms(start);
+  figures.runner_cpu_ms = cpu_ms(RUSAGE_THREAD) - thread_cpu;
+  figures.run_cpu_ms = cpu_ms(RUSAGE_SELF) - process_cpu;
   figures.list_ms = reader.stop();
   figures.ok = tick && *tick == lumapost::TickResult::kJobRan && !reader.failed();
   return figures;
@@ -228,10 +253,13 @@ std::string completed_state(AppState& app) {
   return row->column_text(0);
 }
 
-void report(benchmark::State& state, int n, const RunFigures& figures, const SendTimes& times, double raw_ms) {
+void report(benchmark::State& state, int n, const RunFigures& figures, const SendTimes& times, RawFigures raw) {
   state.SetIterationTime(figures.run_ms / 1000.0);
-  state.counters["raw_loop_ms"] = raw_ms;
-  state.counters["ratio_to_raw"] = figures.run_ms / raw_ms;
+  state.counters["raw_loop_ms"] = raw.ms;
+  state.counters["raw_cpu_ms"] = raw.cpu_ms;
+  state.counters["ratio_to_raw"] = figures.run_ms / raw.ms;
+  state.counters["run_cpu_ms"] = figures.run_cpu_ms;
+  state.counters["runner_cpu_ms"] = figures.runner_cpu_ms;
   state.counters["recipients_per_s"] = n / (figures.run_ms / 1000.0);
   state.counters["first_1000_ms"] = times.first_ms(1000);
   state.counters["last_1000_ms"] = times.last_ms(1000);
@@ -254,7 +282,7 @@ bool check_run(benchmark::State& state, AppState& app, int n, const RunFigures& 
 bool run_and_report(benchmark::State& state, AppState& app, int n, const SendTimes& times) {
   const RunFigures figures = run_tick(app);
   if (!check_run(state, app, n, figures, times.size())) return false;
-  report(state, n, figures, times, raw_commit_loop_ms(n));
+  report(state, n, figures, times, raw_commit_loop(n));
   return true;
 }
 
