@@ -119,8 +119,9 @@ Result<Plans> choose_plans(db::Connection& db, const ContactFilter& filter, std:
 // the matches about one and a half a match (the map, the contact, a sort for the page). So the
 // total walks the view once it holds fewer than twice the matches (counted no further). The page
 // walks it in order when the contacts it should test, about reach * view / matches, are fewer than
-// the matches, and gives the walk up (for the plan from the matches) past that many: matches that
-// sit together late in the order would otherwise have it read most of the view.
+// a quarter of the matches, and gives the walk up (for the plan from the matches) past that many:
+// matches that sit together late in the order (a first name in name order) would otherwise have it
+// read most of the view, and a walk given up costs at most a quarter more than the other plan.
 Result<Plans> choose_index_plans(db::Connection& db, const ContactFilter& filter, std::int64_t matches,
                                  std::int64_t reach) {
   Plans plans;
@@ -147,7 +148,7 @@ Result<Plans> choose_index_plans(db::Connection& db, const ContactFilter& filter
     }
   }
   const double m = static_cast<double>(matches);
-  if (static_cast<double>(reach) * static_cast<double>(view) <= m * m) plans.walk_limit = matches + reach;
+  if (4.0 * static_cast<double>(reach) * static_cast<double>(view) <= m * m) plans.walk_limit = matches / 4 + reach;
   return plans;
 }
 
