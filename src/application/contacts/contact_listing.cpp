@@ -117,7 +117,8 @@ Result<Plans> choose_plans(db::Connection& db, const ContactFilter& filter, std:
 // For a search that the index alone decides, the matches are already in memory. Walking the view
 // costs about a microsecond a contact (its index entry, its rowid in the map); the SQL plan from
 // the matches about one and a half a match (the map, the contact, a sort for the page). So the
-// total walks the view once it holds fewer than twice the matches (counted no further). The page
+// total walks the view once it holds fewer than twice the matches (counted no further); a larger
+// view keeps the SQL plans for both. The page
 // walks it in order when the contacts it should test, about reach * view / matches, are fewer than
 // a quarter of the matches, and gives the walk up (for the plan from the matches) past that many:
 // matches that sit together late in the order (a first name in name order) would otherwise have it
@@ -137,15 +138,18 @@ Result<Plans> choose_index_plans(db::Connection& db, const ContactFilter& filter
     if (other_workspace == 0) plans.total = matches;
   } else if (matches * 2 > live) {
     plans.walk_count = true;
+  } else if (matches * 8 <= live) {
+    // A view under twice the matches is then unlikely: counting it would cost for nothing.
+    return choose_plans(db, filter, reach);
   } else {
     const std::int64_t limit = 2 * matches + 1;
     LP_TRY(auto sample, db.prepare(filter.view_sample(limit)));
     filter.bind_conditions(sample);
     LP_TRY_STATUS(sample.step_row());
-    if (sample.column_int64(0) < limit) {
-      view = sample.column_int64(0);
-      plans.walk_count = true;
-    }
+    // A view of more than twice the matches: the SQL plans, which read only the matches.
+    if (sample.column_int64(0) >= limit) return choose_plans(db, filter, reach);
+    view = sample.column_int64(0);
+    plans.walk_count = true;
   }
   const double m = static_cast<double>(matches);
   if (4.0 * static_cast<double>(reach) * static_cast<double>(view) <= m * m) plans.walk_limit = matches / 4 + reach;
