@@ -166,7 +166,8 @@ std::string describe(const ContactQuery& q) {
          " page " + std::to_string(q.page) + "x" + std::to_string(q.page_size);
 }
 
-// With LUMAPOST_BENCH_SLOW_MS set, every query slower than that many milliseconds is printed.
+// With LUMAPOST_BENCH_SLOW_MS set, every query taking more than that many milliseconds of CPU time is
+// printed, with its CPU and wall times.
 void run_queries(benchmark::State& state, const std::vector<ContactQuery>& queries,
                  const std::vector<std::string>& texts) {
   auto& db = database();
@@ -185,7 +186,9 @@ void run_queries(benchmark::State& state, const std::vector<ContactQuery>& queri
       }));
       cpu_ms.push_back(thread_cpu_ms() - cpu_start);
       if (!ok) state.SkipWithError("list_contacts failed");
-      if (slow && ms.back() > std::atof(slow)) std::fprintf(stderr, "%8.1f ms  %s\n", ms.back(), describe(query).c_str());
+      if (slow && cpu_ms.back() > std::atof(slow)) {
+        std::fprintf(stderr, "%8.1f ms cpu %8.1f ms  %s\n", cpu_ms.back(), ms.back(), describe(query).c_str());
+      }
     }
     for (const auto& text : texts) {
       const auto fts = lumapost::contacts::fts_prefix_query(lumapost::contacts::split_search_terms(text));

@@ -5,6 +5,7 @@
 
 #include "application/contacts/contact_query.h"
 #include "application/contacts/contact_rows.h"
+#include "application/contacts/index_match_walk.h"
 
 namespace lumapost::contacts {
 namespace {
@@ -34,6 +35,12 @@ struct Plans {
   SearchPlan page = SearchPlan::kFromMatches;
   IndexMatches index = IndexMatches::kSome;
   std::optional<std::int64_t> total;
+  // A search decided by the index alone may instead walk the view against the matches in memory.
+  bool walk_count = false;
+  // The contacts the page may test in order before it turns to the plan from the matches.
+  std::optional<std::int64_t> walk_limit;
+  // The total and the page read in one pass over every match, in order.
+  bool one_pass = false;
 };
 
 // Costs of the plans of a phone scan, in microseconds, as measured over 100,000 contacts. Testing
@@ -89,6 +96,9 @@ Result<Plans> choose_plans(db::Connection& db, const ContactFilter& filter, std:
     LP_TRY(matches, count_of(db, kCountIndexMatches, &*filter.index_query()));
     if (matches == 0) plans.index = IndexMatches::kNone;
   } else if (!filter.scans_phones()) {
+    // An archived or trash search tests each contact of the view by name: counting the matches
+    // and then reading the page would test them all twice.
+    plans.one_pass = filter.has_name_patterns();
     return plans;
   }
   if (filter.scans_phones()) return choose_phone_scan_plans(db, filter, reach, plans);
@@ -102,6 +112,80 @@ Result<Plans> choose_plans(db::Connection& db, const ContactFilter& filter, std:
   const double m = static_cast<double>(matches);
   if (m * m > 4.0 * static_cast<double>(reach) * static_cast<double>(live)) plans.page = SearchPlan::kInOrder;
   return plans;
+}
+
+// For a search that the index alone decides, the matches are already in memory. Walking the view
+// costs about a microsecond a contact (its index entry, its rowid in the map); the SQL plan from
+// the matches about one and a half a match (the map, the contact, a sort for the page). So the
+// total walks the view once it holds fewer than twice the matches (counted no further); a larger
+// view keeps the SQL plans for both. The page
+// walks it in order when the contacts it should test, about reach * view / matches, are fewer than
+// a quarter of the matches, and gives the walk up (for the plan from the matches) past that many:
+// matches that sit together late in the order (a first name in name order) would otherwise have it
+// read most of the view, and a walk given up costs at most a quarter more than the other plan.
+Result<Plans> choose_index_plans(db::Connection& db, const ContactFilter& filter, std::int64_t matches,
+                                 std::int64_t reach) {
+  Plans plans;
+  // Nothing but the index can add a contact.
+  if (matches == 0) {
+    plans.total = 0;
+    return plans;
+  }
+  LP_TRY(const std::int64_t live, count_of(db, kCountLiveContacts, nullptr));
+  std::int64_t view = live;
+  if (filter.matches_only_index()) {
+    LP_TRY(const std::int64_t other_workspace, count_of(db, kHasOtherWorkspace, nullptr));
+    if (other_workspace == 0) plans.total = matches;
+  } else if (matches * 2 > live) {
+    plans.walk_count = true;
+  } else if (matches * 8 <= live) {
+    // A view under twice the matches is then unlikely: counting it would cost for nothing.
+    return choose_plans(db, filter, reach);
+  } else {
+    const std::int64_t limit = 2 * matches + 1;
+    LP_TRY(auto sample, db.prepare(filter.view_sample(limit)));
+    filter.bind_conditions(sample);
+    LP_TRY_STATUS(sample.step_row());
+    // A view of more than twice the matches: the SQL plans, which read only the matches.
+    if (sample.column_int64(0) >= limit) return choose_plans(db, filter, reach);
+    view = sample.column_int64(0);
+    plans.walk_count = true;
+  }
+  const double m = static_cast<double>(matches);
+  if (4.0 * static_cast<double>(reach) * static_cast<double>(view) <= m * m) plans.walk_limit = matches / 4 + reach;
+  return plans;
+}
+
+// The ids of every match, in the filter's order.
+Result<std::vector<std::string>> matching_ids(db::Connection& db, const ContactFilter& filter, SearchPlan plan) {
+  LP_TRY(auto rows, db.prepare("SELECT c.id FROM contacts c " + filter.where(plan) + " " + filter.order_by()));
+  filter.bind(rows);
+  std::vector<std::string> ids;
+  for (;;) {
+    LP_TRY(const bool row, rows.step());
+    if (!row) break;
+    ids.push_back(rows.column_text(0));
+  }
+  return ids;
+}
+
+// The records of `ids`, in the filter's order.
+Status read_page_records(db::Connection& db, const ContactFilter& filter, const std::vector<std::string>& ids,
+                         std::vector<ContactRecord>& out) {
+  if (ids.empty()) return {};
+  std::string sql = std::string(kContactRecordSelect) + "WHERE c.id IN (";
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    sql += i == 0 ? "?" : ", ?";
+    sql += std::to_string(i + 1);
+  }
+  LP_TRY(auto rows, db.prepare(sql + ") " + filter.order_by()));
+  for (std::size_t i = 0; i < ids.size(); ++i) rows.bind(static_cast<int>(i + 1), ids[i]);
+  for (;;) {
+    LP_TRY(const bool row, rows.step());
+    if (!row) break;
+    out.push_back(read_contact_record(rows));
+  }
+  return {};
 }
 
 }  // namespace
@@ -119,9 +203,28 @@ Result<ContactPage> list_contacts(db::Connection& db, const ContactQuery& query)
   page.page_size = static_cast<std::uint32_t>(query.page_size);
   const std::int64_t offset = (query.page - 1) * query.page_size;
 
-  LP_TRY(const Plans plans, choose_plans(db, filter, offset + query.page_size));
-  if (plans.total) {
+  const std::int64_t reach = offset + query.page_size;
+  std::optional<IndexMatchSet> matches;
+  Plans plans;
+  if (filter.searches_index_alone()) {
+    LP_TRY(matches, IndexMatchSet::read(db, *filter.index_query()));
+    LP_TRY(plans, choose_index_plans(db, filter, matches->size(), reach));
+  } else {
+    LP_TRY(plans, choose_plans(db, filter, reach));
+  }
+  // The page's ids, when they are known before its records are read.
+  std::optional<std::vector<std::string>> ids;
+  if (plans.one_pass) {
+    LP_TRY(auto all, matching_ids(db, filter, plans.count));
+    page.total = static_cast<std::int64_t>(all.size());
+    if (page.total > offset) {
+      const auto first = all.begin() + offset;
+      ids.emplace(first, first + std::min<std::int64_t>(query.page_size, page.total - offset));
+    }
+  } else if (plans.total) {
     page.total = *plans.total;
+  } else if (plans.walk_count) {
+    LP_TRY(page.total, count_index_members(db, filter, *matches));
   } else {
     LP_TRY(auto count, db.prepare("SELECT count(*) FROM contacts c " + filter.where(plans.count, plans.index)));
     filter.bind(count, plans.index);
@@ -129,17 +232,23 @@ Result<ContactPage> list_contacts(db::Connection& db, const ContactQuery& query)
     page.total = count.column_int64(0);
   }
   if (page.total <= offset) return page;
-
-  // The page's ids are chosen first, so the per-contact subqueries run for that page only.
-  const std::string where = filter.where(plans.page, plans.index);
-  LP_TRY(auto rows, db.prepare(std::string(kContactRecordSelect) + "WHERE c.id IN (SELECT c.id FROM contacts c " +
-                               where + " " + filter.order_by() + " LIMIT ?10 OFFSET ?11) " + filter.order_by()));
-  filter.bind(rows, plans.index);
-  rows.bind(10, query.page_size).bind(11, offset);
-  for (;;) {
-    LP_TRY(const bool row, rows.step());
-    if (!row) break;
-    page.data.push_back(read_contact_record(rows));
+  if (plans.walk_limit) {
+    LP_TRY(ids, page_of_index_members(db, filter, *matches, offset, query.page_size, *plans.walk_limit));
+  }
+  if (ids) {
+    LP_TRY_STATUS(read_page_records(db, filter, *ids, page.data));
+  } else {
+    // The page's ids are chosen first, so the per-contact subqueries run for that page only.
+    const std::string where = filter.where(plans.page, plans.index);
+    LP_TRY(auto rows, db.prepare(std::string(kContactRecordSelect) + "WHERE c.id IN (SELECT c.id FROM contacts c " +
+                                 where + " " + filter.order_by() + " LIMIT ?10 OFFSET ?11) " + filter.order_by()));
+    filter.bind(rows, plans.index);
+    rows.bind(10, query.page_size).bind(11, offset);
+    for (;;) {
+      LP_TRY(const bool row, rows.step());
+      if (!row) break;
+      page.data.push_back(read_contact_record(rows));
+    }
   }
   LP_TRY_STATUS(fill_primary_phones(db, page.data));
   return page;

@@ -55,6 +55,8 @@ class ContactFilter {
   [[nodiscard]] static Result<ContactFilter> from_query(const ContactQuery& query);
 
   std::string where(SearchPlan plan = SearchPlan::kFromMatches, IndexMatches index = IndexMatches::kSome) const;
+  // "WHERE ..." of every condition but the search (bind with bind_conditions()).
+  const std::string& conditions() const { return conditions_; }
   const std::string& order_by() const { return order_by_; }
   // `index` as given to where() for the same statement.
   void bind(db::Statement& statement, IndexMatches index = IndexMatches::kSome) const;
@@ -74,6 +76,9 @@ class ContactFilter {
   // True when the matching contacts are exactly the live contacts whose search_index entry
   // matches index_query(): the active view with no other condition and no phone part.
   bool matches_only_index() const { return matches_only_index_; }
+  // True when the search is decided by search_index alone: the active view (whatever its other
+  // conditions) and a search without digits.
+  bool searches_index_alone() const { return fts_query_ && !phone_pattern_ && name_patterns_.empty(); }
   // True when the search tests every phone row: its digits are too few for the trigram index, and
   // such a short text matches a large share of the phones.
   bool scans_phones() const { return phone_pattern_ && !phone_index_query_; }

@@ -4,9 +4,12 @@
 // and the same total, whichever plan finds the matches.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "application/contacts/contact_listing.h"
 #include "application/contacts/contact_query.h"
 #include "application/contacts/contacts_test_support.h"
+#include "application/contacts/index_match_walk.h"
 #include "application/contacts/search_terms.h"
 #include "infrastructure/text/text_rules.h"
 #include "support/expected_matchers.h"
@@ -157,6 +160,29 @@ class ContactSearchOracle : public ::lumapost::testing::ContactsDbTest {
     return answer;
   }
 
+  // The in-memory walk of a search the index alone decides, forced for both the total and the page.
+  Answer walked(const ContactQuery& q, const ContactFilter& filter) {
+    Answer answer;
+    auto matches = IndexMatchSet::read(*db_, *filter.index_query());
+    EXPECT_THAT(matches, IsOk());
+    if (!matches) return answer;
+    auto total = count_index_members(*db_, filter, *matches);
+    EXPECT_THAT(total, IsOk());
+    auto ids = page_of_index_members(*db_, filter, *matches, (q.page - 1) * q.page_size, q.page_size,
+                                     std::numeric_limits<std::int64_t>::max());
+    EXPECT_THAT(ids, IsOk());
+    if (!total || !ids || !*ids) return answer;
+    answer.total = *total;
+    answer.ids = **ids;
+    // A walk cut short gives up rather than hand back a short or shifted page.
+    auto bounded = page_of_index_members(*db_, filter, *matches, (q.page - 1) * q.page_size, q.page_size, 30);
+    EXPECT_THAT(bounded, IsOk());
+    if (bounded && *bounded) {
+      EXPECT_EQ(**bounded, answer.ids);
+    }
+    return answer;
+  }
+
   Answer listed(const ContactQuery& q) {
     auto page = list_contacts(*db_, q);
     EXPECT_THAT(page, IsOk());
@@ -219,6 +245,7 @@ class ContactSearchOracle : public ::lumapost::testing::ContactsDbTest {
 
 TEST_F(ContactSearchOracle, EveryPlanGivesTheReferencePageAndTotal) {
   std::size_t non_empty = 0;
+  std::size_t walked_queries = 0;
   for (const auto& q : mix()) {
     SCOPED_TRACE(describe(q));
     const Answer expected = reference(q);
@@ -227,7 +254,14 @@ TEST_F(ContactSearchOracle, EveryPlanGivesTheReferencePageAndTotal) {
     EXPECT_EQ(with_plan(q, SearchPlan::kFromMatches), expected);
     EXPECT_EQ(with_plan(q, SearchPlan::kFromContacts), expected);
     EXPECT_EQ(with_plan(q, SearchPlan::kInOrder), expected);
+    const auto filter = ContactFilter::from_query(q);
+    ASSERT_THAT(filter, IsOk());
+    if (filter->searches_index_alone()) {
+      ++walked_queries;
+      EXPECT_EQ(walked(q, *filter), expected);
+    }
   }
+  EXPECT_GT(walked_queries, 0U);
   // The mix must reach real pages, not only empty ones.
   EXPECT_GT(non_empty, mix().size() / 2);
 }
