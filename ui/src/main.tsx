@@ -5,12 +5,19 @@ import { createRoot } from 'react-dom/client';
 import { App } from '@/app/App';
 import { getSecurityStatus } from '@/app/api/get-security-status';
 import { preloadFirstPages } from '@/app/routes';
+import { loadCatalogue } from '@/i18n/catalogue-store';
 import { captureLaunchToken } from '@/lib/commands/bridge';
 
 captureLaunchToken();
 
-// The first call leaves before React's first render, without waiting for the frame.
-const firstStatus = getSecurityStatus();
+// The first call leaves before React's first render, without waiting for the frame; the status
+// names the language, whose catalogue loads before the frame shows the status.
+const firstStatus = getSecurityStatus().then((status) =>
+  loadCatalogue(status.locale).then(
+    () => status,
+    () => status,
+  ),
+);
 firstStatus.catch(() => undefined);
 
 const root = document.getElementById('root');

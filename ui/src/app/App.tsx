@@ -1,7 +1,8 @@
 // The frame: decides from the lock status and the snapshot what the window shows.
 import { createTheme, darken, MantineProvider, type CSSVariablesResolver } from '@mantine/core';
 import { Notifications } from '@mantine/notifications';
-import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { isCatalogueLoaded, loadCatalogue } from '@/i18n/catalogue-store';
 import { I18nProvider } from '@/i18n/I18nProvider';
 import { QueryProvider } from '@/lib/query-client';
 import { AppContextProvider } from '@/lib/app-context';
@@ -61,7 +62,17 @@ const sameLook = (a: FrameLook, b: FrameLook) => a.locale === b.locale && a.date
 // variables.
 export function App({ firstStatus }: AppProps = {}) {
   const [look, setLook] = useState<FrameLook>({ locale: 'en', dateFormat: 'system', theme: 'system' });
-  const showLook = useCallback((next: FrameLook) => setLook((current) => (sameLook(current, next) ? current : next)), []);
+  // A language whose catalogue is still loading keeps the window in the one it shows until the
+  // texts are there; the newest choice wins when loads finish out of order.
+  const wanted = useRef<FrameLook | null>(null);
+  const showLook = useCallback((next: FrameLook) => {
+    wanted.current = next;
+    const apply = () => {
+      if (wanted.current === next) setLook((current) => (sameLook(current, next) ? current : next));
+    };
+    if (isCatalogueLoaded(next.locale)) apply();
+    else void loadCatalogue(next.locale).finally(apply).catch(() => undefined);
+  }, []);
   useEffect(() => watchModalDialogs(), []);
   const theme = useEffectiveTheme(look.theme);
 

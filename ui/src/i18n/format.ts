@@ -1,5 +1,5 @@
 // Placeholder filling and locale-aware number and date formatting.
-import { messageCatalogues } from './messageCatalogues';
+import { supportedLocales } from './catalogue-store';
 
 /** Replaces every `{name}` whose value is given; other placeholders stay as written. */
 export function interpolate(text: string, values: Record<string, string | number>): string {
@@ -9,7 +9,7 @@ export function interpolate(text: string, values: Record<string, string | number
 }
 
 // Intl needs a locale it knows; an unknown code formats as English, like the catalogue lookup.
-const intlLocale = (locale: string) => (locale in messageCatalogues ? locale : 'en');
+const intlLocale = (locale: string) => ((supportedLocales as readonly string[]).includes(locale) ? locale : 'en');
 
 /**
  * Picks the catalogue key of `base` for `count` by the locale's plural rules: `base.one`,
