@@ -3,8 +3,8 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { App } from '@/app/App';
 import { notificationPage, securityStatus, snapshot } from '@/test/fixtures';
-import { contactRecord, installContactsBackend } from '../test/contactsBackend';
-import { PREFETCH_FRESH_MS } from './prefetch-contact-list';
+import { contactRecord, installContactsBackend } from '@/pages/contacts/test/contactsBackend';
+import { PREFETCH_FRESH_MS } from '@/pages/contacts/api/prefetch-contact-list';
 
 const frameHandlers = {
   get_security_status: securityStatus(),
