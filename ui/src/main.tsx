@@ -6,6 +6,7 @@ import { App } from '@/app/App';
 import { getSecurityStatus } from '@/app/api/get-security-status';
 import { preloadFirstPages } from '@/app/routes';
 import { loadCatalogue } from '@/i18n/catalogue-store';
+import { prepareNumberFormat } from '@/i18n/format';
 import { captureLaunchToken } from '@/lib/commands/bridge';
 
 captureLaunchToken();
@@ -29,4 +30,8 @@ createRoot(root).render(
 );
 // The most visited pages' code loads when the window is first idle, so that it is ready when
 // one is chosen and never holds up the start (WebKit may lack requestIdleCallback).
-(window.requestIdleCallback ?? ((run: () => void) => setTimeout(run, 0)))(() => preloadFirstPages());
+// The number format, which lists and counters need, is built then too.
+(window.requestIdleCallback ?? ((run: () => void) => setTimeout(run, 0)))(() => {
+  preloadFirstPages();
+  void firstStatus.then((status) => prepareNumberFormat(status.locale)).catch(() => undefined);
+});

@@ -23,9 +23,26 @@ export function makePluralKey(locale: string, has: (key: string) => boolean): (b
   };
 }
 
+// A number format is costly to build the first time in a window (the engine loads its locale
+// data), so it is built on first use, once per locale, or ahead of it when the window is idle.
+const numberFormats = new Map<string, Intl.NumberFormat>();
+const numberFormatFor = (tag: string) => {
+  let format = numberFormats.get(tag);
+  if (!format) {
+    format = new Intl.NumberFormat(tag);
+    numberFormats.set(tag, format);
+  }
+  return format;
+};
+
 export function makeNumberFormatter(locale: string): (value: number) => string {
-  const format = new Intl.NumberFormat(intlLocale(locale));
-  return (value) => format.format(value);
+  const tag = intlLocale(locale);
+  return (value) => numberFormatFor(tag).format(value);
+}
+
+/** Builds the locale's number format ahead of its first use. */
+export function prepareNumberFormat(locale: string): void {
+  numberFormatFor(intlLocale(locale));
 }
 
 export function makeDateFormatter(locale: string, dateFormat: string): (epochMs: number) => string {
