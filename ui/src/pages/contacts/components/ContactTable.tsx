@@ -66,7 +66,7 @@ function RowMenu({
   const history = `${t('timeline.open')} ${row.displayName}`;
   const label = tx('contacts.rowActions', { name: row.displayName });
   return (
-    <div className={classes.actions}>
+    <div className={classes.line} data-kind="actions">
       {/* The platform's own tooltip: a Mantine one on every row would slow long pages. */}
       <ActionIcon
         variant="subtle"
@@ -281,7 +281,7 @@ function ContactTableView(props: ContactTableProps) {
             </Table.Td>
             {wide ? (
               <Table.Td>
-                <div className={classes.tags}>
+                <div className={classes.line} data-kind="tags">
                   {(row.tags ?? []).map((tag) => (
                     <Badge key={tag} size="sm" variant="light" tt="none">
                       {tag}
