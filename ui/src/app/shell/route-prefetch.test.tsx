@@ -21,6 +21,9 @@ describe('contact list prefetch on navigation', () => {
   it('loads the first page once when Contacts is chosen, and again on a later visit', async () => {
     const fake = installContactsBackend([contactRecord({ id: 'c1', displayName: 'Alice Tan' })]);
     Object.assign(fake.handlers, frameHandlers);
+    // The clock stands still while the page's code loads, however slowly the machine runs.
+    const clicked = Date.now();
+    const clock = vi.spyOn(Date, 'now').mockImplementation(() => clicked);
     render(<App />);
     const nav = await screen.findByRole('navigation', { name: 'Primary navigation' });
 
@@ -32,8 +35,7 @@ describe('contact list prefetch on navigation', () => {
 
     await userEvent.click(within(nav).getByRole('button', { name: 'Dashboard' }));
     await screen.findByRole('heading', { level: 1, name: 'Dashboard' });
-    const later = Date.now() + PREFETCH_FRESH_MS + 1000;
-    vi.spyOn(Date, 'now').mockImplementation(() => later);
+    clock.mockImplementation(() => clicked + PREFETCH_FRESH_MS + 1000);
     await userEvent.click(within(nav).getByRole('button', { name: 'Contacts' }));
     expect(await screen.findByText('Alice Tan')).toBeInTheDocument();
     // A visit after the prefetch's moment reloads the list, as every visit did before.
