@@ -1,14 +1,13 @@
 // The frame: decides from the lock status and the snapshot what the window shows.
 import { createTheme, darken, MantineProvider, type CSSVariablesResolver } from '@mantine/core';
-import { Notifications } from '@mantine/notifications';
-import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { isCatalogueLoaded, loadCatalogue } from '@/i18n/catalogue-store';
 import { I18nProvider } from '@/i18n/I18nProvider';
 import { QueryProvider } from '@/lib/query-client';
 import { AppContextProvider } from '@/lib/app-context';
 import type { SecurityStatus } from '@/lib/commands/types';
 import { useFrameState, useStartOnMount } from './AppProvider';
 import { watchModalDialogs } from './modalFocus';
-import { LockScreen } from './screens/LockScreen';
 import { ErrorScreen, LoadingScreen, StartingScreen } from './screens/StatusScreens';
 import { AppShellLayout } from './shell/AppShellLayout';
 import { LeaveDialog } from './shell/LeaveDialog';
@@ -36,6 +35,11 @@ const cssVariablesResolver: CSSVariablesResolver = (theme) => {
   };
 };
 
+// Neither the lock screen nor the notifications' container is part of an unlocked start's first
+// screen: their code (the PIN field, the toasts' transitions) loads when they first render.
+const LockScreen = lazy(() => import('./screens/LockScreen').then((m) => ({ default: m.LockScreen })));
+const Notifications = lazy(() => import('@mantine/notifications').then((m) => ({ default: m.Notifications })));
+
 // Under the unit tests Mantine's test environment turns transitions off: on a busy machine a
 // menu's opening transition, still waiting on its timers, otherwise leaves the menu hidden.
 const MANTINE_ENV = import.meta.env.MODE === 'test' ? 'test' : 'default';
@@ -61,14 +65,26 @@ const sameLook = (a: FrameLook, b: FrameLook) => a.locale === b.locale && a.date
 // variables.
 export function App({ firstStatus }: AppProps = {}) {
   const [look, setLook] = useState<FrameLook>({ locale: 'en', dateFormat: 'system', theme: 'system' });
-  const showLook = useCallback((next: FrameLook) => setLook((current) => (sameLook(current, next) ? current : next)), []);
+  // A language whose catalogue is still loading keeps the window in the one it shows until the
+  // texts are there; the newest choice wins when loads finish out of order.
+  const wanted = useRef<FrameLook | null>(null);
+  const showLook = useCallback((next: FrameLook) => {
+    wanted.current = next;
+    const apply = () => {
+      if (wanted.current === next) setLook((current) => (sameLook(current, next) ? current : next));
+    };
+    if (isCatalogueLoaded(next.locale)) apply();
+    else void loadCatalogue(next.locale).finally(apply).catch(() => undefined);
+  }, []);
   useEffect(() => watchModalDialogs(), []);
   const theme = useEffectiveTheme(look.theme);
 
   return (
     <I18nProvider locale={look.locale} dateFormat={look.dateFormat}>
       <MantineProvider theme={mantineTheme} cssVariablesResolver={cssVariablesResolver} forceColorScheme={theme} env={MANTINE_ENV}>
-        <Notifications />
+        <Suspense fallback={null}>
+          <Notifications />
+        </Suspense>
         <Frame firstStatus={firstStatus} theme={theme} onLook={showLook} />
       </MantineProvider>
     </I18nProvider>
@@ -87,7 +103,12 @@ function Frame({ firstStatus, theme, onLook }: AppProps & { theme: EffectiveThem
 
   if (frame.view === 'error') return <ErrorScreen error={frame.fatalError} onRetry={() => void frame.start()} />;
   if (frame.view === 'loading' || !frame.status) return <LoadingScreen />;
-  if (frame.view === 'locked') return <LockScreen status={frame.status} onUnlock={frame.unlock} />;
+  if (frame.view === 'locked')
+    return (
+      <Suspense fallback={<LoadingScreen />}>
+        <LockScreen status={frame.status} onUnlock={frame.unlock} />
+      </Suspense>
+    );
   if (frame.view === 'ready' && frame.app)
     return (
       // The cache lives as long as the unlocked frame: locking drops every page's data with it.

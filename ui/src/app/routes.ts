@@ -13,15 +13,18 @@ import {
   IconUsers,
   type Icon,
 } from '@tabler/icons-react';
+import type { QueryClient } from '@tanstack/react-query';
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 import type { RouteName } from '@/config/route-names';
+import { prefetchContactList } from '@/pages/contacts/api/prefetch-contact-list';
 import { DashboardPage } from '@/pages/dashboard/DashboardPage';
-
 
 export interface RouteDef {
   labelKey: string;
   icon: Icon;
   page: ComponentType | LazyPage;
+  /** Starts loading what the page shows first, when the user chooses it (before its code has loaded). */
+  prefetch?: (client: QueryClient) => void;
 }
 
 /** A page in a module of its own; `preload` fetches the module ahead of the first visit. */
@@ -54,6 +57,7 @@ export const routes: Record<RouteName, RouteDef> = {
     labelKey: 'nav.contacts',
     icon: IconUsers,
     page: lazyPage(() => import('@/pages/contacts/ContactsPage'), 'ContactsPage'),
+    prefetch: prefetchContactList,
   },
   tags: { labelKey: 'nav.tags', icon: IconTags, page: lazyPage(() => import('@/pages/tags/CollectionsPage'), 'CollectionsPage') },
   campaigns: {

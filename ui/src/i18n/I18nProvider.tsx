@@ -1,6 +1,6 @@
 import { createContext, useContext, useEffect, useMemo, type ReactNode } from 'react';
 import { makeDateFormatter, makeNumberFormatter, makePluralKey } from './format';
-import { translate } from './messageCatalogues';
+import { translate } from './catalogue-store';
 
 export interface I18nContextValue {
   locale: string;

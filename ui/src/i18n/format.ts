@@ -1,5 +1,5 @@
 // Placeholder filling and locale-aware number and date formatting.
-import { messageCatalogues } from './messageCatalogues';
+import { supportedLocales } from './catalogue-store';
 
 /** Replaces every `{name}` whose value is given; other placeholders stay as written. */
 export function interpolate(text: string, values: Record<string, string | number>): string {
@@ -9,7 +9,7 @@ export function interpolate(text: string, values: Record<string, string | number
 }
 
 // Intl needs a locale it knows; an unknown code formats as English, like the catalogue lookup.
-const intlLocale = (locale: string) => (locale in messageCatalogues ? locale : 'en');
+const intlLocale = (locale: string) => ((supportedLocales as readonly string[]).includes(locale) ? locale : 'en');
 
 /**
  * Picks the catalogue key of `base` for `count` by the locale's plural rules: `base.one`,
@@ -23,9 +23,26 @@ export function makePluralKey(locale: string, has: (key: string) => boolean): (b
   };
 }
 
+// A number format is costly to build the first time in a window (the engine loads its locale
+// data), so it is built on first use, once per locale, or ahead of it when the window is idle.
+const numberFormats = new Map<string, Intl.NumberFormat>();
+const numberFormatFor = (tag: string) => {
+  let format = numberFormats.get(tag);
+  if (!format) {
+    format = new Intl.NumberFormat(tag);
+    numberFormats.set(tag, format);
+  }
+  return format;
+};
+
 export function makeNumberFormatter(locale: string): (value: number) => string {
-  const format = new Intl.NumberFormat(intlLocale(locale));
-  return (value) => format.format(value);
+  const tag = intlLocale(locale);
+  return (value) => numberFormatFor(tag).format(value);
+}
+
+/** Builds the locale's number format ahead of its first use. */
+export function prepareNumberFormat(locale: string): void {
+  numberFormatFor(intlLocale(locale));
 }
 
 export function makeDateFormatter(locale: string, dateFormat: string): (epochMs: number) => string {

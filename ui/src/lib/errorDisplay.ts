@@ -1,5 +1,5 @@
 // The fixed ways a screen turns a failed call into one line of text.
-import { english } from '@/i18n/messageCatalogues';
+import { english } from '@/i18n/catalogue-store';
 import { AppClientError } from '@/lib/commands/errors';
 
 type Translate = (key: string) => string | undefined;

@@ -2,6 +2,8 @@ import '@testing-library/jest-dom/vitest';
 import { cleanup, configure } from '@testing-library/react';
 import { afterEach } from 'vitest';
 import { setViewport } from './fixtures';
+// Every language at hand from the start, as the tests render any of them without waiting.
+import '@/i18n/messageCatalogues';
 
 // The whole-frame tests wait on lazy pages; the default one-second wait fails on a busy machine.
 configure({ asyncUtilTimeout: 10000 });

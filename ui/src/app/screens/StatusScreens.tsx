@@ -1,7 +1,7 @@
 // The screens shown before the application shell: loading, starting and the start-up failure.
 import { Button, Loader, Paper, Stack, Text, Title } from '@mantine/core';
 import { useI18n } from '@/i18n/I18nProvider';
-import { english } from '@/i18n/messageCatalogues';
+import { english } from '@/i18n/catalogue-store';
 import { startupFailureTexts } from '@/lib/errorDisplay';
 import { BrandMark } from './BrandMark';
 import classes from './Screens.module.css';

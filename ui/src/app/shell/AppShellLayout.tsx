@@ -1,6 +1,7 @@
 import { ActionIcon, AppShell, Group, Text, UnstyledButton } from '@mantine/core';
 import { useMediaQuery } from '@mantine/hooks';
 import { IconMenu2 } from '@tabler/icons-react';
+import { useQueryClient } from '@tanstack/react-query';
 import { Suspense, useEffect, useRef, useState } from 'react';
 import { useApp } from '@/lib/app-context';
 import type { RouteName } from '@/config/route-names';
@@ -25,6 +26,7 @@ const COMPACT_NAV_HEIGHT = 60;
 export function AppShellLayout({ theme }: { theme: EffectiveTheme }) {
   const { t } = useI18n();
   const { route, setRoute } = useApp();
+  const client = useQueryClient();
   const narrow = useMediaQuery(`(max-width: ${NARROW_MAX_WIDTH}px)`, false, { getInitialValueInEffect: false }) ?? false;
   const [menuOpen, setMenuOpen] = useState(false);
   const menuButton = useRef<HTMLButtonElement>(null);
@@ -62,6 +64,7 @@ export function AppShellLayout({ theme }: { theme: EffectiveTheme }) {
   };
 
   const navigate = (next: RouteName) => {
+    if (next !== route) routes[next].prefetch?.(client);
     setRoute(next);
     if (menuOpen) closeMenu();
   };

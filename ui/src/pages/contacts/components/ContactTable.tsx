@@ -1,7 +1,7 @@
 // One page of contacts with row selection, consent state, tags and the row's actions. A click on
 // a row opens the contact. Wide windows show every column; medium ones drop company and tags so
 // that consent and the actions stay in view; narrow ones show one line per contact.
-import { ActionIcon, Badge, Checkbox, Group, Menu, Table, Text, UnstyledButton, VisuallyHidden } from '@mantine/core';
+import { ActionIcon, Badge, Checkbox, Menu, Table, Text, UnstyledButton, VisuallyHidden } from '@mantine/core';
 import { IconDots, IconHistory } from '@tabler/icons-react';
 import { memo, useEffect, useRef, useState, type MouseEvent } from 'react';
 import { StatusPill, type Tone } from '@/components/StatusPill';
@@ -45,15 +45,28 @@ export interface ContactTableProps {
 // Clicks on the row's own controls do not also open the contact.
 const keepInside = (event: MouseEvent) => event.stopPropagation();
 
+// The cells take the page's text functions from the table instead of each asking the context.
+type ContactText = ReturnType<typeof useContactText>;
+
 // A Menu costs every row its popover and positioning hooks although few rows ever open one, so
 // each row starts with a plain button of the same look and mounts its Menu on the first click.
-function RowMenu({ row, view, onAction }: { row: ContactRecord; view: LifecycleState; onAction: ContactTableProps['onAction'] }) {
-  const { t, tx } = useContactText();
+function RowMenu({
+  row,
+  view,
+  onAction,
+  text,
+}: {
+  row: ContactRecord;
+  view: LifecycleState;
+  onAction: ContactTableProps['onAction'];
+  text: ContactText;
+}) {
+  const { t, tx } = text;
   const [menu, setMenu] = useState<{ focus: boolean } | null>(null);
   const history = `${t('timeline.open')} ${row.displayName}`;
   const label = tx('contacts.rowActions', { name: row.displayName });
   return (
-    <Group gap={2} wrap="nowrap" justify="flex-end">
+    <div className={classes.line} data-kind="actions">
       {/* The platform's own tooltip: a Mantine one on every row would slow long pages. */}
       <ActionIcon
         variant="subtle"
@@ -82,7 +95,7 @@ function RowMenu({ row, view, onAction }: { row: ContactRecord; view: LifecycleS
           <IconDots size={18} />
         </ActionIcon>
       )}
-    </Group>
+    </div>
   );
 }
 
@@ -132,15 +145,23 @@ function RowActionsMenu({
   );
 }
 
-function Consent({ row }: { row: ContactRecord }) {
-  const { t } = useContactText();
+function Consent({ row, text: { t } }: { row: ContactRecord; text: ContactText }) {
   return (
     <StatusPill tone={consentTone[row.consentState ?? 'unknown'] ?? 'neutral'}>{t(consentKey(row.consentState))}</StatusPill>
   );
 }
 
-function RowCheckbox({ row, selected, onToggle }: { row: ContactRecord; selected: boolean; onToggle: ContactTableProps['onToggle'] }) {
-  const { tx } = useContactText();
+function RowCheckbox({
+  row,
+  selected,
+  onToggle,
+  text: { tx },
+}: {
+  row: ContactRecord;
+  selected: boolean;
+  onToggle: ContactTableProps['onToggle'];
+  text: ContactText;
+}) {
   return (
     <Checkbox
       aria-label={tx('contacts.selectRow', { name: row.displayName })}
@@ -153,7 +174,8 @@ function RowCheckbox({ row, selected, onToggle }: { row: ContactRecord; selected
 
 /** One line per contact for narrow windows: the line's button opens the contact. */
 function ContactLines({ rows, view, selected, onToggle, onAction }: ContactTableProps) {
-  const { t } = useContactText();
+  const text = useContactText();
+  const { t } = text;
   const openable = rowActionsFor[view].includes('edit');
   return (
     <ul className={classes.list}>
@@ -170,7 +192,7 @@ function ContactLines({ rows, view, selected, onToggle, onAction }: ContactTable
         );
         return (
           <li key={row.id} className={classes.item} data-selected={selected.has(row.id) || undefined}>
-            <RowCheckbox row={row} selected={selected.has(row.id)} onToggle={onToggle} />
+            <RowCheckbox row={row} selected={selected.has(row.id)} onToggle={onToggle} text={text} />
             {openable ? (
               <UnstyledButton className={classes.open} onClick={() => onAction('edit', row)}>
                 {summary}
@@ -178,8 +200,8 @@ function ContactLines({ rows, view, selected, onToggle, onAction }: ContactTable
             ) : (
               <div className={classes.open}>{summary}</div>
             )}
-            <Consent row={row} />
-            <RowMenu row={row} view={view} onAction={onAction} />
+            <Consent row={row} text={text} />
+            <RowMenu row={row} view={view} onAction={onAction} text={text} />
           </li>
         );
       })}
@@ -189,7 +211,8 @@ function ContactLines({ rows, view, selected, onToggle, onAction }: ContactTable
 
 function ContactTableView(props: ContactTableProps) {
   const { rows, view, layout = 'wide', selected, onToggle, onToggleAll, onAction } = props;
-  const { t } = useContactText();
+  const text = useContactText();
+  const { t } = text;
   if (layout === 'narrow') return <ContactLines {...props} />;
   const wide = layout === 'wide';
   const openable = rowActionsFor[view].includes('edit');
@@ -228,47 +251,47 @@ function ContactTableView(props: ContactTableProps) {
             onClick={openable ? () => onAction('edit', row) : undefined}
           >
             <Table.Td>
-              <RowCheckbox row={row} selected={selected.has(row.id)} onToggle={onToggle} />
+              <RowCheckbox row={row} selected={selected.has(row.id)} onToggle={onToggle} text={text} />
             </Table.Td>
             <Table.Td>
-              <Group gap={6} wrap="nowrap">
-                <Text fw={500} size="sm">
+              <div className={classes.line}>
+                <p className={classes.text} data-strong>
                   {row.displayName}
-                </Text>
+                </p>
                 {row.isIncomplete ? (
                   <Badge size="xs" variant="outline" color="yellow">
                     {t('contacts.incomplete')}
                   </Badge>
                 ) : null}
-              </Group>
+              </div>
               {row.email ? (
-                <Text size="xs" c="dimmed">
+                <p className={classes.text} data-size="xs" data-dimmed>
                   {row.email}
-                </Text>
+                </p>
               ) : null}
             </Table.Td>
             <Table.Td>
-              <Text size="sm" c={row.phone ? undefined : 'dimmed'}>
+              <p className={classes.text} data-dimmed={row.phone ? undefined : true}>
                 {row.phone ?? t('contacts.noPhone')}
-              </Text>
+              </p>
             </Table.Td>
             {wide ? <Table.Td>{row.company}</Table.Td> : null}
             <Table.Td className={classes.fit}>
-              <Consent row={row} />
+              <Consent row={row} text={text} />
             </Table.Td>
             {wide ? (
               <Table.Td>
-                <Group gap={4}>
+                <div className={classes.line} data-kind="tags">
                   {(row.tags ?? []).map((tag) => (
                     <Badge key={tag} size="sm" variant="light" tt="none">
                       {tag}
                     </Badge>
                   ))}
-                </Group>
+                </div>
               </Table.Td>
             ) : null}
             <Table.Td>
-              <RowMenu row={row} view={view} onAction={onAction} />
+              <RowMenu row={row} view={view} onAction={onAction} text={text} />
             </Table.Td>
           </Table.Tr>
         ))}

@@ -4,48 +4,15 @@ import { keepPreviousData, useQuery, useQueryClient } from '@tanstack/react-quer
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
 import { listContacts } from '../api/list-contacts';
+import { refetchOnListMount } from '../api/prefetch-contact-list';
 import { contactKeys } from '../api/query-keys';
-import type { ConsentState, ContactPage, ContactQuery, ContactSort, LifecycleState } from '../types/contact';
+import type { ContactPage, ContactQuery } from '../types/contact';
+import { initialFilters, queryFor, type ListFilters } from './list-filters';
+
+export { initialFilters, queryFor, type ListFilters };
 
 /** Typing settles for this long before the search box hands its text on; fewer queries over a large list. */
 export const SEARCH_DEFER_MS = 250;
-
-export interface ListFilters {
-  search: string;
-  lifecycleState: LifecycleState;
-  consentState: ConsentState | '';
-  countryCallingCode: string;
-  sourceId: string;
-  sort: ContactSort;
-  page: number;
-  pageSize: number;
-}
-
-export const initialFilters: ListFilters = {
-  search: '',
-  lifecycleState: 'active',
-  consentState: '',
-  countryCallingCode: '',
-  sourceId: '',
-  sort: 'name_asc',
-  page: 1,
-  pageSize: 50,
-};
-
-/** The query sent for the filters; empty filters are left out, as the back end reads absence as "any". */
-export function queryFor(f: ListFilters, search: string): ContactQuery {
-  const code = f.countryCallingCode.trim().replace(/^\+/, '');
-  return {
-    search: search.trim() || undefined,
-    lifecycleState: f.lifecycleState,
-    consentState: f.consentState || undefined,
-    countryCallingCode: /^\d{1,3}$/.test(code) ? code : undefined,
-    sourceId: f.sourceId || undefined,
-    sort: f.sort,
-    page: f.page,
-    pageSize: f.pageSize,
-  };
-}
 
 export function useContactList() {
   const client = useQueryClient();
@@ -57,7 +24,12 @@ export function useContactList() {
   const query = useMemo(() => queryFor(filters, filters.search), [filters]);
   // The list is keyed by its query, so a late answer to an older query lands in that query's
   // entry and never replaces the newest one's.
-  const list = useQuery({ queryKey: contactKeys.list(query), queryFn: () => listContacts(query), placeholderData: keepPreviousData });
+  const list = useQuery({
+    queryKey: contactKeys.list(query),
+    queryFn: () => listContacts(query),
+    placeholderData: keepPreviousData,
+    refetchOnMount: refetchOnListMount,
+  });
   // The page on screen and the query it answers. Rows and pager change together, when the answer
   // for the newest query arrives; a failed load keeps the last page that arrived.
   const shown = useRef<{ page: ContactPage; query: ContactQuery } | null>(null);
