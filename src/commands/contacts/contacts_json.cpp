@@ -1,5 +1,7 @@
 #include "commands/contacts/contacts_json.h"
 
+#include "infrastructure/json/table_definition.h"
+
 namespace lumapost::contacts {
 namespace {
 
@@ -69,90 +71,34 @@ constexpr unsigned detail_flags(std::string_view key) {
 
 }  // namespace
 
-const RecordTable<ContactCustomValueInput>& record_table(std::type_identity<ContactCustomValueInput>) {
-  // An absent value reads as null, which clears the stored value.
-  static constexpr FieldSpec<ContactCustomValueInput> kFields[] = {
-      json::field<&ContactCustomValueInput::field_definition_id>("fieldDefinitionId"),
-      json::field<&ContactCustomValueInput::value>("value", kDefaulted),
-  };
-  static constexpr RecordTable<ContactCustomValueInput> kTable{"ContactCustomValueInput", kFields};
-  return kTable;
-}
+// An absent value reads as null, which clears the stored value.
+LP_DEFINE_RECORD_TABLE(ContactCustomValueInput, field<&R::field_definition_id>("fieldDefinitionId"),
+                       field<&R::value>("value", kDefaulted))
 
-const RecordTable<ContactQuery>& record_table(std::type_identity<ContactQuery>) {
-  static constexpr FieldSpec<ContactQuery> kFields[] = {
-      json::field<&ContactQuery::search>("search"),
-      json::field<&ContactQuery::lifecycle_state>("lifecycleState"),
-      json::field<&ContactQuery::consent_state>("consentState"),
-      json::field<&ContactQuery::country_calling_code>("countryCallingCode"),
-      json::field<&ContactQuery::source_id>("sourceId"),
-      json::field<&ContactQuery::filter_field>("filterField"),
-      json::field<&ContactQuery::filter_value>("filterValue"),
-      json::field<&ContactQuery::sort>("sort"),
-      json::field<&ContactQuery::page>("page"),
-      json::field<&ContactQuery::page_size>("pageSize"),
-  };
-  static constexpr RecordTable<ContactQuery> kTable{"ContactQuery", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(ContactQuery, field<&R::search>("search"), field<&R::lifecycle_state>("lifecycleState"),
+                       field<&R::consent_state>("consentState"),
+                       field<&R::country_calling_code>("countryCallingCode"), field<&R::source_id>("sourceId"),
+                       field<&R::filter_field>("filterField"), field<&R::filter_value>("filterValue"),
+                       field<&R::sort>("sort"), field<&R::page>("page"), field<&R::page_size>("pageSize"))
 
-const RecordTable<CreateContactInput>& record_table(std::type_identity<CreateContactInput>) {
-  static constexpr FieldSpec<CreateContactInput> kFields[] = {
-      LP_CONTACT_DETAILS(LP_CREATE_DETAIL) LP_CONTACT_INPUT_FIELDS(LP_CREATE_FIELD)};
-  static constexpr RecordTable<CreateContactInput> kTable{"CreateContactInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(CreateContactInput, LP_CONTACT_DETAILS(LP_CREATE_DETAIL)
+                                               LP_CONTACT_INPUT_FIELDS(LP_CREATE_FIELD))
 
-const RecordTable<UpdateContactInput>& record_table(std::type_identity<UpdateContactInput>) {
-  static constexpr FieldSpec<UpdateContactInput> kFields[] = {
-      json::field<&UpdateContactInput::id>("id"),
-      LP_CONTACT_DETAILS(LP_UPDATE_DETAIL) LP_CONTACT_INPUT_FIELDS(LP_UPDATE_FIELD)};
-  static constexpr RecordTable<UpdateContactInput> kTable{"UpdateContactInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(UpdateContactInput, field<&R::id>("id"),
+                       LP_CONTACT_DETAILS(LP_UPDATE_DETAIL) LP_CONTACT_INPUT_FIELDS(LP_UPDATE_FIELD))
 
-const RecordTable<ContactActionInput>& record_table(std::type_identity<ContactActionInput>) {
-  static constexpr FieldSpec<ContactActionInput> kFields[] = {
-      json::field<&ContactActionInput::contact_id>("contactId"),
-      json::field<&ContactActionInput::confirmed>("confirmed"),
-  };
-  static constexpr RecordTable<ContactActionInput> kTable{"ContactActionInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(ContactActionInput, field<&R::contact_id>("contactId"), field<&R::confirmed>("confirmed"))
 
-const RecordTable<BulkContactActionInput>& record_table(std::type_identity<BulkContactActionInput>) {
-  static constexpr FieldSpec<BulkContactActionInput> kFields[] = {
-      json::field<&BulkContactActionInput::contact_ids>("contactIds"),
-      json::field<&BulkContactActionInput::action>("action"),
-      json::field<&BulkContactActionInput::confirmed>("confirmed"),
-  };
-  static constexpr RecordTable<BulkContactActionInput> kTable{"BulkContactActionInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(BulkContactActionInput, field<&R::contact_ids>("contactIds"), field<&R::action>("action"),
+                       field<&R::confirmed>("confirmed"))
 
-const RecordTable<SaveCustomFieldDefinitionInput>& record_table(std::type_identity<SaveCustomFieldDefinitionInput>) {
-  using Input = SaveCustomFieldDefinitionInput;
-  static constexpr FieldSpec<Input> kFields[] = {
-      json::field<&Input::id>("id"),
-      json::field<&Input::field_key>("fieldKey"),
-      json::field<&Input::label>("label"),
-      json::field<&Input::field_type>("fieldType"),
-      {"options", false, false, &decode_optional_list<&Input::options, Input>},
-      json::field<&Input::sort_order>("sortOrder"),
-  };
-  static constexpr RecordTable<Input> kTable{"SaveCustomFieldDefinitionInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(SaveCustomFieldDefinitionInput, field<&R::id>("id"), field<&R::field_key>("fieldKey"),
+                       field<&R::label>("label"), field<&R::field_type>("fieldType"),
+                       FieldSpec<R>{"options", false, false, &decode_optional_list<&R::options, R>},
+                       field<&R::sort_order>("sortOrder"))
 
-const RecordTable<ExportContactsInput>& record_table(std::type_identity<ExportContactsInput>) {
-  static constexpr FieldSpec<ExportContactsInput> kFields[] = {
-      json::field<&ExportContactsInput::query>("query"),
-      json::field<&ExportContactsInput::contact_ids>("contactIds"),
-      json::field<&ExportContactsInput::format>("format"),
-  };
-  static constexpr RecordTable<ExportContactsInput> kTable{"ExportContactsInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(ExportContactsInput, field<&R::query>("query"), field<&R::contact_ids>("contactIds"),
+                       field<&R::format>("format"))
 
 }  // namespace lumapost::contacts
 
