@@ -1,5 +1,6 @@
 #include "commands/contacts/contacts_json.h"
 
+#include "infrastructure/json/field_writer.h"
 #include "infrastructure/json/table_definition.h"
 
 namespace lumapost::contacts {
@@ -104,45 +105,24 @@ LP_DEFINE_RECORD_TABLE(ExportContactsInput, field<&R::query>("query"), field<&R:
 
 namespace lumapost::contacts {
 
-void write_json(json::JsonWriter& w, const ContactCustomValueInput& v) {
-  w.begin_object().key("fieldDefinitionId").value(v.field_definition_id).key("value");
-  write_json_value(w, v.value);
-  w.end_object();
-}
+LP_RECORD_WRITER(ContactCustomValueInput, out<&R::field_definition_id>("fieldDefinitionId"),
+                 {"value", [](json::JsonWriter& w, const R& r) { write_json_value(w, r.value); }})
 
-void write_json(json::JsonWriter& w, const ContactRecord& r) {
-  w.begin_object().key("id").value(r.id);
-#define LP_WRITE_DETAIL(type, member, name, storage, column) w.key(name).value(r.member);
-  LP_CONTACT_DETAILS(LP_WRITE_DETAIL)
-#undef LP_WRITE_DETAIL
-  w.key("customFields");
-  lumapost::write_json(w, r.custom_fields);
-  w.key("sourceName").value(r.source_name).key("tags");
-  lumapost::write_json(w, r.tags);
-  w.key("lifecycleState").value(r.lifecycle_state)
-      .key("isIncomplete").value(r.is_incomplete)
-      .key("countryCallingCode").value(r.country_calling_code)
-      .key("createdAt").value(r.created_at)
-      .key("updatedAt").value(r.updated_at)
-      .end_object();
-}
+// The details stand between the id and the record's own members.
+#define LP_DETAIL_ROW(type, member, key, storage, column) out<&R::member>(key),
+LP_RECORD_WRITER(ContactRecord, out<&R::id>("id"), LP_CONTACT_DETAILS(LP_DETAIL_ROW)
+                 out<&R::custom_fields>("customFields"), out<&R::source_name>("sourceName"), out<&R::tags>("tags"),
+                 out<&R::lifecycle_state>("lifecycleState"), out<&R::is_incomplete>("isIncomplete"),
+                 out<&R::country_calling_code>("countryCallingCode"), out<&R::created_at>("createdAt"),
+                 out<&R::updated_at>("updatedAt"))
+#undef LP_DETAIL_ROW
 
-void write_json(json::JsonWriter& w, const CustomFieldDefinition& d) {
-  w.begin_object()
-      .key("id").value(d.id)
-      .key("fieldKey").value(d.field_key)
-      .key("label").value(d.label)
-      .key("fieldType").value(d.field_type)
-      .key("options");
-  lumapost::write_json(w, d.options);
-  w.key("sortOrder").value(d.sort_order).key("isActive").value(d.is_active).end_object();
-}
+LP_RECORD_WRITER(CustomFieldDefinition, out<&R::id>("id"), out<&R::field_key>("fieldKey"), out<&R::label>("label"),
+                 out<&R::field_type>("fieldType"), out<&R::options>("options"), out<&R::sort_order>("sortOrder"),
+                 out<&R::is_active>("isActive"))
 
-void write_json(json::JsonWriter& w, const ContactPage& p) {
-  w.begin_object();
-  write_page_members(w, p, PageKeys::kTotalLast);
-  w.end_object();
-}
+LP_RECORD_WRITER(ContactPage, out<&R::data>("data"), out<&R::page>("page"), out<&R::page_size>("pageSize"),
+                 out<&R::total>("total"))
 
 }  // namespace lumapost::contacts
 

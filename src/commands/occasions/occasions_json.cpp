@@ -39,13 +39,7 @@ LP_RECORD_WRITER(OccasionRule, out<&R::id>("id"), out<&R::account_id>("accountId
 LP_RECORD_WRITER(OccasionSummary, out<&R::active>("active"), out<&R::upcoming_30_days>("upcoming30Days"),
                  out<&R::attention>("attention"))
 
-void write_json(json::JsonWriter& w, const OccasionRulePage& page) {
-  w.begin_object();
-  write_page_members(w, page);
-  w.key("summary");
-  write_json(w, page.summary);
-  w.end_object();
-}
+LP_RECORD_WRITER(OccasionRulePage, LP_PAGE_ROWS, out<&R::summary>("summary"))
 
 LP_RECORD_WRITER(UpcomingOccasion, out<&R::rule_id>("ruleId"), out<&R::rule_name>("ruleName"),
                  out<&R::contact_id>("contactId"), out<&R::contact_name>("contactName"), out<&R::phone>("phone"),
