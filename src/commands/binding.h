@@ -5,13 +5,15 @@
 // decode), calls the function and writes its result with write_json (a Status answers null), or
 // its AppError as the channel's CommandError.
 //
-// Feature files list their bindings:
-//   const CommandBinding kBindings[] = {bind<&unlock_app>("unlock_app"), unbuilt<PinInput>("disable_app_lock")};
-// (const, not constexpr: a record's name is read from its field table.)
+// Feature files list their bindings in one LP_COMMAND_BINDINGS, which defines the accessor
+// commands/common/command_groups.h declares for the feature:
+//   LP_COMMAND_BINDINGS(privacy_command_bindings, bind<&unlock_app>("unlock_app"),
+//                       unbuilt<PinInput>("disable_app_lock"))
 //
 // Thread-safety: stateless.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -107,3 +109,12 @@ CommandBinding unbuilt(std::string_view name) {
 }
 
 }  // namespace lumapost
+
+// Defines `std::span<const CommandBinding> Accessor()` over the rows, in namespace lumapost and
+// outside the file's anonymous namespace (the rows may name its functions). The list is built on
+// the first call (not constexpr: a record's name is read from its field table).
+#define LP_COMMAND_BINDINGS(Accessor, ...)                               \
+  std::span<const ::lumapost::CommandBinding> Accessor() {               \
+    static const ::lumapost::CommandBinding kBindings[] = {__VA_ARGS__}; \
+    return kBindings;                                                    \
+  }

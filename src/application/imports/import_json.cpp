@@ -40,15 +40,18 @@ void write_import_session(json::JsonWriter& w, const ImportSession& s) {
 }
 
 void write_staged_import(json::JsonWriter& w, const StagedImport& staged) {
-  w.begin_object().key("session");
-  write_import_session(w, staged.session);
-  w.key("headers").begin_array();
-  for (const std::string& header : staged.headers) w.value(header);
-  w.end_array().key("suggestedMapping");
-  write_text_pairs(w, staged.suggested_mapping);
-  w.key("sampleRows").begin_array();
-  for (const TextPairs& row : staged.sample_rows) write_text_pairs(w, row);
-  w.end_array().end_object();
+  json::write_record(
+      w, staged,
+      LP_RECORD_ROWS(StagedImport,
+                     {"session", [](json::JsonWriter& w, const R& r) { write_import_session(w, r.session); }},
+                     out<&R::headers>("headers"),
+                     {"suggestedMapping",
+                      [](json::JsonWriter& w, const R& r) { write_text_pairs(w, r.suggested_mapping); }},
+                     {"sampleRows", [](json::JsonWriter& w, const R& r) {
+                        w.begin_array();
+                        for (const TextPairs& row : r.sample_rows) write_text_pairs(w, row);
+                        w.end_array();
+                      }}));
 }
 
 }  // namespace lumapost::imports

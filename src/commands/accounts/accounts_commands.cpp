@@ -54,21 +54,18 @@ Result<AccountContext> save_account_context(const CommandEnv& env, const SaveAcc
   return with_state(env, [&](AppState& state) { return save_workspace_account_context(state, input); });
 }
 
-const CommandBinding kBindings[] = {
-    bind<&list_messaging_accounts>("list_messaging_accounts"),
-    bind<&create_meta_cloud_account>("create_meta_cloud_account"),
-    bind<&create_messaging_account>("create_messaging_account"),
-    bind<&connect_messaging_account>("connect_messaging_account"),
-    bind<&reconnect_messaging_account>("reconnect_messaging_account"),
-    bind<&disconnect_messaging_account>("disconnect_messaging_account"),
-    bind<&remove_messaging_account>("remove_messaging_account"),
-    bind<&messaging_account_diagnostics>("messaging_account_diagnostics"),
-    bind<&list_account_sending_health>("list_account_sending_health"),
-    bind<&save_account_context>("save_account_context"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> account_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(account_command_bindings,
+                    bind<&list_messaging_accounts>("list_messaging_accounts"),
+                    bind<&create_meta_cloud_account>("create_meta_cloud_account"),
+                    bind<&create_messaging_account>("create_messaging_account"),
+                    bind<&connect_messaging_account>("connect_messaging_account"),
+                    bind<&reconnect_messaging_account>("reconnect_messaging_account"),
+                    bind<&disconnect_messaging_account>("disconnect_messaging_account"),
+                    bind<&remove_messaging_account>("remove_messaging_account"),
+                    bind<&messaging_account_diagnostics>("messaging_account_diagnostics"),
+                    bind<&list_account_sending_health>("list_account_sending_health"),
+                    bind<&save_account_context>("save_account_context"))
 
 }  // namespace lumapost

@@ -6,17 +6,11 @@
 #include "commands/common/untabled_records.h"
 
 namespace lumapost {
-namespace {
 
-const CommandBinding kBindings[] = {
-    unbuilt("get_ai_provider_settings"),
-    unbuilt<SaveAiProviderSettingsInput>("save_ai_provider_settings"),
-    unbuilt("remove_ai_provider_credentials"),
-    unbuilt<GenerateAiTemplateInput>("generate_ai_template"),
-};
-
-}  // namespace
-
-std::span<const CommandBinding> ai_template_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(ai_template_command_bindings,
+                    unbuilt("get_ai_provider_settings"),
+                    unbuilt<SaveAiProviderSettingsInput>("save_ai_provider_settings"),
+                    unbuilt("remove_ai_provider_credentials"),
+                    unbuilt<GenerateAiTemplateInput>("generate_ai_template"))
 
 }  // namespace lumapost

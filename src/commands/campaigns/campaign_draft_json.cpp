@@ -2,18 +2,19 @@
 
 #include "application/campaigns/drafts/draft_json.h"
 #include "application/templates/meta_config_writer.h"
+#include "commands/campaigns/campaigns_json.h"
 #include "infrastructure/json/field_writer.h"
 
 namespace lumapost::campaigns {
 
-LP_RECORD_WRITER(CampaignDraftInput, out<&R::id>("id"), out<&R::account_id>("accountId"), out<&R::name>("name"),
-                 out<&R::message_body>("messageBody"), out<&R::delivery_mode>("deliveryMode"),
-                 out<&R::meta_template_name>("metaTemplateName"),
-                 out<&R::meta_template_language>("metaTemplateLanguage"),
-                 out<&R::meta_template_config>("metaTemplateConfig"),
-                 out<&R::unknown_consent_policy>("unknownConsentPolicy"),
-                 out<&R::missing_value_behavior>("missingValueBehavior"), out<&R::attachment_id>("attachmentId"),
-                 out<&R::variant_mode>("variantMode"), out<&R::variants>("variants"), out<&R::source>("source"),
-                 out<&R::recurrence>("recurrence"))
+#define LP_DRAFT_FIELD(member, name) field<&CampaignDraftInput::member>(name)
+#define LP_DRAFT_DEFAULTED(member, name) field<&CampaignDraftInput::member>(name, kDefaulted)
+#define LP_DRAFT_CONFIG(name) field<&CampaignDraftInput::meta_template_config>(name, kDefaulted)
+LP_DEFINE_SHORT_RECORD_TABLE_AND_WRITER(CampaignDraftInput, kDraftMinArrayElements,
+                                        LP_DRAFT_FIELDS(LP_DRAFT_FIELD, LP_DRAFT_DEFAULTED, LP_DRAFT_CONFIG))
+#undef LP_DRAFT_CONFIG
+#undef LP_DRAFT_DEFAULTED
+#undef LP_DRAFT_FIELD
+#undef LP_DRAFT_FIELDS
 
 }  // namespace lumapost::campaigns

@@ -1,5 +1,6 @@
 // Result writer of `CampaignDraft`: the draft input's fifteen members in their declared order,
 // every one present (null for an absent optional text), so the reply reads back as a draft input.
+// It is written by the draft's field table (defined beside it), which reads it too.
 //
 // Thread-safety: stateless.
 #pragma once

@@ -91,24 +91,21 @@ Result<campaigns::CampaignDraft> clone_campaign(const CommandEnv& env, const Clo
   });
 }
 
-const CommandBinding kBindings[] = {
-    bind<&save_campaign_draft>("save_campaign_draft"),
-    bind<&get_campaign_draft>("get_campaign_draft"),
-    bind<&preview_campaign>("preview_campaign"),
-    bind<&get_campaign_variant_report>("get_campaign_variant_report"),
-    bind<&list_campaigns>("list_campaigns"),
-    bind<&finalize_campaign>("finalize_campaign"),
-    bind<&control_campaign>("control_campaign"),
-    bind<&refresh_paused_campaign_audience>("refresh_paused_campaign_audience"),
-    bind<&remove_paused_campaign_recipient>("remove_paused_campaign_recipient"),
-    bind<&delete_campaign>("delete_campaign"),
-    bind<&clone_campaign>("clone_campaign"),
-    bind<&list_campaign_reports>("list_campaign_reports"),
-    bind<&get_campaign_report>("get_campaign_report"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> campaign_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(campaign_command_bindings,
+                    bind<&save_campaign_draft>("save_campaign_draft"),
+                    bind<&get_campaign_draft>("get_campaign_draft"),
+                    bind<&preview_campaign>("preview_campaign"),
+                    bind<&get_campaign_variant_report>("get_campaign_variant_report"),
+                    bind<&list_campaigns>("list_campaigns"),
+                    bind<&finalize_campaign>("finalize_campaign"),
+                    bind<&control_campaign>("control_campaign"),
+                    bind<&refresh_paused_campaign_audience>("refresh_paused_campaign_audience"),
+                    bind<&remove_paused_campaign_recipient>("remove_paused_campaign_recipient"),
+                    bind<&delete_campaign>("delete_campaign"),
+                    bind<&clone_campaign>("clone_campaign"),
+                    bind<&list_campaign_reports>("list_campaign_reports"),
+                    bind<&get_campaign_report>("get_campaign_report"))
 
 }  // namespace lumapost

@@ -39,7 +39,8 @@ namespace campaigns {
 
 // `save_campaign_draft`, `preview_campaign`.
 // F(member, key) gives a required or optional row, D(member, key) a defaulted one; CONFIG gives
-// the row of `metaTemplateConfig`, which the finalize input reads differently.
+// the row of `metaTemplateConfig`, which the finalize input reads differently. The draft's own
+// table, which also writes the draft, is in campaign_draft_json.cpp.
 #define LP_DRAFT_FIELDS(F, D, CONFIG)                                       \
   F(id, "id"), F(account_id, "accountId"), F(name, "name"),                 \
       F(message_body, "messageBody"), D(delivery_mode, "deliveryMode"),     \
@@ -54,14 +55,7 @@ namespace campaigns {
 // The array form is complete with 14 elements (the recurrence left off) or 15.
 inline constexpr std::size_t kDraftMinArrayElements = 14;
 
-#define LP_DRAFT_FIELD(member, name) field<&CampaignDraftInput::member>(name)
-#define LP_DRAFT_DEFAULTED(member, name) field<&CampaignDraftInput::member>(name, kDefaulted)
-#define LP_DRAFT_CONFIG(name) field<&CampaignDraftInput::meta_template_config>(name, kDefaulted)
-LP_SHORT_RECORD_TABLE(CampaignDraftInput, kDraftMinArrayElements,
-                      LP_DRAFT_FIELDS(LP_DRAFT_FIELD, LP_DRAFT_DEFAULTED, LP_DRAFT_CONFIG))
-#undef LP_DRAFT_CONFIG
-#undef LP_DRAFT_DEFAULTED
-#undef LP_DRAFT_FIELD
+const json::RecordTable<CampaignDraftInput>& record_table(std::type_identity<CampaignDraftInput>);
 
 // `finalize_campaign`: the draft's members at the top level of one object, beside its own two.
 // The draft's members reach the reader set aside from the finalize object, so an over-long
@@ -88,7 +82,6 @@ LP_RECORD_TABLE(FinalizeCampaignInput, true, field<&FinalizeCampaignInput::sched
 #undef LP_FINALIZE_CONFIG
 #undef LP_FINALIZE_DRAFT_DEFAULTED
 #undef LP_FINALIZE_DRAFT_FIELD
-#undef LP_DRAFT_FIELDS
 
 }  // namespace campaigns
 

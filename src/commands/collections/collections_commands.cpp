@@ -57,18 +57,15 @@ Status archive_lead_source(const CommandEnv& env, const collections::LeadSourceA
   });
 }
 
-const CommandBinding kBindings[] = {
-    bind<&save_tag>("save_tag"),
-    bind<&list_tags>("list_tags"),
-    bind<&delete_tag>("delete_tag"),
-    bind<&change_tag_membership>("change_tag_membership"),
-    bind<&save_lead_source>("save_lead_source"),
-    bind<&list_lead_sources>("list_lead_sources"),
-    bind<&archive_lead_source>("archive_lead_source"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> collection_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(collection_command_bindings,
+                    bind<&save_tag>("save_tag"),
+                    bind<&list_tags>("list_tags"),
+                    bind<&delete_tag>("delete_tag"),
+                    bind<&change_tag_membership>("change_tag_membership"),
+                    bind<&save_lead_source>("save_lead_source"),
+                    bind<&list_lead_sources>("list_lead_sources"),
+                    bind<&archive_lead_source>("archive_lead_source"))
 
 }  // namespace lumapost

@@ -31,15 +31,12 @@ Result<consent::ConsentSettings> save_consent_settings(const CommandEnv& env, co
   return with_state(env, [&](AppState& state) { return consent::save_consent_policy(*state.db, *env.clock, input); });
 }
 
-const CommandBinding kBindings[] = {
-    bind<&record_consent>("record_consent"),
-    bind<&suppress_destination>("suppress_destination"),
-    bind<&reverse_suppression>("reverse_suppression"),
-    bind<&save_consent_settings>("save_consent_settings"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> consent_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(consent_command_bindings,
+                    bind<&record_consent>("record_consent"),
+                    bind<&suppress_destination>("suppress_destination"),
+                    bind<&reverse_suppression>("reverse_suppression"),
+                    bind<&save_consent_settings>("save_consent_settings"))
 
 }  // namespace lumapost

@@ -6,17 +6,11 @@
 #include "commands/contact_sync/contact_sync_json.h"
 
 namespace lumapost {
-namespace {
 
-const CommandBinding kBindings[] = {
-    unbuilt("contact_sync_status"),
-    unbuilt<bool>("contact_sync_run"),
-    unbuilt("contact_sync_poll"),
-    unbuilt<UpdateContactSyncInput>("contact_sync_update"),
-};
-
-}  // namespace
-
-std::span<const CommandBinding> contact_sync_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(contact_sync_command_bindings,
+                    unbuilt("contact_sync_status"),
+                    unbuilt<bool>("contact_sync_run"),
+                    unbuilt("contact_sync_poll"),
+                    unbuilt<UpdateContactSyncInput>("contact_sync_update"))
 
 }  // namespace lumapost

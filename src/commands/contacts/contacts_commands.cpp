@@ -128,27 +128,24 @@ Result<collections::CollectionPage<collections::CollectionContact>> list_tag_con
   });
 }
 
-const CommandBinding kBindings[] = {
-    bind<&export_contacts>("export_contacts"),
-    bind<&list_contacts>("list_contacts"),
-    bind<&get_contact>("get_contact"),
-    bind<&create_contact>("create_contact"),
-    bind<&update_contact>("update_contact"),
-    bind<&archive_contact>("archive_contact"),
-    bind<&restore_contact>("restore_contact"),
-    bind<&trash_contact>("trash_contact"),
-    bind<&permanently_delete_contact>("permanently_delete_contact"),
-    bind<&bulk_contact_action>("bulk_contact_action"),
-    bind<&list_contact_custom_fields>("list_contact_custom_fields"),
-    bind<&save_contact_custom_field>("save_contact_custom_field"),
-    bind<&deactivate_contact_custom_field>("deactivate_contact_custom_field"),
-    bind<&restore_contact_custom_field>("restore_contact_custom_field"),
-    bind<&permanently_delete_contact_custom_field>("permanently_delete_contact_custom_field"),
-    bind<&list_tag_contacts>("list_tag_contacts"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> contact_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(contact_command_bindings,
+                    bind<&export_contacts>("export_contacts"),
+                    bind<&list_contacts>("list_contacts"),
+                    bind<&get_contact>("get_contact"),
+                    bind<&create_contact>("create_contact"),
+                    bind<&update_contact>("update_contact"),
+                    bind<&archive_contact>("archive_contact"),
+                    bind<&restore_contact>("restore_contact"),
+                    bind<&trash_contact>("trash_contact"),
+                    bind<&permanently_delete_contact>("permanently_delete_contact"),
+                    bind<&bulk_contact_action>("bulk_contact_action"),
+                    bind<&list_contact_custom_fields>("list_contact_custom_fields"),
+                    bind<&save_contact_custom_field>("save_contact_custom_field"),
+                    bind<&deactivate_contact_custom_field>("deactivate_contact_custom_field"),
+                    bind<&restore_contact_custom_field>("restore_contact_custom_field"),
+                    bind<&permanently_delete_contact_custom_field>("permanently_delete_contact_custom_field"),
+                    bind<&list_tag_contacts>("list_tag_contacts"))
 
 }  // namespace lumapost

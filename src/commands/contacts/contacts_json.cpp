@@ -1,5 +1,8 @@
 #include "commands/contacts/contacts_json.h"
 
+#include "infrastructure/json/field_writer.h"
+#include "infrastructure/json/table_definition.h"
+
 namespace lumapost::contacts {
 namespace {
 
@@ -69,134 +72,57 @@ constexpr unsigned detail_flags(std::string_view key) {
 
 }  // namespace
 
-const RecordTable<ContactCustomValueInput>& record_table(std::type_identity<ContactCustomValueInput>) {
-  // An absent value reads as null, which clears the stored value.
-  static constexpr FieldSpec<ContactCustomValueInput> kFields[] = {
-      json::field<&ContactCustomValueInput::field_definition_id>("fieldDefinitionId"),
-      json::field<&ContactCustomValueInput::value>("value", kDefaulted),
-  };
-  static constexpr RecordTable<ContactCustomValueInput> kTable{"ContactCustomValueInput", kFields};
-  return kTable;
-}
+// An absent value reads as null, which clears the stored value.
+LP_DEFINE_RECORD_TABLE(ContactCustomValueInput, field<&R::field_definition_id>("fieldDefinitionId"),
+                       field<&R::value>("value", kDefaulted))
 
-const RecordTable<ContactQuery>& record_table(std::type_identity<ContactQuery>) {
-  static constexpr FieldSpec<ContactQuery> kFields[] = {
-      json::field<&ContactQuery::search>("search"),
-      json::field<&ContactQuery::lifecycle_state>("lifecycleState"),
-      json::field<&ContactQuery::consent_state>("consentState"),
-      json::field<&ContactQuery::country_calling_code>("countryCallingCode"),
-      json::field<&ContactQuery::source_id>("sourceId"),
-      json::field<&ContactQuery::filter_field>("filterField"),
-      json::field<&ContactQuery::filter_value>("filterValue"),
-      json::field<&ContactQuery::sort>("sort"),
-      json::field<&ContactQuery::page>("page"),
-      json::field<&ContactQuery::page_size>("pageSize"),
-  };
-  static constexpr RecordTable<ContactQuery> kTable{"ContactQuery", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(ContactQuery, field<&R::search>("search"), field<&R::lifecycle_state>("lifecycleState"),
+                       field<&R::consent_state>("consentState"),
+                       field<&R::country_calling_code>("countryCallingCode"), field<&R::source_id>("sourceId"),
+                       field<&R::filter_field>("filterField"), field<&R::filter_value>("filterValue"),
+                       field<&R::sort>("sort"), field<&R::page>("page"), field<&R::page_size>("pageSize"))
 
-const RecordTable<CreateContactInput>& record_table(std::type_identity<CreateContactInput>) {
-  static constexpr FieldSpec<CreateContactInput> kFields[] = {
-      LP_CONTACT_DETAILS(LP_CREATE_DETAIL) LP_CONTACT_INPUT_FIELDS(LP_CREATE_FIELD)};
-  static constexpr RecordTable<CreateContactInput> kTable{"CreateContactInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(CreateContactInput, LP_CONTACT_DETAILS(LP_CREATE_DETAIL)
+                                               LP_CONTACT_INPUT_FIELDS(LP_CREATE_FIELD))
 
-const RecordTable<UpdateContactInput>& record_table(std::type_identity<UpdateContactInput>) {
-  static constexpr FieldSpec<UpdateContactInput> kFields[] = {
-      json::field<&UpdateContactInput::id>("id"),
-      LP_CONTACT_DETAILS(LP_UPDATE_DETAIL) LP_CONTACT_INPUT_FIELDS(LP_UPDATE_FIELD)};
-  static constexpr RecordTable<UpdateContactInput> kTable{"UpdateContactInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(UpdateContactInput, field<&R::id>("id"),
+                       LP_CONTACT_DETAILS(LP_UPDATE_DETAIL) LP_CONTACT_INPUT_FIELDS(LP_UPDATE_FIELD))
 
-const RecordTable<ContactActionInput>& record_table(std::type_identity<ContactActionInput>) {
-  static constexpr FieldSpec<ContactActionInput> kFields[] = {
-      json::field<&ContactActionInput::contact_id>("contactId"),
-      json::field<&ContactActionInput::confirmed>("confirmed"),
-  };
-  static constexpr RecordTable<ContactActionInput> kTable{"ContactActionInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(ContactActionInput, field<&R::contact_id>("contactId"), field<&R::confirmed>("confirmed"))
 
-const RecordTable<BulkContactActionInput>& record_table(std::type_identity<BulkContactActionInput>) {
-  static constexpr FieldSpec<BulkContactActionInput> kFields[] = {
-      json::field<&BulkContactActionInput::contact_ids>("contactIds"),
-      json::field<&BulkContactActionInput::action>("action"),
-      json::field<&BulkContactActionInput::confirmed>("confirmed"),
-  };
-  static constexpr RecordTable<BulkContactActionInput> kTable{"BulkContactActionInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(BulkContactActionInput, field<&R::contact_ids>("contactIds"), field<&R::action>("action"),
+                       field<&R::confirmed>("confirmed"))
 
-const RecordTable<SaveCustomFieldDefinitionInput>& record_table(std::type_identity<SaveCustomFieldDefinitionInput>) {
-  using Input = SaveCustomFieldDefinitionInput;
-  static constexpr FieldSpec<Input> kFields[] = {
-      json::field<&Input::id>("id"),
-      json::field<&Input::field_key>("fieldKey"),
-      json::field<&Input::label>("label"),
-      json::field<&Input::field_type>("fieldType"),
-      {"options", false, false, &decode_optional_list<&Input::options, Input>},
-      json::field<&Input::sort_order>("sortOrder"),
-  };
-  static constexpr RecordTable<Input> kTable{"SaveCustomFieldDefinitionInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(SaveCustomFieldDefinitionInput, field<&R::id>("id"), field<&R::field_key>("fieldKey"),
+                       field<&R::label>("label"), field<&R::field_type>("fieldType"),
+                       FieldSpec<R>{"options", false, false, &decode_optional_list<&R::options, R>},
+                       field<&R::sort_order>("sortOrder"))
 
-const RecordTable<ExportContactsInput>& record_table(std::type_identity<ExportContactsInput>) {
-  static constexpr FieldSpec<ExportContactsInput> kFields[] = {
-      json::field<&ExportContactsInput::query>("query"),
-      json::field<&ExportContactsInput::contact_ids>("contactIds"),
-      json::field<&ExportContactsInput::format>("format"),
-  };
-  static constexpr RecordTable<ExportContactsInput> kTable{"ExportContactsInput", kFields};
-  return kTable;
-}
+LP_DEFINE_RECORD_TABLE(ExportContactsInput, field<&R::query>("query"), field<&R::contact_ids>("contactIds"),
+                       field<&R::format>("format"))
 
 }  // namespace lumapost::contacts
 
 namespace lumapost::contacts {
 
-void write_json(json::JsonWriter& w, const ContactCustomValueInput& v) {
-  w.begin_object().key("fieldDefinitionId").value(v.field_definition_id).key("value");
-  write_json_value(w, v.value);
-  w.end_object();
-}
+LP_RECORD_WRITER(ContactCustomValueInput, out<&R::field_definition_id>("fieldDefinitionId"),
+                 {"value", [](json::JsonWriter& w, const R& r) { write_json_value(w, r.value); }})
 
-void write_json(json::JsonWriter& w, const ContactRecord& r) {
-  w.begin_object().key("id").value(r.id);
-#define LP_WRITE_DETAIL(type, member, name, storage, column) w.key(name).value(r.member);
-  LP_CONTACT_DETAILS(LP_WRITE_DETAIL)
-#undef LP_WRITE_DETAIL
-  w.key("customFields");
-  lumapost::write_json(w, r.custom_fields);
-  w.key("sourceName").value(r.source_name).key("tags");
-  lumapost::write_json(w, r.tags);
-  w.key("lifecycleState").value(r.lifecycle_state)
-      .key("isIncomplete").value(r.is_incomplete)
-      .key("countryCallingCode").value(r.country_calling_code)
-      .key("createdAt").value(r.created_at)
-      .key("updatedAt").value(r.updated_at)
-      .end_object();
-}
+// The details stand between the id and the record's own members.
+#define LP_DETAIL_ROW(type, member, key, storage, column) out<&R::member>(key),
+LP_RECORD_WRITER(ContactRecord, out<&R::id>("id"), LP_CONTACT_DETAILS(LP_DETAIL_ROW)
+                 out<&R::custom_fields>("customFields"), out<&R::source_name>("sourceName"), out<&R::tags>("tags"),
+                 out<&R::lifecycle_state>("lifecycleState"), out<&R::is_incomplete>("isIncomplete"),
+                 out<&R::country_calling_code>("countryCallingCode"), out<&R::created_at>("createdAt"),
+                 out<&R::updated_at>("updatedAt"))
+#undef LP_DETAIL_ROW
 
-void write_json(json::JsonWriter& w, const CustomFieldDefinition& d) {
-  w.begin_object()
-      .key("id").value(d.id)
-      .key("fieldKey").value(d.field_key)
-      .key("label").value(d.label)
-      .key("fieldType").value(d.field_type)
-      .key("options");
-  lumapost::write_json(w, d.options);
-  w.key("sortOrder").value(d.sort_order).key("isActive").value(d.is_active).end_object();
-}
+LP_RECORD_WRITER(CustomFieldDefinition, out<&R::id>("id"), out<&R::field_key>("fieldKey"), out<&R::label>("label"),
+                 out<&R::field_type>("fieldType"), out<&R::options>("options"), out<&R::sort_order>("sortOrder"),
+                 out<&R::is_active>("isActive"))
 
-void write_json(json::JsonWriter& w, const ContactPage& p) {
-  w.begin_object();
-  write_page_members(w, p, PageKeys::kTotalLast);
-  w.end_object();
-}
+LP_RECORD_WRITER(ContactPage, out<&R::data>("data"), out<&R::page>("page"), out<&R::page_size>("pageSize"),
+                 out<&R::total>("total"))
 
 }  // namespace lumapost::contacts
 

@@ -82,19 +82,16 @@ InvokeReply run_save_preferences(const CommandEnv& env, const CommandSpec& spec,
   return reply_from(commands::save_preferences(env, std::move(*preferences)));
 }
 
-const CommandBinding kBindings[] = {
-    bind<&commands::bootstrap_app>("bootstrap_app"),
-    bind<&commands::show_main_window>("show_main_window"),
-    bind<&commands::hide_main_window>("hide_main_window"),
-    bind<&commands::get_background_status>("get_background_status"),
-    bind<&commands::request_app_exit>("request_app_exit"),
-    bind<&commands::confirm_app_exit>("confirm_app_exit"),
-    CommandBinding{"save_preferences", &run_save_preferences, "Preferences"},
-    bind<&commands::database_health>("database_health"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> core_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(core_command_bindings,
+                    bind<&commands::bootstrap_app>("bootstrap_app"),
+                    bind<&commands::show_main_window>("show_main_window"),
+                    bind<&commands::hide_main_window>("hide_main_window"),
+                    bind<&commands::get_background_status>("get_background_status"),
+                    bind<&commands::request_app_exit>("request_app_exit"),
+                    bind<&commands::confirm_app_exit>("confirm_app_exit"),
+                    CommandBinding{"save_preferences", &run_save_preferences, "Preferences"},
+                    bind<&commands::database_health>("database_health"))
 
 }  // namespace lumapost

@@ -52,19 +52,28 @@ static LP_RECORD_WRITER(ActiveAccountSummary, out<&R::id>("id"), out<&R::display
 namespace {
 
 // What this desktop build offers, the same for every workspace.
-void write_platform(json::JsonWriter& w, const BootstrapSnapshot&) {
-  w.begin_object()
-      .key("systemTray").value(true)
-      .key("launchAtStartup").value(true)
-      .key("backgroundLongRunningJobs").value(true)
-      .key("localNotifications").value(true)
-      .key("fileSystemExport").value(true)
-      .key("shareSheet").value(false)
-      .key("biometricAuth").value(false)
-      .key("messagingTransportReceiveBackground").value(false)
-      .key("windowCloseBehavior").value(true)
-      .end_object();
-}
+struct PlatformCapabilities {
+  bool system_tray = true;
+  bool launch_at_startup = true;
+  bool background_long_running_jobs = true;
+  bool local_notifications = true;
+  bool file_system_export = true;
+  bool share_sheet = false;
+  bool biometric_auth = false;
+  bool messaging_transport_receive_background = false;
+  bool window_close_behavior = true;
+};
+
+LP_RECORD_WRITER(PlatformCapabilities, out<&R::system_tray>("systemTray"),
+                 out<&R::launch_at_startup>("launchAtStartup"),
+                 out<&R::background_long_running_jobs>("backgroundLongRunningJobs"),
+                 out<&R::local_notifications>("localNotifications"),
+                 out<&R::file_system_export>("fileSystemExport"), out<&R::share_sheet>("shareSheet"),
+                 out<&R::biometric_auth>("biometricAuth"),
+                 out<&R::messaging_transport_receive_background>("messagingTransportReceiveBackground"),
+                 out<&R::window_close_behavior>("windowCloseBehavior"))
+
+void write_platform(json::JsonWriter& w, const BootstrapSnapshot&) { write_json(w, PlatformCapabilities{}); }
 
 }  // namespace
 

@@ -105,21 +105,18 @@ Result<imports::StartImportResult> start_contact_import(const CommandEnv& env, c
   return with_state(env, [&](AppState& state) { return imports::queue_contact_import(*state.db, *env.clock, input); });
 }
 
-const CommandBinding kBindings[] = {
-    bind<&download_contact_import_template>("download_contact_import_template"),
-    bind<&stage_contact_import_file>("stage_contact_import_file"),
-    bind<&stage_contact_import_paste>("stage_contact_import_paste"),
-    bind<&list_contact_import_sessions>("list_contact_import_sessions"),
-    bind<&prepare_contact_import>("prepare_contact_import"),
-    bind<&preview_contact_import>("preview_contact_import"),
-    bind<&set_contact_import_row_resolution>("set_contact_import_row_resolution"),
-    bind<&start_contact_import>("start_contact_import"),
-    bind<&list_contact_duplicates>("list_contact_duplicates"),
-    bind<&merge_contacts>("merge_contacts"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> import_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(import_command_bindings,
+                    bind<&download_contact_import_template>("download_contact_import_template"),
+                    bind<&stage_contact_import_file>("stage_contact_import_file"),
+                    bind<&stage_contact_import_paste>("stage_contact_import_paste"),
+                    bind<&list_contact_import_sessions>("list_contact_import_sessions"),
+                    bind<&prepare_contact_import>("prepare_contact_import"),
+                    bind<&preview_contact_import>("preview_contact_import"),
+                    bind<&set_contact_import_row_resolution>("set_contact_import_row_resolution"),
+                    bind<&start_contact_import>("start_contact_import"),
+                    bind<&list_contact_duplicates>("list_contact_duplicates"),
+                    bind<&merge_contacts>("merge_contacts"))
 
 }  // namespace lumapost

@@ -16,19 +16,16 @@ Result<consent::ConsentDashboard> get_consent_dashboard(const CommandEnv& env, c
   return with_state(env, [&](AppState& state) { return consent::load_consent_dashboard(*state.db, query); });
 }
 
-const CommandBinding kBindings[] = {
-    unbuilt<AuditQuery>("list_audit_events"),
-    unbuilt<AppNotificationQuery>("list_notifications"),
-    unbuilt<AppNotificationIdInput>("mark_notification_read"),
-    unbuilt("mark_all_notifications_read"),
-    unbuilt("clear_notifications"),
-    unbuilt<AnalyticsQuery>("get_dashboard_analytics"),
-    unbuilt<ExportAuditInput>("export_audit_events"),
-    bind<&get_consent_dashboard>("get_consent_dashboard"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> insights_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(insights_command_bindings,
+                    unbuilt<AuditQuery>("list_audit_events"),
+                    unbuilt<AppNotificationQuery>("list_notifications"),
+                    unbuilt<AppNotificationIdInput>("mark_notification_read"),
+                    unbuilt("mark_all_notifications_read"),
+                    unbuilt("clear_notifications"),
+                    unbuilt<AnalyticsQuery>("get_dashboard_analytics"),
+                    unbuilt<ExportAuditInput>("export_audit_events"),
+                    bind<&get_consent_dashboard>("get_consent_dashboard"))
 
 }  // namespace lumapost

@@ -19,12 +19,6 @@ LP_RECORD_WRITER(JobRecord, out<&R::id>("id"), out<&R::job_type>("jobType"), out
 LP_RECORD_WRITER(JobSummary, out<&R::active>("active"), out<&R::pending>("pending"), out<&R::running>("running"),
                  out<&R::paused>("paused"), out<&R::failed>("failed"), out<&R::completed>("completed"))
 
-void write_json(json::JsonWriter& w, const JobPage& page) {
-  w.begin_object();
-  write_page_members(w, page);
-  w.key("summary");
-  write_json(w, page.summary);
-  w.end_object();
-}
+LP_RECORD_WRITER(JobPage, LP_PAGE_ROWS, out<&R::summary>("summary"))
 
 }  // namespace lumapost

@@ -61,20 +61,17 @@ Result<occasions::OccasionRunPage> list_occasion_runs(const CommandEnv& env, con
   return with_db(env, [&](db::Connection& db) { return occasions::query_occasion_runs(db, *env.clock, query); });
 }
 
-const CommandBinding kBindings[] = {
-    bind<&list_occasions>("list_occasions"),
-    bind<&get_occasion>("get_occasion"),
-    bind<&save_occasion>("save_occasion"),
-    bind<&control_occasion>("control_occasion"),
-    bind<&preview_occasion>("preview_occasion"),
-    bind<&test_occasion>("test_occasion"),
-    bind<&list_upcoming_occasions>("list_upcoming_occasions"),
-    bind<&list_occasion_runs>("list_occasion_runs"),
-    bind<&skip_occasion>("skip_occasion"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> occasion_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(occasion_command_bindings,
+                    bind<&list_occasions>("list_occasions"),
+                    bind<&get_occasion>("get_occasion"),
+                    bind<&save_occasion>("save_occasion"),
+                    bind<&control_occasion>("control_occasion"),
+                    bind<&preview_occasion>("preview_occasion"),
+                    bind<&test_occasion>("test_occasion"),
+                    bind<&list_upcoming_occasions>("list_upcoming_occasions"),
+                    bind<&list_occasion_runs>("list_occasion_runs"),
+                    bind<&skip_occasion>("skip_occasion"))
 
 }  // namespace lumapost

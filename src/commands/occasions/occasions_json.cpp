@@ -4,19 +4,27 @@
 
 namespace lumapost::occasions {
 
-LP_RECORD_WRITER(OccasionAudienceInput, out<&R::tag_ids>("tagIds"), out<&R::excluded_tag_ids>("excludedTagIds"),
-                 out<&R::contact_ids>("contactIds"), out<&R::consent_states>("consentStates"))
+LP_DEFINE_SHORT_RECORD_TABLE_AND_WRITER(OccasionAudienceInput, 0, field<&R::tag_ids>("tagIds", kDefaulted),
+                                        field<&R::excluded_tag_ids>("excludedTagIds", kDefaulted),
+                                        field<&R::contact_ids>("contactIds", kDefaulted),
+                                        field<&R::consent_states>("consentStates", kDefaulted))
 
-LP_RECORD_WRITER(OccasionScheduleInput, out<&R::offset_days>("offsetDays"), out<&R::send_time>("sendTime"),
-                 out<&R::time_zone>("timeZone"), out<&R::missed_run_policy>("missedRunPolicy"),
-                 out<&R::catch_up_hours>("catchUpHours"), out<&R::feb29_policy>("feb29Policy"),
-                 out<&R::starts_on>("startsOn"), out<&R::ends_on>("endsOn"))
+LP_DEFINE_SHORT_RECORD_TABLE_AND_WRITER(OccasionScheduleInput, 0, field<&R::offset_days>("offsetDays", kDefaulted),
+                                        field<&R::send_time>("sendTime", kDefaulted),
+                                        field<&R::time_zone>("timeZone", kDefaulted),
+                                        field<&R::missed_run_policy>("missedRunPolicy", kDefaulted),
+                                        field<&R::catch_up_hours>("catchUpHours", kDefaulted),
+                                        field<&R::feb29_policy>("feb29Policy", kDefaulted),
+                                        field<&R::starts_on>("startsOn"), field<&R::ends_on>("endsOn"))
 
-LP_RECORD_WRITER(SaveOccasionInput, out<&R::id>("id"), out<&R::account_id>("accountId"), out<&R::name>("name"),
-                 out<&R::description>("description"), out<&R::occasion_type>("occasionType"),
-                 out<&R::date_field_key>("dateFieldKey"), out<&R::default_template_id>("defaultTemplateId"),
-                 out<&R::match_preferred_language>("matchPreferredLanguage"), out<&R::audience>("audience"),
-                 out<&R::schedule>("schedule"), out<&R::status>("status"))
+LP_DEFINE_RECORD_TABLE_AND_WRITER(SaveOccasionInput, field<&R::id>("id"), field<&R::account_id>("accountId"),
+                                  field<&R::name>("name"), field<&R::description>("description"),
+                                  field<&R::occasion_type>("occasionType"),
+                                  field<&R::date_field_key>("dateFieldKey"),
+                                  field<&R::default_template_id>("defaultTemplateId"),
+                                  field<&R::match_preferred_language>("matchPreferredLanguage"),
+                                  field<&R::audience>("audience", kDefaulted),
+                                  field<&R::schedule>("schedule", kDefaulted), field<&R::status>("status"))
 
 LP_RECORD_WRITER(OccasionRule, out<&R::id>("id"), out<&R::account_id>("accountId"),
                  out<&R::account_name>("accountName"), out<&R::name>("name"), out<&R::description>("description"),
@@ -31,13 +39,7 @@ LP_RECORD_WRITER(OccasionRule, out<&R::id>("id"), out<&R::account_id>("accountId
 LP_RECORD_WRITER(OccasionSummary, out<&R::active>("active"), out<&R::upcoming_30_days>("upcoming30Days"),
                  out<&R::attention>("attention"))
 
-void write_json(json::JsonWriter& w, const OccasionRulePage& page) {
-  w.begin_object();
-  write_page_members(w, page);
-  w.key("summary");
-  write_json(w, page.summary);
-  w.end_object();
-}
+LP_RECORD_WRITER(OccasionRulePage, LP_PAGE_ROWS, out<&R::summary>("summary"))
 
 LP_RECORD_WRITER(UpcomingOccasion, out<&R::rule_id>("ruleId"), out<&R::rule_name>("ruleName"),
                  out<&R::contact_id>("contactId"), out<&R::contact_name>("contactName"), out<&R::phone>("phone"),

@@ -30,31 +30,11 @@
 
 namespace lumapost::occasions {
 
-// Both arrays may leave trailing members off.
-LP_SHORT_RECORD_TABLE(OccasionAudienceInput, 0, field<&OccasionAudienceInput::tag_ids>("tagIds", kDefaulted),
-                      field<&OccasionAudienceInput::excluded_tag_ids>("excludedTagIds", kDefaulted),
-                      field<&OccasionAudienceInput::contact_ids>("contactIds", kDefaulted),
-                      field<&OccasionAudienceInput::consent_states>("consentStates", kDefaulted))
-
-LP_SHORT_RECORD_TABLE(OccasionScheduleInput, 0, field<&OccasionScheduleInput::offset_days>("offsetDays", kDefaulted),
-                      field<&OccasionScheduleInput::send_time>("sendTime", kDefaulted),
-                      field<&OccasionScheduleInput::time_zone>("timeZone", kDefaulted),
-                      field<&OccasionScheduleInput::missed_run_policy>("missedRunPolicy", kDefaulted),
-                      field<&OccasionScheduleInput::catch_up_hours>("catchUpHours", kDefaulted),
-                      field<&OccasionScheduleInput::feb29_policy>("feb29Policy", kDefaulted),
-                      field<&OccasionScheduleInput::starts_on>("startsOn"),
-                      field<&OccasionScheduleInput::ends_on>("endsOn"))
-
-LP_RECORD_TABLE(SaveOccasionInput, false, field<&SaveOccasionInput::id>("id"),
-                field<&SaveOccasionInput::account_id>("accountId"), field<&SaveOccasionInput::name>("name"),
-                field<&SaveOccasionInput::description>("description"),
-                field<&SaveOccasionInput::occasion_type>("occasionType"),
-                field<&SaveOccasionInput::date_field_key>("dateFieldKey"),
-                field<&SaveOccasionInput::default_template_id>("defaultTemplateId"),
-                field<&SaveOccasionInput::match_preferred_language>("matchPreferredLanguage"),
-                field<&SaveOccasionInput::audience>("audience", kDefaulted),
-                field<&SaveOccasionInput::schedule>("schedule", kDefaulted),
-                field<&SaveOccasionInput::status>("status"))
+// Both arrays may leave trailing members off. The three tables also write their records
+// (occasions_json.cpp).
+const json::RecordTable<OccasionAudienceInput>& record_table(std::type_identity<OccasionAudienceInput>);
+const json::RecordTable<OccasionScheduleInput>& record_table(std::type_identity<OccasionScheduleInput>);
+const json::RecordTable<SaveOccasionInput>& record_table(std::type_identity<SaveOccasionInput>);
 
 LP_RECORD_TABLE(OccasionIdInput, false, field<&OccasionIdInput::id>("id"))
 

@@ -6,21 +6,15 @@
 #include "commands/portability/portability_json.h"
 
 namespace lumapost {
-namespace {
 
-const CommandBinding kBindings[] = {
-    unbuilt<StartExportInput>("start_data_export"),
-    unbuilt("list_data_exports"),
-    unbuilt<EncryptionPassphraseInput>("start_data_backup"),
-    unbuilt("list_data_backups"),
-    unbuilt("list_backup_schedules"),
-    unbuilt<SaveBackupScheduleInput>("save_backup_schedule"),
-    unbuilt<EncryptionPassphraseInput>("preflight_data_restore"),
-    unbuilt<StartRestoreInput>("start_data_restore"),
-};
-
-}  // namespace
-
-std::span<const CommandBinding> portability_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(portability_command_bindings,
+                    unbuilt<StartExportInput>("start_data_export"),
+                    unbuilt("list_data_exports"),
+                    unbuilt<EncryptionPassphraseInput>("start_data_backup"),
+                    unbuilt("list_data_backups"),
+                    unbuilt("list_backup_schedules"),
+                    unbuilt<SaveBackupScheduleInput>("save_backup_schedule"),
+                    unbuilt<EncryptionPassphraseInput>("preflight_data_restore"),
+                    unbuilt<StartRestoreInput>("start_data_restore"))
 
 }  // namespace lumapost

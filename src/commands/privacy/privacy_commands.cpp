@@ -16,19 +16,16 @@ Result<SecurityStatus> lock_app(const CommandEnv& env) { return lock_app_now(*en
 
 Result<SecurityStatus> touch_security_session(const CommandEnv& env) { return touch_app_lock_session(*env.state); }
 
-const CommandBinding kBindings[] = {
-    bind<&get_security_status>("get_security_status"),
-    unbuilt<PinInput>("unlock_app"),
-    bind<&lock_app>("lock_app"),
-    bind<&touch_security_session>("touch_security_session"),
-    unbuilt("get_privacy_overview"),
-    unbuilt<StartRetentionInput>("start_retention"),
-    unbuilt<ConfigureAppLockInput>("configure_app_lock"),
-    unbuilt<PinInput>("disable_app_lock"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> privacy_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(privacy_command_bindings,
+                    bind<&get_security_status>("get_security_status"),
+                    unbuilt<PinInput>("unlock_app"),
+                    bind<&lock_app>("lock_app"),
+                    bind<&touch_security_session>("touch_security_session"),
+                    unbuilt("get_privacy_overview"),
+                    unbuilt<StartRetentionInput>("start_retention"),
+                    unbuilt<ConfigureAppLockInput>("configure_app_lock"),
+                    unbuilt<PinInput>("disable_app_lock"))
 
 }  // namespace lumapost

@@ -81,21 +81,18 @@ Result<std::vector<templates::ReusableAttachmentRecord>> list_reusable_attachmen
   return with_state(env, [](AppState& state) { return templates::query_reusable_attachments(*state.db); });
 }
 
-const CommandBinding kBindings[] = {
-    bind<&save_reply_template>("save_reply_template"),
-    bind<&list_reply_templates>("list_reply_templates"),
-    bind<&archive_reply_template>("archive_reply_template"),
-    bind<&preview_reply_template>("preview_reply_template"),
-    bind<&list_reusable_attachments>("list_reusable_attachments"),
-    bind<&import_reusable_attachment>("import_reusable_attachment"),
-    unbuilt<SyncMetaTemplatesInput>("sync_meta_templates"),
-    unbuilt<SubmitMetaTemplateInput>("submit_meta_template"),
-    bind<&delete_reply_template>("delete_reply_template"),
-    unbuilt<templates::UpdateTemplateMappingInput>("update_template_mapping"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> template_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(template_command_bindings,
+                    bind<&save_reply_template>("save_reply_template"),
+                    bind<&list_reply_templates>("list_reply_templates"),
+                    bind<&archive_reply_template>("archive_reply_template"),
+                    bind<&preview_reply_template>("preview_reply_template"),
+                    bind<&list_reusable_attachments>("list_reusable_attachments"),
+                    bind<&import_reusable_attachment>("import_reusable_attachment"),
+                    unbuilt<SyncMetaTemplatesInput>("sync_meta_templates"),
+                    unbuilt<SubmitMetaTemplateInput>("submit_meta_template"),
+                    bind<&delete_reply_template>("delete_reply_template"),
+                    unbuilt<templates::UpdateTemplateMappingInput>("update_template_mapping"))
 
 }  // namespace lumapost

@@ -49,13 +49,7 @@ LP_RECORD_WRITER(ReplyTemplateRecord, out<&R::id>("id"), out<&R::kind>("kind"), 
                  out<&R::meta_source>("metaSource"), out<&R::created_at>("createdAt"),
                  out<&R::updated_at>("updatedAt"), out<&R::archived_at>("archivedAt"))
 
-void write_json(json::JsonWriter& w, const ReplyTemplatePage& page) {
-  w.begin_object();
-  write_page_members(w, page);
-  w.key("categories");
-  lumapost::write_json(w, page.categories);
-  w.end_object();
-}
+LP_RECORD_WRITER(ReplyTemplatePage, LP_PAGE_ROWS, out<&R::categories>("categories"))
 
 LP_RECORD_WRITER(ReplyTemplatePreview, out<&R::rendered_text>("renderedText"), out<&R::variables>("variables"),
                  out<&R::missing_variables>("missingVariables"), out<&R::unknown_variables>("unknownVariables"),

@@ -40,17 +40,14 @@ Result<timeline::TimelinePage> list_timeline(const CommandEnv& env, const Timeli
   return with_db(env, [&](db::Connection& db) { return timeline::query_timeline_page(db, query); });
 }
 
-const CommandBinding kBindings[] = {
-    bind<&create_note>("create_note"),
-    bind<&update_note>("update_note"),
-    bind<&delete_note>("delete_note"),
-    bind<&restore_note>("restore_note"),
-    bind<&set_note_pinned>("set_note_pinned"),
-    bind<&list_timeline>("list_timeline"),
-};
-
 }  // namespace
 
-std::span<const CommandBinding> timeline_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(timeline_command_bindings,
+                    bind<&create_note>("create_note"),
+                    bind<&update_note>("update_note"),
+                    bind<&delete_note>("delete_note"),
+                    bind<&restore_note>("restore_note"),
+                    bind<&set_note_pinned>("set_note_pinned"),
+                    bind<&list_timeline>("list_timeline"))
 
 }  // namespace lumapost

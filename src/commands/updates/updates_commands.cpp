@@ -5,18 +5,12 @@
 #include "commands/common/command_groups.h"
 
 namespace lumapost {
-namespace {
 
-const CommandBinding kBindings[] = {
-    unbuilt<bool>("check_for_updates"),
-    unbuilt("get_update_status"),
-    unbuilt<std::string>("ignore_update_version"),
-    unbuilt("clear_ignored_update"),
-    unbuilt("open_update_download"),
-};
-
-}  // namespace
-
-std::span<const CommandBinding> update_command_bindings() { return kBindings; }
+LP_COMMAND_BINDINGS(update_command_bindings,
+                    unbuilt<bool>("check_for_updates"),
+                    unbuilt("get_update_status"),
+                    unbuilt<std::string>("ignore_update_version"),
+                    unbuilt("clear_ignored_update"),
+                    unbuilt("open_update_download"))
 
 }  // namespace lumapost

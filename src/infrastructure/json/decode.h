@@ -222,12 +222,17 @@ struct Decode<E> {
 inline constexpr unsigned kSecret = 1;     // never echo the value in a fault text
 inline constexpr unsigned kDefaulted = 2;  // may be absent; keeps the record's default value
 
+class JsonWriter;
+
 template <typename R>
 struct FieldSpec {
   std::string_view name;
   bool required;
   bool secret;
   DecodeStatus (*decode)(const Value&, R&, bool secret);
+  // Writes the member as one value, in a table that also writes its record (field_writer.h);
+  // null in a table that only reads.
+  void (*write)(JsonWriter&, const R&) = nullptr;
 };
 
 template <typename R>

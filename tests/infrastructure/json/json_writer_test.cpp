@@ -10,6 +10,7 @@
 #include "commands/common/page.h"
 #include "commands/contacts/contacts_json.h"
 #include "commands/common/small_results.h"
+#include "commands/templates/templates_json.h"
 #include "domain/app_error.h"
 
 namespace lumapost::json {
@@ -79,6 +80,40 @@ TEST(ResultShapes, EmptyPagesStillWriteEveryMemberInTheirOwnOrder) {
   Page<FileSaveResult> one{{{"a.csv", 3, false, std::nullopt}}, 1, 1, 20};
   EXPECT_EQ(to_json_text(one),
             R"({"data":[{"fileName":"a.csv","rows":3,"cancelled":false}],"total":1,"page":1,"pageSize":20})");
+}
+
+TEST(ResultShapes, PagesWithAMemberOfTheirOwnWriteItAfterTheSharedOnes) {
+  templates::ReplyTemplatePage page{{.data = {}, .total = 3, .page = 2, .page_size = 10}, {"UTILITY", "MARKETING"}};
+  EXPECT_EQ(to_json_text(page), R"({"data":[],"total":3,"page":2,"pageSize":10,"categories":["UTILITY","MARKETING"]})");
+}
+
+TEST(ResultShapes, ContactRecordWritesItsDetailsBetweenItsIdAndItsOwnMembers) {
+  contacts::ContactRecord r;
+  r.id = "c1";
+  r.first_name = "A";
+  r.last_name = "B";
+  r.display_name = "A B";
+  r.job_title = "CEO";
+  r.phone = "+601";
+  r.lifetime_value_minor = 250;
+  r.currency_code = "MYR";
+  r.consent_state = "unknown";
+  r.custom_fields = {{"f1", 2}, {"f2", nlohmann::json::parse(R"({"b":[true,null],"a":"x"})")}};
+  r.source_name = "Fair";
+  r.tags = {"t1"};
+  r.lifecycle_state = "active";
+  r.is_incomplete = true;
+  r.created_at = 10;
+  r.updated_at = 20;
+  EXPECT_EQ(to_json_text(r),
+            R"({"id":"c1","firstName":"A","lastName":"B","displayName":"A B","displayNameCustom":false,)"
+            R"("company":null,"jobTitle":"CEO","email":null,"phone":"+601","address":null,"postalCode":null,)"
+            R"("countryName":null,"countryCode":null,"sourceId":null,"preferredLanguage":null,"languageCode":null,)"
+            R"("birthday":null,"customerType":null,"lifetimeValueMinor":250,"currencyCode":"MYR","taxNumber":null,)"
+            R"("notes":null,"consentState":"unknown",)"
+            R"("customFields":[{"fieldDefinitionId":"f1","value":2},{"fieldDefinitionId":"f2","value":{"a":"x","b":[true,null]}}],)"
+            R"("sourceName":"Fair","tags":["t1"],"lifecycleState":"active","isIncomplete":true,)"
+            R"("countryCallingCode":null,"createdAt":10,"updatedAt":20})");
 }
 
 TEST(ResultShapes, SmallRecordsKeepTheirKeyOrder) {

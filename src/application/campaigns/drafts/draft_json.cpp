@@ -5,14 +5,12 @@
 
 #include "infrastructure/json/field_writer.h"
 #include "infrastructure/json/json_reader.h"
-#include "infrastructure/json/table_definition.h"
 
 namespace lumapost::campaigns {
 namespace {
 
 using json::DecodeStatus;
 using json::FieldSpec;
-using json::field;
 using json::kDefaulted;
 using json::Value;
 
@@ -28,53 +26,39 @@ DecodeStatus decode_variables(const Value& v, PastedRecipientInput& out, bool se
   return {};
 }
 
-}  // namespace
-
-LP_DEFINE_SHORT_RECORD_TABLE(CampaignFilters, 0, field<&R::consent_state>("consentState"),
-                             field<&R::consent_states>("consentStates", kDefaulted),
-                             field<&R::lead_source_ids>("leadSourceIds", kDefaulted),
-                             field<&R::tag_ids>("tagIds", kDefaulted),
-                             field<&R::preferred_language>("preferredLanguage"),
-                             field<&R::country_calling_code>("countryCallingCode"),
-                             field<&R::customer_type>("customerType"))
-
-LP_DEFINE_SHORT_RECORD_TABLE(PastedRecipientInput, 0, field<&R::destination>("destination", kDefaulted),
-                             field<&R::display_name>("displayName", kDefaulted),
-                             FieldSpec<R>{"variables", false, false, &decode_variables})
-
-LP_DEFINE_SHORT_RECORD_TABLE(CampaignSourceInput, 2, field<&R::source_type>("sourceType"),
-                             field<&R::entity_id>("entityId"), field<&R::contact_ids>("contactIds", kDefaulted),
-                             field<&R::pasted_recipients>("pastedRecipients", kDefaulted),
-                             field<&R::filters>("filters", kDefaulted))
-
-LP_DEFINE_RECORD_TABLE(CampaignVariantInput, field<&R::id>("id"), field<&R::name>("name"), field<&R::body>("body"),
-                       field<&R::allocation>("allocation"), field<&R::segment_id>("segmentId"))
-
-LP_DEFINE_SHORT_RECORD_TABLE(CampaignRecurrenceInput, 0, field<&R::enabled>("enabled", kDefaulted),
-                             field<&R::interval>("interval", kDefaulted), field<&R::unit>("unit", kDefaulted),
-                             field<&R::month_day>("monthDay"))
-
-LP_RECORD_WRITER(CampaignFilters, out<&R::consent_state>("consentState"), out<&R::consent_states>("consentStates"),
-                 out<&R::lead_source_ids>("leadSourceIds"), out<&R::tag_ids>("tagIds"),
-                 out<&R::preferred_language>("preferredLanguage"), out<&R::country_calling_code>("countryCallingCode"),
-                 out<&R::customer_type>("customerType"))
-
-void write_json(json::JsonWriter& w, const PastedRecipientInput& recipient) {
-  w.begin_object().key("destination").value(recipient.destination).key("displayName").value(recipient.display_name);
-  w.key("variables").begin_object();
+void write_variables(json::JsonWriter& w, const PastedRecipientInput& recipient) {
+  w.begin_object();
   for (const auto& [name, value] : recipient.variables) w.key(name).value(value);
-  w.end_object().end_object();
+  w.end_object();
 }
 
-LP_RECORD_WRITER(CampaignSourceInput, out<&R::source_type>("sourceType"), out<&R::entity_id>("entityId"),
-                 out<&R::contact_ids>("contactIds"), out<&R::pasted_recipients>("pastedRecipients"),
-                 out<&R::filters>("filters"))
+}  // namespace
 
-LP_RECORD_WRITER(CampaignVariantInput, out<&R::id>("id"), out<&R::name>("name"), out<&R::body>("body"),
-                 out<&R::allocation>("allocation"), out<&R::segment_id>("segmentId"))
+LP_DEFINE_SHORT_RECORD_TABLE_AND_WRITER(CampaignFilters, 0, field<&R::consent_state>("consentState"),
+                                        field<&R::consent_states>("consentStates", kDefaulted),
+                                        field<&R::lead_source_ids>("leadSourceIds", kDefaulted),
+                                        field<&R::tag_ids>("tagIds", kDefaulted),
+                                        field<&R::preferred_language>("preferredLanguage"),
+                                        field<&R::country_calling_code>("countryCallingCode"),
+                                        field<&R::customer_type>("customerType"))
 
-LP_RECORD_WRITER(CampaignRecurrenceInput, out<&R::enabled>("enabled"), out<&R::interval>("interval"),
-                 out<&R::unit>("unit"), out<&R::month_day>("monthDay"))
+LP_DEFINE_SHORT_RECORD_TABLE_AND_WRITER(PastedRecipientInput, 0, field<&R::destination>("destination", kDefaulted),
+                                        field<&R::display_name>("displayName", kDefaulted),
+                                        FieldSpec<R>{"variables", false, false, &decode_variables, &write_variables})
+
+LP_DEFINE_SHORT_RECORD_TABLE_AND_WRITER(CampaignSourceInput, 2, field<&R::source_type>("sourceType"),
+                                        field<&R::entity_id>("entityId"),
+                                        field<&R::contact_ids>("contactIds", kDefaulted),
+                                        field<&R::pasted_recipients>("pastedRecipients", kDefaulted),
+                                        field<&R::filters>("filters", kDefaulted))
+
+LP_DEFINE_RECORD_TABLE_AND_WRITER(CampaignVariantInput, field<&R::id>("id"), field<&R::name>("name"),
+                                  field<&R::body>("body"), field<&R::allocation>("allocation"),
+                                  field<&R::segment_id>("segmentId"))
+
+LP_DEFINE_SHORT_RECORD_TABLE_AND_WRITER(CampaignRecurrenceInput, 0, field<&R::enabled>("enabled", kDefaulted),
+                                        field<&R::interval>("interval", kDefaulted),
+                                        field<&R::unit>("unit", kDefaulted), field<&R::month_day>("monthDay"))
 
 void serialize_campaign_source_input(const CampaignSourceInput& source, std::string& out) {
   json::JsonWriter w;
