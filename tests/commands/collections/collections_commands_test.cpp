@@ -30,13 +30,6 @@ class CollectionCommands : public ::testing::Test {
     t_.clock->advance(1000);
     return result;
   }
-  std::int64_t count(const std::string& sql) {
-    auto db = t_.state->db->lock();
-    auto query = db->prepare(sql);
-    EXPECT_TRUE(query.has_value()) << sql;
-    if (!query || !query->step_row()) return -1;
-    return query->column_int64(0);
-  }
   // event_type|entity_id|summary of every audit row but the desktop's, oldest first.
   std::vector<std::string> audit() {
     std::vector<std::string> rows;
@@ -205,7 +198,7 @@ TEST_F(CollectionCommands, MembershipChangesCountWhatTheyChangedAndMembersAreLis
   EXPECT_EQ(send("delete_tag", nlohmann::ordered_json{{"input", {{"id", vip}, {"confirmed", false}}}}).json,
             validation_error("destructive operation requires confirmation"));
   EXPECT_EQ(send("delete_tag", nlohmann::ordered_json{{"input", {{"id", vip}, {"confirmed", true}}}}).json, "null");
-  EXPECT_EQ(count("SELECT count(*) FROM contact_tags"), 0);
+  EXPECT_EQ(t_.count("SELECT count(*) FROM contact_tags"), 0);
   EXPECT_EQ(audit().back(), "tag.deleted|" + vip + "|{}");
 }
 
@@ -254,7 +247,7 @@ TEST_F(CollectionCommands, LeadSourcesAreCreatedRenamedAndArchivedWithOneSyncPas
   // Neither the refusals nor tag changes run a pass.
   tag("VIP");
   EXPECT_EQ(sync.calls(), 3);
-  EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE entity_type = 'lead_source'"), 3);
+  EXPECT_EQ(t_.count("SELECT count(*) FROM audit_events WHERE entity_type = 'lead_source'"), 3);
 }
 
 TEST_F(CollectionCommands, LeadSourceInputsDecodeFromObjectsOrFullArrays) {
