@@ -13,6 +13,7 @@
 #include "support/command_replies.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
+#include "support/test_folder.h"
 
 namespace lumapost {
 namespace {
@@ -152,19 +153,13 @@ TEST_F(TemplateCommands, DeleteNeedsConfirmationAndAnswersNull) {
 
 class AttachmentCommands : public TemplateCommands {
  protected:
-  AttachmentCommands() {
-    dir_ = std::filesystem::temp_directory_path() / ("lumapost-attachment-commands-" + std::to_string(::getpid()) +
-                                                     "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    t_.state->folders = DataFolders{dir_ / "roaming", dir_ / "local"};
-  }
-  ~AttachmentCommands() override { std::filesystem::remove_all(dir_); }
+  AttachmentCommands() { t_.state->folders = DataFolders{dir_ / "roaming", dir_ / "local"}; }
   InvokeReply import() {
     return invoke_command(CommandEnv{t_.state.get(), nullptr, &shell_, true}, "import_reusable_attachment", "{}");
   }
 
-  std::filesystem::path dir_;
+  testing::TestFolder folder_{"lumapost-attachment-commands"};
+  const std::filesystem::path& dir_ = folder_.path();
   DialogShell shell_;
 };
 
