@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "support/expected_matchers.h"
+#include "support/test_folder.h"
 
 namespace lumapost {
 namespace {
@@ -14,14 +15,6 @@ using ::lumapost::testing::IsOk;
 
 class LegacyAttachments : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lp-legacy-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static void write(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
@@ -33,7 +26,8 @@ class LegacyAttachments : public ::testing::Test {
   fs::path legacy() const { return dir_ / "attachments"; }
   fs::path managed() const { return dir_ / "resources" / "attachments"; }
 
-  fs::path dir_;
+  testing::TestFolder folder_{"lp-legacy"};
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(LegacyAttachments, AbsentLegacyFolderChangesNothing) {

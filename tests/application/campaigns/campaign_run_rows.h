@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes/fake_clock.h"
-#include "support/migrated_connection.h"
+#include "support/migrated_db_test.h"
 #include "support/seed_rows.h"
 
 namespace lumapost::testing {
@@ -25,14 +24,9 @@ struct CampaignRowSpec {
   std::string message_body = "Hello";
 };
 
-class CampaignRunRows : public ::testing::Test {
+class CampaignRunRows : public MigratedDbTest {
  protected:
   CampaignRunRows() { exec(seed_account_sql("account-1")); }
-
-  void exec(const std::string& sql) {
-    auto done = db_->execute_script(sql);
-    ASSERT_TRUE(done.has_value()) << sql << ": " << format_app_error(done.error());
-  }
 
   // Campaign `id` with job "job-<id>" ('running', one attempt made).
   void add_campaign(const std::string& id, const CampaignRowSpec& spec = {}) {
@@ -68,9 +62,6 @@ class CampaignRunRows : public ::testing::Test {
     if (!row || !*row) return "<none>";
     return statement->is_null(0) ? "NULL" : statement->column_text(0);
   }
-
-  FakeClock clock_;
-  MigratedConnection db_{clock_};
 
  private:
   int next_recipient_ = 1;

@@ -10,7 +10,7 @@
 namespace lumapost::collections {
 namespace {
 
-using ::lumapost::testing::CollectionAuditRow;
+using ::lumapost::testing::AuditRow;
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsErrorKind;
 using ::lumapost::testing::IsOk;
@@ -56,7 +56,7 @@ TEST_F(LeadSources, CreateRenameAndArchiveEachAuditOnceAndRunTheSyncPassWithTheL
   const std::int64_t archived_at = clock_.now_ms();
   ASSERT_THAT(archive(created->id), IsOk());
   EXPECT_EQ(names(false), (std::vector<std::string>{"Contact import", "Manual entry"}));
-  EXPECT_EQ(number("SELECT archived_at = updated_at AND archived_at = " + std::to_string(archived_at) +
+  EXPECT_EQ(count("SELECT archived_at = updated_at AND archived_at = " + std::to_string(archived_at) +
                    " FROM lead_sources WHERE id = '" + created->id + "'"),
             1);
 
@@ -65,9 +65,9 @@ TEST_F(LeadSources, CreateRenameAndArchiveEachAuditOnceAndRunTheSyncPassWithTheL
   const auto renamed = save(created->id, "Walk in");
   ASSERT_THAT(renamed, IsOk());
   EXPECT_EQ(*renamed, (LeadSource{created->id, "Walk in", std::nullopt, false, false}));
-  EXPECT_EQ(number("SELECT created_at FROM lead_sources WHERE id = '" + created->id + "'"), created_at);
+  EXPECT_EQ(count("SELECT created_at FROM lead_sources WHERE id = '" + created->id + "'"), created_at);
 
-  EXPECT_EQ(audit_rows(), (std::vector<CollectionAuditRow>{{"lead_source.saved", "lead_source", created->id, "{}", created_at},
+  EXPECT_EQ(audit_rows(), (std::vector<AuditRow>{{"lead_source.saved", "lead_source", created->id, "{}", created_at},
                                                  {"lead_source.archived", "lead_source", created->id, "{}", archived_at},
                                                  {"lead_source.saved", "lead_source", created->id, "{}", renamed_at}}));
   EXPECT_EQ(column("SELECT event_category FROM audit_events GROUP BY event_category"),
@@ -124,7 +124,7 @@ TEST_F(LeadSources, NamesAreTrimmedAndCountedInCharacters) {
   EXPECT_THAT(save(std::nullopt, " " + eighty_wide + " "), IsOk());
   EXPECT_THAT(save(std::nullopt, repeat("a", 80)), IsOk());
   EXPECT_THAT(save(std::nullopt, repeat("\xE4\xB8\xAD", 81)), IsError(ErrorKind::kValidation, kLeadSourceNameInvalid));
-  EXPECT_EQ(number("SELECT count(*) FROM lead_sources WHERE name = '" + eighty_wide + "'"), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM lead_sources WHERE name = '" + eighty_wide + "'"), 1);
 }
 
 TEST_F(LeadSources, CaseOnlyRenamesAndNamesOfArchivedSourcesInOtherCaseAreAllowed) {
@@ -137,7 +137,7 @@ TEST_F(LeadSources, CaseOnlyRenamesAndNamesOfArchivedSourcesInOtherCaseAreAllowe
   // Archiving again moves the archive time.
   const std::int64_t again = clock_.now_ms();
   ASSERT_THAT(archive(walk_in), IsOk());
-  EXPECT_EQ(number("SELECT archived_at FROM lead_sources WHERE id = '" + walk_in + "'"), again);
+  EXPECT_EQ(count("SELECT archived_at FROM lead_sources WHERE id = '" + walk_in + "'"), again);
 }
 
 TEST_F(LeadSources, OneHundredActiveSourcesStopCreatesButNotRenames) {
@@ -151,7 +151,7 @@ TEST_F(LeadSources, OneHundredActiveSourcesStopCreatesButNotRenames) {
   EXPECT_THAT(save(std::nullopt, "One too many"), IsError(ErrorKind::kValidation, kLeadSourceLimitReached));
   EXPECT_THAT(save("s1", "Renamed"), IsOk());
   EXPECT_THAT(save("old", "Back again"), IsOk());
-  EXPECT_EQ(number("SELECT count(*) FROM lead_sources WHERE archived_at IS NULL"), 101);
+  EXPECT_EQ(count("SELECT count(*) FROM lead_sources WHERE archived_at IS NULL"), 101);
 }
 
 TEST_F(LeadSources, AFailingSyncPassDoesNotChangeTheAnswer) {

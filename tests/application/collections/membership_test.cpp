@@ -11,7 +11,7 @@
 namespace lumapost::collections {
 namespace {
 
-using ::lumapost::testing::CollectionAuditRow;
+using ::lumapost::testing::AuditRow;
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsErrorKind;
 using ::lumapost::testing::IsOk;
@@ -59,13 +59,13 @@ TEST_F(TagMembership, AddCountsOnlyNewMembershipsOfLiveContactsAndAuditsEveryCal
 
   EXPECT_EQ(members(), (std::vector<std::string>{"c1", "c2"}));
   // A repeated add keeps the first time.
-  EXPECT_EQ(number("SELECT min(created_at) = max(created_at) AND min(created_at) = " + std::to_string(first) +
+  EXPECT_EQ(count("SELECT min(created_at) = max(created_at) AND min(created_at) = " + std::to_string(first) +
                    " FROM contact_tags"),
             1);
   const auto audit = audit_rows();
   ASSERT_EQ(audit.size(), 3u);
-  EXPECT_EQ(audit[1], (CollectionAuditRow{"tag.membership_add", "tag", tag_, R"({"affected":2})", first}));
-  EXPECT_EQ(audit[2], (CollectionAuditRow{"tag.membership_add", "tag", tag_, R"({"affected":0})", second}));
+  EXPECT_EQ(audit[1], (AuditRow{"tag.membership_add", "tag", tag_, R"({"affected":2})", first}));
+  EXPECT_EQ(audit[2], (AuditRow{"tag.membership_add", "tag", tag_, R"({"affected":0})", second}));
 }
 
 TEST_F(TagMembership, TrashedContactsAreSkippedBothWaysAndArchivedOnesTakePart) {

@@ -11,7 +11,7 @@
 namespace lumapost::collections {
 namespace {
 
-using ::lumapost::testing::CollectionAuditRow;
+using ::lumapost::testing::AuditRow;
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsErrorKind;
 using ::lumapost::testing::IsOk;
@@ -51,7 +51,7 @@ TEST_F(Tags, SaveTrimsNameAndColourKeepsColourCaseAndStoresABlankCategoryAsNone)
   ASSERT_THAT(saved, IsOk());
   EXPECT_EQ(*saved, (Tag{saved->id, "Wholesale", "#1A2b3C", std::nullopt, 0, now}));
   EXPECT_EQ(column("SELECT coalesce(category, '<null>') FROM tags"), std::vector<std::string>{"<null>"});
-  EXPECT_EQ(audit_rows(), (std::vector<CollectionAuditRow>{{"tag.saved", "tag", saved->id, "{}", now}}));
+  EXPECT_EQ(audit_rows(), (std::vector<AuditRow>{{"tag.saved", "tag", saved->id, "{}", now}}));
 
   const auto with_category =
       save_tag_record(*db_, {.id = {}, .name = "Retail", .color = "#ABCDEF", .category = " Channel "}, clock_);
@@ -92,8 +92,8 @@ TEST_F(Tags, InvalidFieldsAreRefusedBeforeAnythingIsWritten) {
       EXPECT_THAT(saved, IsError(ErrorKind::kValidation, c.detail));
     }
   }
-  EXPECT_EQ(number("SELECT count(*) FROM tags"), accepted);
-  EXPECT_EQ(number("SELECT count(*) FROM audit_events"), accepted);
+  EXPECT_EQ(count("SELECT count(*) FROM tags"), accepted);
+  EXPECT_EQ(count("SELECT count(*) FROM audit_events"), accepted);
 }
 
 TEST_F(Tags, NamesClashIgnoringOnlyTheCaseOfAsciiLetters) {
@@ -109,7 +109,7 @@ TEST_F(Tags, NamesClashIgnoringOnlyTheCaseOfAsciiLetters) {
 
   create("\xC3\x84pfel");  // Äpfel
   create("\xC3\xA4pfel");  // äpfel
-  EXPECT_EQ(number("SELECT count(*) FROM tags"), 3);
+  EXPECT_EQ(count("SELECT count(*) FROM tags"), 3);
 }
 
 TEST_F(Tags, EditOfAnUnknownOrInvalidIdChangesNothing) {
@@ -141,7 +141,7 @@ TEST_F(Tags, EditKeepsMembershipsAndUsageCountSkipsTrashedMembers) {
                                       clock_);
   ASSERT_THAT(edited, IsOk());
   EXPECT_EQ(*edited, (Tag{tag.id, "Members", "#222222", "Cat", 2, tag.created_at}));
-  EXPECT_EQ(number("SELECT count(*) FROM contact_tags"), 3);
+  EXPECT_EQ(count("SELECT count(*) FROM contact_tags"), 3);
 }
 
 TEST_F(Tags, ListOrdersByNameIgnoringCaseThenIdAndRepeatsItsBounds) {
@@ -234,10 +234,10 @@ TEST_F(Tags, DeleteNeedsConfirmationAndRemovesMembershipsButNotContacts) {
 
   const std::int64_t now = clock_.now_ms();
   ASSERT_THAT(delete_tag_record(*db_, {tag.id, true}, clock_), IsOk());
-  EXPECT_EQ(number("SELECT count(*) FROM tags"), 0);
-  EXPECT_EQ(number("SELECT count(*) FROM contact_tags"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM tags"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM contact_tags"), 0);
   EXPECT_EQ(column("SELECT id FROM contacts"), std::vector<std::string>{"c1"});
-  EXPECT_EQ(audit_rows().back(), (CollectionAuditRow{"tag.deleted", "tag", tag.id, "{}", now}));
+  EXPECT_EQ(audit_rows().back(), (AuditRow{"tag.deleted", "tag", tag.id, "{}", now}));
   EXPECT_THAT(load_tag_with_usage(*db_, tag.id), IsErrorKind(ErrorKind::kNotFound));
 }
 

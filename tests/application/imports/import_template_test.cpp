@@ -12,6 +12,7 @@
 #include "application/imports/staging.h"
 #include "support/expected_matchers.h"
 #include "support/test_app.h"
+#include "support/test_folder.h"
 
 namespace lumapost::imports {
 namespace {
@@ -36,14 +37,6 @@ constexpr char kCsvTemplate[] =
 
 class ImportTemplate : public lumapost::testing::TestAppFixture {
  protected:
-  ImportTemplate() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lumapost-template-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  ~ImportTemplate() override { std::filesystem::remove_all(dir_); }
-
   Result<contacts::FileSaveResult> build(const std::filesystem::path& path, const std::string& extension) {
     return build_contact_import_template(*state_.db, path, extension);
   }
@@ -56,7 +49,8 @@ class ImportTemplate : public lumapost::testing::TestAppFixture {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
   }
 
-  std::filesystem::path dir_;
+  lumapost::testing::TestFolder folder_{"lumapost-template"};
+  const std::filesystem::path& dir_ = folder_.path();
 };
 
 TEST_F(ImportTemplate, WritesTheCommaSeparatedTemplateByteForByte) {

@@ -10,6 +10,7 @@
 #include "application/imports/import_json.h"
 #include "support/expected_matchers.h"
 #include "support/test_app.h"
+#include "support/test_folder.h"
 
 namespace lumapost::imports {
 namespace {
@@ -22,14 +23,6 @@ using ::testing::Pair;
 
 class ImportStaging : public lumapost::testing::TestAppFixture {
  protected:
-  ImportStaging() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lumapost-staging-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  ~ImportStaging() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path write_file(const std::string& name, const std::string& bytes) {
     const auto path = dir_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
@@ -42,7 +35,8 @@ class ImportStaging : public lumapost::testing::TestAppFixture {
   Result<StagedImport> stage(const std::filesystem::path& path) { return stage_import_file(*state_.db, *clock_, path); }
   std::int64_t sessions() { return count("SELECT count(*) FROM import_sessions"); }
 
-  std::filesystem::path dir_;
+  lumapost::testing::TestFolder folder_{"lumapost-staging"};
+  const std::filesystem::path& dir_ = folder_.path();
 };
 
 TEST_F(ImportStaging, PasteCleansHeadersSuggestsAMappingAndStoresRawRows) {

@@ -13,6 +13,7 @@
 #include "support/expected_matchers.h"
 #include "support/test_app.h"
 #include "support/workbook_files.h"
+#include "support/test_folder.h"
 
 namespace lumapost::imports {
 namespace {
@@ -25,14 +26,6 @@ using ::testing::Pair;
 
 class XlsxStaging : public lumapost::testing::TestAppFixture {
  protected:
-  XlsxStaging() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lumapost-xlsx-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  ~XlsxStaging() override { std::filesystem::remove_all(dir_); }
-
   // A workbook written by libxlsxwriter: `fill` writes its sheets.
   std::filesystem::path workbook(const std::string& name, const std::function<void(lxw_workbook*)>& fill) {
     const auto path = dir_ / name;
@@ -56,7 +49,8 @@ class XlsxStaging : public lumapost::testing::TestAppFixture {
     return rows;
   }
 
-  std::filesystem::path dir_;
+  lumapost::testing::TestFolder folder_{"lumapost-xlsx"};
+  const std::filesystem::path& dir_ = folder_.path();
 };
 
 TEST_F(XlsxStaging, StagesEachCellByTheFixedTextRules) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "application/app_state.h"
 #include "infrastructure/database/sqlite.h"
@@ -80,25 +81,29 @@ inline void insert_backup_and_restore_records(AppState& state) {
        "VALUES ('r', 'local', 'restore', 'a', 's', 1, 1, 'queued', '{}', 1)");
 }
 
-// Column 0 of the first row of `sql` with `key` bound to ?1, as text (nullopt for null or no row).
-inline std::optional<std::string> text_of(AppState& state, const char* sql, const std::string& key) {
+// Column 0 of the first row of `sql` with `key` bound to ?1, as text or as a number (nullopt for
+// null or no row).
+template <typename T>
+std::optional<T> value_of(AppState& state, const char* sql, const std::string& key) {
   auto db = state.db->lock();
   auto select = db->prepare(sql);
   if (!select) return std::nullopt;
   select->bind(1, key);
   auto row = select->step();
   if (!row || !*row) return std::nullopt;
-  return select->column_optional_text(0);
+  if constexpr (std::is_same_v<T, std::string>) {
+    return select->column_optional_text(0);
+  } else {
+    return select->column_optional_int64(0);
+  }
+}
+
+inline std::optional<std::string> text_of(AppState& state, const char* sql, const std::string& key) {
+  return value_of<std::string>(state, sql, key);
 }
 
 inline std::optional<std::int64_t> int_of(AppState& state, const char* sql, const std::string& key) {
-  auto db = state.db->lock();
-  auto select = db->prepare(sql);
-  if (!select) return std::nullopt;
-  select->bind(1, key);
-  auto row = select->step();
-  if (!row || !*row) return std::nullopt;
-  return select->column_optional_int64(0);
+  return value_of<std::int64_t>(state, sql, key);
 }
 
 }  // namespace lumapost::testing

@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "application/occasions/records.h"
-#include "fakes/fake_clock.h"
 #include "support/expected_matchers.h"
-#include "support/migrated_connection.h"
+#include "support/migrated_db_test.h"
 #include "support/seed_rows.h"
 
 namespace lumapost::occasions::testing {
@@ -33,20 +32,9 @@ inline SaveOccasionInput valid_draft() {
   return draft;
 }
 
-class OccasionDatabase : public ::testing::Test {
+class OccasionDatabase : public lumapost::testing::MigratedDbTest {
  protected:
   void SetUp() override { exec(lumapost::testing::seed_account_sql() + usable_template_sql()); }
-  void exec(const std::string& sql) { ASSERT_THAT(db_->execute_script(sql), lumapost::testing::IsOk()) << sql; }
-
-  std::int64_t count(const std::string& sql) {
-    auto statement = db_->prepare(sql);
-    EXPECT_TRUE(statement.has_value()) << sql;
-    if (!statement || !statement->step().value_or(false)) return -1;
-    return statement->column_int64(0);
-  }
-
-  lumapost::testing::FakeClock clock_;
-  lumapost::testing::MigratedConnection db_{clock_};
 };
 
 }  // namespace lumapost::occasions::testing

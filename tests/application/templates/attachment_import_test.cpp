@@ -12,6 +12,7 @@
 #include "application/templates/reusable_attachments.h"
 #include "support/expected_matchers.h"
 #include "support/test_app.h"
+#include "support/test_folder.h"
 
 namespace lumapost::templates {
 namespace {
@@ -26,14 +27,7 @@ constexpr const char* kSizeRange = "the attachment must be between 1 byte and 10
 
 class AttachmentImport : public TestAppFixture {
  protected:
-  AttachmentImport() {
-    dir_ = fs::temp_directory_path() / ("lumapost-attachment-import-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "picked");
-    folder_ = dir_ / "roaming" / "resources" / "attachments";
-  }
-  ~AttachmentImport() override { fs::remove_all(dir_); }
+  AttachmentImport() { fs::create_directories(dir_ / "picked"); }
 
   fs::path picked(const std::string& name, const std::string& bytes = "data") {
     const fs::path path = dir_ / "picked" / name;
@@ -60,8 +54,9 @@ class AttachmentImport : public TestAppFixture {
   }
   std::int64_t rows() { return count("SELECT count(*) FROM reusable_attachments"); }
 
-  fs::path dir_;
-  fs::path folder_;
+  lumapost::testing::TestFolder scratch_{"lumapost-attachment-import"};
+  const fs::path& dir_ = scratch_.path();
+  const fs::path folder_ = dir_ / "roaming" / "resources" / "attachments";
 };
 
 TEST_F(AttachmentImport, CopiesThePickedFileUnderANewNameAndRegistersIt) {

@@ -13,7 +13,7 @@
 namespace lumapost::timeline {
 namespace {
 
-using ::lumapost::testing::NoteAuditRow;
+using ::lumapost::testing::AuditRow;
 using ::lumapost::testing::IsError;
 using ::lumapost::testing::IsErrorKind;
 using ::lumapost::testing::IsOk;
@@ -84,13 +84,13 @@ TEST_F(Notes, EachChangeMovesUpdatedAtAndWritesOneAuditRowKeyedToTheContact) {
   EXPECT_EQ(restored->created_at, t0);
 
   const std::string summary = note_summary(created.id);
-  EXPECT_EQ(audit_rows(), (std::vector<NoteAuditRow>{
-                              {"note.created", "contact", "contact-1", t0, summary},
-                              {"note.updated", "contact", "contact-1", t1, summary},
-                              {"note.unpinned", "contact", "contact-1", t2, summary},
-                              {"note.pinned", "contact", "contact-1", t3, summary},
-                              {"note.deleted", "contact", "contact-1", t4, summary},
-                              {"note.restored", "contact", "contact-1", t5, summary},
+  EXPECT_EQ(audit_rows(), (std::vector<AuditRow>{
+                              {"note.created", "contact", "contact-1", summary, t0},
+                              {"note.updated", "contact", "contact-1", summary, t1},
+                              {"note.unpinned", "contact", "contact-1", summary, t2},
+                              {"note.pinned", "contact", "contact-1", summary, t3},
+                              {"note.deleted", "contact", "contact-1", summary, t4},
+                              {"note.restored", "contact", "contact-1", summary, t5},
                           }));
   EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE event_category = 'contact'"), 6);
 }
@@ -216,7 +216,7 @@ TEST_F(Notes, NotesOfOlderVersionsAreChangedAsStoredAndAuditedAgainstTheirOwnEnt
   const auto edited = update_note_record(*db_, {"old", "call", "Chased"}, clock_);
   ASSERT_THAT(edited, IsOk());
   EXPECT_EQ(edited->note_type, "call");
-  for (const NoteAuditRow& row : audit_rows()) {
+  for (const AuditRow& row : audit_rows()) {
     SCOPED_TRACE(row.event_type);
     EXPECT_EQ(row.entity_type, "conversation");
     EXPECT_EQ(row.entity_id, "conversation-9");

@@ -8,21 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "fakes/fake_clock.h"
-#include "support/migrated_connection.h"
+#include "support/migrated_db_test.h"
 #include "support/seed_rows.h"
 
 namespace lumapost::testing {
-
-struct NoteAuditRow {
-  std::string event_type;
-  std::string entity_type;
-  std::string entity_id;
-  std::int64_t occurred_at = 0;
-  std::string summary;
-
-  bool operator==(const NoteAuditRow&) const = default;
-};
 
 // One row of each of the seven sources for `contact` (already seeded, as is account-1), the ids
 // ending in `tag`, at the times 1000 (tag) to 7000 (note) in source order. `destination` keeps the
@@ -57,44 +46,13 @@ inline std::string every_source_sql(const std::string& contact, const std::strin
          tag + "', 'local', 'contact', " + c + ", 'call', 'Rang back " + tag + "', 1, 6500, 7000);";
 }
 
-class TimelineDbTest : public ::testing::Test {
+class TimelineDbTest : public MigratedDbTest {
  protected:
   void SetUp() override { exec(seed_account_sql()); }
-
-  void exec(const std::string& sql) {
-    auto done = db_->execute_script(sql);
-    ASSERT_TRUE(done.has_value()) << format_app_error(done.error());
-  }
-
-  std::int64_t count(const std::string& sql) {
-    auto query = db_->prepare(sql);
-    EXPECT_TRUE(query.has_value());
-    if (!query || !query->step_row()) return -1;
-    return query->column_int64(0);
-  }
-
-  std::vector<NoteAuditRow> audit_rows() {
-    std::vector<NoteAuditRow> rows;
-    auto query = db_->prepare(
-        "SELECT event_type, entity_type, entity_id, occurred_at, summary_json_redacted FROM audit_events ORDER BY "
-        "rowid");
-    EXPECT_TRUE(query.has_value());
-    if (!query) return rows;
-    for (;;) {
-      auto row = query->step();
-      EXPECT_TRUE(row.has_value());
-      if (!row || !*row) return rows;
-      rows.push_back({query->column_text(0), query->column_text(1), query->column_text(2), query->column_int64(3),
-                      query->column_text(4)});
-    }
-  }
 
   void seed_every_source(const std::string& contact, const std::string& tag, const std::string& destination) {
     exec(every_source_sql(contact, tag, destination));
   }
-
-  FakeClock clock_;
-  MigratedConnection db_{clock_};
 };
 
 }  // namespace lumapost::testing

@@ -8,6 +8,7 @@
 
 #include "application/accounts/account_fixture.h"
 #include "commands/invoke.h"
+#include "support/command_replies.h"
 #include "support/named_case.h"
 
 namespace lumapost::testing {
@@ -16,23 +17,10 @@ namespace {
 using Kind = InvokeReply::Kind;
 using nlohmann::ordered_json;
 
-std::string fault(const char* command, const std::string& reason) {
-  return std::string("\"invalid args `input` for command `") + command + "`: " + reason + "\"";
-}
-
-std::string error_json(const char* code, const char* key, bool retryable, const std::string& detail) {
-  return std::string(R"({"code":")") + code + R"(","messageKey":")" + key + R"(","retryable":)" +
-         (retryable ? "true" : "false") + R"(,"detailSafe":)" + (detail.empty() ? "null" : "\"" + detail + "\"") + "}";
-}
-
 class AccountCommands : public AccountsTest {
  protected:
   InvokeReply call(std::string_view name, const std::string& args) { return invoke_command(context_, name, args); }
-  ordered_json ok(std::string_view name, const ordered_json& args) {
-    InvokeReply reply = call(name, args.dump());
-    EXPECT_EQ(reply.kind, Kind::kResult) << name << ": " << reply.json;
-    return ordered_json::parse(reply.json, nullptr, false);
-  }
+  ordered_json ok(std::string_view name, const ordered_json& args) { return result_of(call(name, args.dump()), name); }
   ordered_json meta_args(const std::string& phone = kPhoneId) {
     return {{"input",
              {{"displayName", "  Shop line "}, {"wabaId", kWaba}, {"phoneNumberId", phone}, {"accessToken", kToken}}}};
@@ -68,8 +56,8 @@ TEST_F(AccountCommands, GraphAuthenticationFailureLeavesNoAccountAndNoSecret) {
   server_.reply(std::string("/v24.0/") + kWaba + "/phone_numbers", FakeGraphServer::graph_error(401, 190));
   const InvokeReply reply = call("create_meta_cloud_account", meta_args().dump());
   EXPECT_EQ(reply.kind, Kind::kCommandError);
-  EXPECT_EQ(reply.json, error_json("AUTHENTICATION_REQUIRED", "errors.authenticationRequired", true,
-                                   "Meta rejected the token or its WhatsApp permissions"));
+  EXPECT_EQ(reply.json, error_reply("AUTHENTICATION_REQUIRED", "errors.authenticationRequired",
+                                    "Meta rejected the token or its WhatsApp permissions", true));
   EXPECT_TRUE(store_->entries().empty());
   EXPECT_EQ(count("SELECT count(*) FROM messaging_accounts"), 0);
   EXPECT_EQ(ok("list_messaging_accounts", ordered_json::object()), ordered_json::array());
@@ -81,7 +69,7 @@ TEST_F(AccountCommands, AnUnreachableSecureStoreIsNamedAndNothingIsWritten) {
   const InvokeReply reply = call("create_meta_cloud_account", meta_args().dump());
   EXPECT_EQ(reply.kind, Kind::kCommandError);
   EXPECT_EQ(reply.json,
-            error_json("TRANSPORT_UNAVAILABLE", "errors.transportUnavailable", true, "SECURE_STORE_UNAVAILABLE"));
+            error_reply("TRANSPORT_UNAVAILABLE", "errors.transportUnavailable", "SECURE_STORE_UNAVAILABLE", true));
   EXPECT_EQ(ok("list_messaging_accounts", ordered_json::object()), ordered_json::array());
   EXPECT_EQ(count("SELECT count(*) FROM audit_events"), 0);
 }
@@ -91,10 +79,9 @@ TEST_F(AccountCommands, RegistrationConflictsAndTheLimit) {
   ok("create_meta_cloud_account", meta_args());
   const InvokeReply twice = call("create_meta_cloud_account", meta_args().dump());
   EXPECT_EQ(twice.kind, Kind::kCommandError);
-  EXPECT_EQ(twice.json, error_json("CONFLICT", "errors.conflict", false,
-                                   "this Meta phone-number ID is already connected"));
+  EXPECT_EQ(twice.json, error_reply("CONFLICT", "errors.conflict", "this Meta phone-number ID is already connected"));
   for (int i = 0; i < 19; ++i) scripted_via_command();
-  const std::string limit = error_json("CONFLICT", "errors.conflict", false, "the local account limit has been reached");
+  const std::string limit = error_reply("CONFLICT", "errors.conflict", "the local account limit has been reached");
   EXPECT_EQ(call("create_meta_cloud_account", meta_args("112233445566").dump()).json, limit);
   EXPECT_EQ(call("create_messaging_account", R"({"input":{"displayName":"x","transportType":"scripted"}})").json, limit);
   EXPECT_EQ(count("SELECT count(*) FROM messaging_accounts"), 20);
@@ -105,7 +92,7 @@ TEST_F(AccountCommands, TransitionsAnswerTheAccountAndRemovalAnswersNull) {
   const std::string action = R"({"input":{"accountId":")" + id + R"("}})";
   EXPECT_EQ(ok("connect_messaging_account", ordered_json::parse(action))["connectionState"], "connected");
   EXPECT_EQ(call("connect_messaging_account", action).json,
-            error_json("CONFLICT", "errors.conflict", false, "account cannot transition from connected"));
+            error_reply("CONFLICT", "errors.conflict", "account cannot transition from connected"));
   scripted_->next = ConnectionOutcome{"disconnected", std::nullopt};
   EXPECT_EQ(ok("disconnect_messaging_account", ordered_json::parse(action))["connectionState"], "disconnected");
   scripted_->next = ConnectionOutcome{"connected", "Scripted \u00B7 1"};
@@ -120,7 +107,7 @@ TEST_F(AccountCommands, TransitionsAnswerTheAccountAndRemovalAnswersNull) {
                                                        std::to_string(clock_->now_ms()) + "}");
 
   EXPECT_EQ(call("remove_messaging_account", R"({"input":{"accountId":")" + id + R"(","confirmed":false}})").json,
-            error_json("VALIDATION_ERROR", "errors.validation", false, "account removal requires confirmation"));
+            error_reply("VALIDATION_ERROR", "errors.validation", "account removal requires confirmation"));
   // The array form of the record: the id and the confirmation in declared order.
   const InvokeReply removed = call("remove_messaging_account", R"({"input":[")" + id + R"(",true]})");
   EXPECT_EQ(removed.kind, Kind::kResult);
@@ -155,27 +142,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"invalid args `input` for command `connect_messaging_account`: command "
                    "connect_messaging_account missing required key input\""},
         DecodeCase{"KeyInAnotherCase", "connect_messaging_account", R"({"input":{"accountID":"a"}})",
-                   fault("connect_messaging_account", "missing field `accountId`")},
+                   args_fault("input", "connect_messaging_account", "missing field `accountId`")},
         DecodeCase{"ConfirmedAbsent", "remove_messaging_account", R"({"input":{"accountId":"a"}})",
-                   fault("remove_messaging_account", "missing field `confirmed`")},
+                   args_fault("input", "remove_messaging_account", "missing field `confirmed`")},
         DecodeCase{"ConfirmedAsText", "remove_messaging_account", R"({"input":{"accountId":"a","confirmed":"true"}})",
-                   fault("remove_messaging_account", "invalid type: string \\\"true\\\", expected a boolean")},
+                   args_fault("input", "remove_messaging_account",
+                              "invalid type: string \\\"true\\\", expected a boolean")},
         DecodeCase{"ArrayWithoutConfirmation", "remove_messaging_account", R"({"input":["a"]})",
-                   fault("remove_messaging_account",
-                         "invalid length 1, expected struct RemoveMessagingAccountInput with 2 elements")},
+                   args_fault("input", "remove_messaging_account",
+                              "invalid length 1, expected struct RemoveMessagingAccountInput with 2 elements")},
         DecodeCase{"TokenMissing", "create_meta_cloud_account",
                    R"({"input":{"displayName":"n","wabaId":"12345","phoneNumberId":"12345"}})",
-                   fault("create_meta_cloud_account", "missing field `accessToken`")},
+                   args_fault("input", "create_meta_cloud_account", "missing field `accessToken`")},
         DecodeCase{"TokenOfAnotherType", "create_meta_cloud_account",
                    R"({"input":{"displayName":"n","wabaId":"12345","phoneNumberId":"12345","accessToken":["EAAGsecret"]}})",
-                   fault("create_meta_cloud_account", "invalid type: sequence, expected a string")},
+                   args_fault("input", "create_meta_cloud_account", "invalid type: sequence, expected a string")},
         DecodeCase{"RecordAsText", "create_meta_cloud_account", R"({"input":"EAAGsecret"})",
-                   fault("create_meta_cloud_account",
-                         "invalid type: string \\\"[redacted]\\\", expected struct CreateMetaCloudAccountInput")},
+                   args_fault("input", "create_meta_cloud_account",
+                              "invalid type: string \\\"[redacted]\\\", expected struct CreateMetaCloudAccountInput")},
         DecodeCase{"ScopeMissing", "save_account_context", R"({"input":{"activeAccountId":null}})",
-                   fault("save_account_context", "missing field `accountScope`")},
+                   args_fault("input", "save_account_context", "missing field `accountScope`")},
         DecodeCase{"ActiveIdAsNumber", "save_account_context", R"({"input":{"activeAccountId":7,"accountScope":"all"}})",
-                   fault("save_account_context", "invalid type: integer `7`, expected a string")}),
+                   args_fault("input", "save_account_context", "invalid type: integer `7`, expected a string")}),
     CaseName());
 
 TEST_F(AccountCommands, AccountContextAnswersTheSavedContext) {
@@ -184,7 +172,7 @@ TEST_F(AccountCommands, AccountContextAnswersTheSavedContext) {
             R"({"activeAccountId":null,"accountScope":"active"})");
   const std::string id = scripted_via_command();
   EXPECT_EQ(call("save_account_context", R"({"input":{"accountScope":"all"}})").json,
-            error_json("VALIDATION_ERROR", "errors.validation", false, "an active account is required"));
+            error_reply("VALIDATION_ERROR", "errors.validation", "an active account is required"));
   EXPECT_EQ(call("save_account_context", R"({"input":[")" + id + R"(","all"]})").json,
             R"({"activeAccountId":")" + id + R"(","accountScope":"all"})");
   EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE event_type = 'account_context.changed'"), 2);

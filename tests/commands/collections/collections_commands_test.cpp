@@ -7,12 +7,15 @@
 
 #include "commands/invoke.h"
 #include "fakes/fake_contact_sync_pass.h"
+#include "support/command_replies.h"
 #include "support/test_app.h"
 #include "support/seed_rows.h"
 
 namespace lumapost {
 namespace {
 
+using testing::error_reply;
+using testing::validation_error;
 using Kind = InvokeReply::Kind;
 
 class CollectionCommands : public ::testing::Test {
@@ -23,17 +26,9 @@ class CollectionCommands : public ::testing::Test {
   InvokeReply send(std::string_view name, const nlohmann::ordered_json& args) { return call(name, args.dump()); }
   // The result of a call that must succeed, with its keys in the order written.
   nlohmann::ordered_json ok(std::string_view name, const nlohmann::ordered_json& args) {
-    const InvokeReply reply = send(name, args);
-    EXPECT_EQ(reply.kind, Kind::kResult) << name << " " << args.dump() << ": " << reply.json;
+    auto result = testing::result_of(send(name, args), std::string(name) + " " + args.dump());
     t_.clock->advance(1000);
-    return nlohmann::ordered_json::parse(reply.json, nullptr, false);
-  }
-  std::int64_t count(const std::string& sql) {
-    auto db = t_.state->db->lock();
-    auto query = db->prepare(sql);
-    EXPECT_TRUE(query.has_value()) << sql;
-    if (!query || !query->step_row()) return -1;
-    return query->column_int64(0);
+    return result;
   }
   // event_type|entity_id|summary of every audit row but the desktop's, oldest first.
   std::vector<std::string> audit() {
@@ -51,15 +46,8 @@ class CollectionCommands : public ::testing::Test {
   testing::TestApp t_;
 };
 
-std::string command_error(const char* code, const char* key, const std::string& detail) {
-  return std::string(R"({"code":")") + code + R"(","messageKey":")" + key + R"(","retryable":false,"detailSafe":)" +
-         (detail.empty() ? std::string("null") : "\"" + detail + "\"") + "}";
-}
-std::string validation(const std::string& detail) {
-  return command_error("VALIDATION_ERROR", "errors.validation", detail);
-}
-std::string conflict(const std::string& detail) { return command_error("CONFLICT", "errors.conflict", detail); }
-std::string not_found() { return command_error("NOT_FOUND", "errors.notFound", ""); }
+std::string conflict(const std::string& detail) { return error_reply("CONFLICT", "errors.conflict", detail); }
+std::string not_found() { return error_reply("NOT_FOUND", "errors.notFound", ""); }
 
 std::vector<std::string> keys_of(const nlohmann::ordered_json& object) {
   std::vector<std::string> keys;
@@ -109,10 +97,10 @@ TEST_F(CollectionCommands, SaveTagAnswersTheTrimmedTagAndRefusesBadFieldsWithThe
   };
   const Case cases[] = {
       {{{"name", "WHOLESALE"}, {"color", "#000000"}}, conflict("a collection with this name already exists")},
-      {{{"name", " "}, {"color", "#000000"}}, validation("tag name is required and limited to 80 characters")},
-      {{{"name", "Retail"}, {"color", "#12345"}}, validation("tag color must be a six-digit hex color")},
+      {{{"name", " "}, {"color", "#000000"}}, validation_error("tag name is required and limited to 80 characters")},
+      {{{"name", "Retail"}, {"color", "#12345"}}, validation_error("tag color must be a six-digit hex color")},
       {{{"name", "Retail"}, {"color", "#123456"}, {"category", std::string(61, 'c')}},
-       validation("tag category is limited to 60 characters")},
+       validation_error("tag category is limited to 60 characters")},
       {{{"id", "no-such-tag"}, {"name", "Retail"}, {"color", "#123456"}}, not_found()},
   };
   for (const auto& c : cases) {
@@ -152,9 +140,9 @@ TEST_F(CollectionCommands, ListTagsPagesByNameWithItsDefaultsAndBounds) {
       {R"({"search":"a_b"})", "a_b"},
       {R"(["ALP"])", "Alpha"},
       {R"(["", true, 2, 4])", "beta"},
-      {R"({"page":0})", validation("page bounds are invalid")},
-      {R"({"pageSize":101})", validation("page bounds are invalid")},
-      {R"({"search":")" + std::string(121, ' ') + R"("})", validation("search is too long")},
+      {R"({"page":0})", validation_error("page bounds are invalid")},
+      {R"({"pageSize":101})", validation_error("page bounds are invalid")},
+      {R"({"search":")" + std::string(121, ' ') + R"("})", validation_error("search is too long")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
@@ -196,7 +184,7 @@ TEST_F(CollectionCommands, MembershipChangesCountWhatTheyChangedAndMembersAreLis
   nlohmann::ordered_json too_many = add;
   too_many["input"]["contactIds"] = std::vector<std::string>(501, "c1");
   EXPECT_EQ(send("change_tag_membership", too_many).json,
-            validation("membership changes require 1 to 500 contacts"));
+            validation_error("membership changes require 1 to 500 contacts"));
 
   t_.exec("UPDATE contacts SET deleted_at = 5 WHERE id = 'c1'");
   const InvokeReply members =
@@ -205,12 +193,12 @@ TEST_F(CollectionCommands, MembershipChangesCountWhatTheyChangedAndMembersAreLis
                           R"("consentState":"unknown"}],"page":1,"pageSize":10,"total":1})");
   EXPECT_EQ(ok("list_tags", {{"query", {{"search", "VIP"}}}})["data"][0]["usageCount"], 1);
   EXPECT_EQ(call("list_tag_contacts", R"({"query":{"collectionId":"x","page":0,"pageSize":10}})").json,
-            validation("contact query bounds are invalid"));
+            validation_error("contact query bounds are invalid"));
 
   EXPECT_EQ(send("delete_tag", nlohmann::ordered_json{{"input", {{"id", vip}, {"confirmed", false}}}}).json,
-            validation("destructive operation requires confirmation"));
+            validation_error("destructive operation requires confirmation"));
   EXPECT_EQ(send("delete_tag", nlohmann::ordered_json{{"input", {{"id", vip}, {"confirmed", true}}}}).json, "null");
-  EXPECT_EQ(count("SELECT count(*) FROM contact_tags"), 0);
+  EXPECT_EQ(t_.count("SELECT count(*) FROM contact_tags"), 0);
   EXPECT_EQ(audit().back(), "tag.deleted|" + vip + "|{}");
 }
 
@@ -234,14 +222,14 @@ TEST_F(CollectionCommands, LeadSourcesAreCreatedRenamedAndArchivedWithOneSyncPas
     std::string error;
   };
   const Case cases[] = {
-      {"save_lead_source", R"({"name":"   "})", validation("lead source name must contain 1 to 80 characters")},
+      {"save_lead_source", R"({"name":"   "})", validation_error("lead source name must contain 1 to 80 characters")},
       {"save_lead_source", R"({"name":"WALK IN"})", conflict("a lead source with this name already exists")},
       {"save_lead_source", R"({"id":"source-manual","name":"Manual"})",
        conflict("built-in lead sources cannot be renamed")},
       {"save_lead_source", R"({"id":"missing","name":"Manual"})", not_found()},
       {"archive_lead_source", R"({"id":"source-import","confirmed":true})",
        conflict("built-in lead sources cannot be archived")},
-      {"archive_lead_source", R"(["missing",false])", validation("lead source archival requires confirmation")},
+      {"archive_lead_source", R"(["missing",false])", validation_error("lead source archival requires confirmation")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -254,12 +242,12 @@ TEST_F(CollectionCommands, LeadSourcesAreCreatedRenamedAndArchivedWithOneSyncPas
   }
   t_.exec(seed);
   EXPECT_EQ(call("save_lead_source", R"({"input":{"name":"One more"}})").json,
-            validation("lead sources are limited to 100 active entries"));
+            validation_error("lead sources are limited to 100 active entries"));
 
   // Neither the refusals nor tag changes run a pass.
   tag("VIP");
   EXPECT_EQ(sync.calls(), 3);
-  EXPECT_EQ(count("SELECT count(*) FROM audit_events WHERE entity_type = 'lead_source'"), 3);
+  EXPECT_EQ(t_.count("SELECT count(*) FROM audit_events WHERE entity_type = 'lead_source'"), 3);
 }
 
 TEST_F(CollectionCommands, LeadSourceInputsDecodeFromObjectsOrFullArrays) {

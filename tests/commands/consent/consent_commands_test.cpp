@@ -8,12 +8,14 @@
 
 #include "commands/invoke.h"
 #include "fakes/fake_contact_sync_pass.h"
+#include "support/command_replies.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
 
 namespace lumapost {
 namespace {
 
+using testing::error_reply;
 using Kind = InvokeReply::Kind;
 
 class ConsentCommands : public ::testing::Test {
@@ -31,9 +33,7 @@ class ConsentCommands : public ::testing::Test {
     return reply;
   }
   nlohmann::ordered_json ok(std::string_view name, std::string_view args) {
-    const InvokeReply reply = call(name, args);
-    EXPECT_EQ(reply.kind, Kind::kResult) << name << " " << args << ": " << reply.json;
-    return nlohmann::ordered_json::parse(reply.json, nullptr, false);
+    return testing::result_of(call(name, args), std::string(name) + " " + std::string(args));
   }
 
   testing::TestApp t_;
@@ -46,10 +46,6 @@ std::vector<std::string> keys_of(const nlohmann::ordered_json& object) {
   return keys;
 }
 
-std::string command_error(const char* code, const char* key, const std::string& detail) {
-  return std::string(R"({"code":")") + code + R"(","messageKey":")" + key + R"(","retryable":false,"detailSafe":)" +
-         (detail.empty() ? std::string("null") : "\"" + detail + "\"") + "}";
-}
 
 TEST_F(ConsentCommands, RecordConsentAnswersTheRecordFromAnObjectOrTheFullArray) {
   const auto from_object = ok("record_consent", R"({"input":{"accountId":"account-1","destination":"+44 20-7946-0958",
@@ -87,27 +83,27 @@ TEST_F(ConsentCommands, OperationRefusalsComeBackAsCommandErrorsAndWriteNothing)
   const Case cases[] = {
       {"NotOwned", "record_consent",
        R"({"input":{"accountId":"account-1","contactId":"c1","destination":"+60111111111","state":"opted_out","source":"manual"}})",
-       command_error("CONFLICT", "errors.conflict", "the destination does not belong to the selected contact")},
+       error_reply("CONFLICT", "errors.conflict", "the destination does not belong to the selected contact")},
       {"ArchivedAccount", "record_consent",
        R"({"input":{"accountId":"account-old","destination":"+60123456789","state":"opted_out","source":"manual"}})",
-       command_error("NOT_FOUND", "errors.notFound", "")},
+       error_reply("NOT_FOUND", "errors.notFound", "")},
       {"CapitalState", "record_consent",
        R"({"input":{"accountId":"account-1","destination":"+60123456789","state":"Opted_out","source":"manual"}})",
-       command_error("VALIDATION_ERROR", "errors.validation", "invalid consent state")},
+       error_reply("VALIDATION_ERROR", "errors.validation", "invalid consent state")},
       {"BadReason", "suppress_destination",
        R"({"input":{"accountId":"account-1","destination":"+60123456789","reason":"spam","source":"manual"}})",
-       command_error("VALIDATION_ERROR", "errors.validation", "invalid suppression reason")},
+       error_reply("VALIDATION_ERROR", "errors.validation", "invalid suppression reason")},
       {"Unconfirmed", "reverse_suppression", R"({"input":{"suppressionId":"s1","note":"","confirmed":false}})",
-       command_error("VALIDATION_ERROR", "errors.validation", "suppression reversal requires confirmation")},
+       error_reply("VALIDATION_ERROR", "errors.validation", "suppression reversal requires confirmation")},
       {"EmptyNote", "reverse_suppression", R"({"input":["s1","  ",true]})",
-       command_error("VALIDATION_ERROR", "errors.validation",
+       error_reply("VALIDATION_ERROR", "errors.validation",
                      "suppression reversal requires a note up to 500 characters")},
       {"CapitalPolicy", "save_consent_settings", R"({"input":{"unknownConsentPolicy":"Warn"}})",
-       command_error("VALIDATION_ERROR", "errors.validation", "invalid unknown consent policy")},
+       error_reply("VALIDATION_ERROR", "errors.validation", "invalid unknown consent policy")},
       {"PageZero", "get_consent_dashboard", R"({"query":{"page":0,"pageSize":50}})",
-       command_error("VALIDATION_ERROR", "errors.validation", "invalid consent page")},
+       error_reply("VALIDATION_ERROR", "errors.validation", "invalid consent page")},
       {"PageSize101", "get_consent_dashboard", R"({"query":[1,101]})",
-       command_error("VALIDATION_ERROR", "errors.validation", "invalid consent page")},
+       error_reply("VALIDATION_ERROR", "errors.validation", "invalid consent page")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include "commands/invoke.h"
 #include "platform/browser_downloads.h"
 #include "platform/headless_shell.h"
+#include "support/command_replies.h"
 #include "support/named_case.h"
 #include "support/test_app.h"
 
@@ -25,15 +26,8 @@ using ::lumapost::testing::NamedCase;
 using Kind = InvokeReply::Kind;
 using nlohmann::ordered_json;
 
-std::string error_json(const char* code, const char* key, const char* detail) {
-  std::string out = std::string(R"({"code":")") + code + R"(","messageKey":")" + key + R"(","retryable":false,)";
-  out += detail == nullptr ? std::string(R"("detailSafe":null})") : std::string(R"("detailSafe":")") + detail + "\"}";
-  return out;
-}
-
-std::string fault(const char* key, const char* command, const char* reason) {
-  return std::string("\"invalid args `") + key + "` for command `" + command + "`: " + reason + "\"";
-}
+using testing::args_fault;
+using testing::error_reply;
 
 class ContactCommands : public ::testing::Test {
  protected:
@@ -42,9 +36,7 @@ class ContactCommands : public ::testing::Test {
   }
   // The result of a call that must succeed, read back with its keys in the order written.
   ordered_json ok(std::string_view name, const ordered_json& args) {
-    InvokeReply reply = call(name, args.dump());
-    EXPECT_EQ(reply.kind, Kind::kResult) << name << ": " << reply.json;
-    return ordered_json::parse(reply.json, nullptr, false);
+    return testing::result_of(call(name, args.dump()), name);
   }
   ordered_json create(std::string first, std::string last, std::optional<std::string> phone,
                       std::optional<std::string> email = std::nullopt) {
@@ -95,7 +87,7 @@ TEST_F(ContactCommands, CreatedContactIsListedWithItsPhoneInInternationalForm) {
 
   EXPECT_EQ(ok("get_contact", {{"contactId", created["id"]}}), created);
   EXPECT_EQ(call("get_contact", R"({"contactId":"no-such-contact"})").json,
-            error_json("NOT_FOUND", "errors.notFound", nullptr));
+            error_reply("NOT_FOUND", "errors.notFound", ""));
 }
 
 TEST_F(ContactCommands, DuplicatePhoneIsAConflictUnlessAllowed) {
@@ -105,7 +97,8 @@ TEST_F(ContactCommands, DuplicatePhoneIsAConflictUnlessAllowed) {
       R"("currencyCode":"MYR","lifetimeValueMinor":0,"consentState":"unknown"}})";
   InvokeReply refused = call("create_contact", second);
   EXPECT_EQ(refused.kind, Kind::kCommandError);
-  EXPECT_EQ(refused.json, error_json("CONFLICT", "errors.conflict", "a contact with this phone number already exists"));
+  EXPECT_EQ(refused.json,
+            error_reply("CONFLICT", "errors.conflict", "a contact with this phone number already exists"));
 
   std::string allowed = second;
   allowed.insert(allowed.size() - 2, R"(,"allowDuplicate":true)");
@@ -126,7 +119,7 @@ TEST_F(ContactCommands, ArchiveMovesToTheArchivedViewAndRestoreBringsItBack) {
   create("Bernard", "Tan", std::nullopt);
 
   EXPECT_EQ(call("archive_contact", action(id, false).dump()).json,
-            error_json("VALIDATION_ERROR", "errors.validation", "confirmation is required"));
+            error_reply("VALIDATION_ERROR", "errors.validation", "confirmation is required"));
   EXPECT_EQ(ok("archive_contact", action(id, true))["lifecycleState"], "archived");
   EXPECT_EQ(listed({{"lifecycleState", "archived"}}), std::vector<std::string>{"Aisyah Rahman"});
   EXPECT_EQ(listed({{"lifecycleState", "archived"}, {"search", "aisyah"}}), std::vector<std::string>{"Aisyah Rahman"});
@@ -142,14 +135,14 @@ TEST_F(ContactCommands, ArchiveMovesToTheArchivedViewAndRestoreBringsItBack) {
 TEST_F(ContactCommands, PermanentDeleteNeedsConfirmation) {
   const std::string id = create("Aisyah", "Rahman", "+60123456789")["id"];
   EXPECT_EQ(call("permanently_delete_contact", action(id, false).dump()).json,
-            error_json("VALIDATION_ERROR", "errors.validation", "confirmation is required"));
+            error_reply("VALIDATION_ERROR", "errors.validation", "confirmation is required"));
   EXPECT_EQ(ok("get_contact", {{"contactId", id}})["id"], id);
 
   InvokeReply deleted = call("permanently_delete_contact", action(id, true).dump());
   EXPECT_EQ(deleted.kind, Kind::kResult);
   EXPECT_EQ(deleted.json, "null");
   EXPECT_EQ(call("get_contact", ordered_json{{"contactId", id}}.dump()).json,
-            error_json("NOT_FOUND", "errors.notFound", nullptr));
+            error_reply("NOT_FOUND", "errors.notFound", ""));
 }
 
 TEST_F(ContactCommands, BulkActionCountsOnlyTheContactsItChanged) {
@@ -163,8 +156,9 @@ TEST_F(ContactCommands, BulkActionCountsOnlyTheContactsItChanged) {
   EXPECT_EQ(bulk("archive", true).json, R"({"affected":2})");
   EXPECT_EQ(bulk("archive", true).json, R"({"affected":0})");
   EXPECT_EQ(bulk("restore", false).json, R"({"affected":2})");
-  EXPECT_EQ(bulk("trash", false).json, error_json("VALIDATION_ERROR", "errors.validation", "confirmation is required"));
-  EXPECT_EQ(bulk("merge", true).json, error_json("VALIDATION_ERROR", "errors.validation", "unsupported bulk action"));
+  EXPECT_EQ(bulk("trash", false).json,
+            error_reply("VALIDATION_ERROR", "errors.validation", "confirmation is required"));
+  EXPECT_EQ(bulk("merge", true).json, error_reply("VALIDATION_ERROR", "errors.validation", "unsupported bulk action"));
   EXPECT_EQ(bulk("delete", true).json, R"({"affected":2})");
   EXPECT_EQ(listed({}), std::vector<std::string>{});
 }
@@ -196,11 +190,11 @@ TEST_F(ContactCommands, CustomFieldHoldsTypedValuesAndFollowsItsLifecycle) {
             std::string::npos)
       << stored.json;
   EXPECT_EQ(call("create_contact", with_value("three")).json,
-            error_json("VALIDATION_ERROR", "errors.validation", "custom field value has the wrong type for vip_level"));
+            testing::validation_error("custom field value has the wrong type for vip_level"));
 
   const ordered_json by_id = {{"input", {{"contactId", id}, {"confirmed", false}}}};
   EXPECT_EQ(call("deactivate_contact_custom_field", by_id.dump()).json,
-            error_json("VALIDATION_ERROR", "errors.validation", "confirmation is required"));
+            error_reply("VALIDATION_ERROR", "errors.validation", "confirmation is required"));
   EXPECT_EQ(call("deactivate_contact_custom_field", action(id, true).dump()).json, "null");
   EXPECT_EQ(ok("list_contact_custom_fields", {{"includeInactive", false}}), ordered_json::array());
   EXPECT_EQ(ok("list_contact_custom_fields", {{"includeInactive", true}})[0]["isActive"], false);
@@ -220,34 +214,34 @@ const DecodeCase kDecodeCases[] = {
     {"WrongFieldType", "create_contact",
      R"({"input":{"firstName":5,"lastName":"","displayName":"","email":null,"currencyCode":"MYR",)"
      R"("lifetimeValueMinor":0,"consentState":"unknown"}})",
-     fault("input", "create_contact", "invalid type: integer `5`, expected a string")},
+     args_fault("input", "create_contact", "invalid type: integer `5`, expected a string")},
     {"EmailMustBePresent", "create_contact",
      R"({"input":{"firstName":"A","lastName":"","displayName":"","currencyCode":"MYR",)"
      R"("lifetimeValueMinor":0,"consentState":"unknown"}})",
-     fault("input", "create_contact", "missing field `email`")},
+     args_fault("input", "create_contact", "missing field `email`")},
     {"NullRequiredText", "create_contact",
      R"({"input":{"firstName":"A","lastName":null,"displayName":"","email":null,"currencyCode":"MYR",)"
      R"("lifetimeValueMinor":0,"consentState":"unknown"}})",
-     fault("input", "create_contact", "invalid type: null, expected a string")},
+     args_fault("input", "create_contact", "invalid type: null, expected a string")},
     {"NestedCustomValue", "create_contact",
      R"({"input":{"firstName":"A","lastName":"","displayName":"","email":null,"currencyCode":"MYR",)"
      R"("lifetimeValueMinor":0,"consentState":"unknown","customFields":[{"value":1}]}})",
-     fault("input", "create_contact", "missing field `fieldDefinitionId`")},
+     args_fault("input", "create_contact", "missing field `fieldDefinitionId`")},
     {"QueryNeedsPaging", "list_contacts", R"({"query":{"search":"a"}})",
-     fault("query", "list_contacts", "missing field `page`")},
+     args_fault("query", "list_contacts", "missing field `page`")},
     {"PageIsAnInteger", "list_contacts", R"({"query":{"page":1.5,"pageSize":10}})",
-     fault("query", "list_contacts", "invalid type: floating point `1.5`, expected i64")},
+     args_fault("query", "list_contacts", "invalid type: floating point `1.5`, expected i64")},
     {"UpdateArrayIsShort", "update_contact", R"({"input":["id"]})",
-     fault("input", "update_contact", "invalid length 1, expected struct UpdateContactInput with 25 elements")},
+     args_fault("input", "update_contact", "invalid length 1, expected struct UpdateContactInput with 25 elements")},
     {"ActionNotAnObject", "archive_contact", R"({"input":"c1"})",
-     fault("input", "archive_contact", "invalid type: string \\\"c1\\\", expected struct ContactActionInput")},
+     args_fault("input", "archive_contact", "invalid type: string \\\"c1\\\", expected struct ContactActionInput")},
     {"ConfirmedRequired", "bulk_contact_action", R"({"input":{"contactIds":[],"action":"archive"}})",
-     fault("input", "bulk_contact_action", "missing field `confirmed`")},
+     args_fault("input", "bulk_contact_action", "missing field `confirmed`")},
     {"IncludeInactiveIsBoolean", "list_contact_custom_fields", R"({"includeInactive":"yes"})",
-     fault("includeInactive", "list_contact_custom_fields",
-           "invalid type: string \\\"yes\\\", expected a boolean")},
+     args_fault("includeInactive", "list_contact_custom_fields",
+                "invalid type: string \\\"yes\\\", expected a boolean")},
     {"ExportNeedsItsQuery", "export_contacts", R"({"input":{"contactIds":[],"format":"csv"}})",
-     fault("input", "export_contacts", "missing field `query`")},
+     args_fault("input", "export_contacts", "missing field `query`")},
     {"PostcodeIsIgnored", "create_contact",
      R"({"input":{"firstName":"A","lastName":"","displayName":"","email":null,"currencyCode":"MYR",)"
      R"("lifetimeValueMinor":0,"consentState":"unknown","postcode":7}})",
@@ -330,9 +324,9 @@ TEST_F(ExportContactsCommand, CancelledDialogOrRefusedInputWritesNothing) {
 
   ::setenv("LUMAPOST_TEST_SAVE_PATH", target_.c_str(), 1);
   EXPECT_EQ(call("export_contacts", export_args("xlsx")).json,
-            error_json("VALIDATION_ERROR", "errors.validation", "unsupported export format"));
+            error_reply("VALIDATION_ERROR", "errors.validation", "unsupported export format"));
   EXPECT_EQ(call("export_contacts", export_args("csv", "random")).json,
-            error_json("VALIDATION_ERROR", "errors.validation", "unsupported sort"));
+            error_reply("VALIDATION_ERROR", "errors.validation", "unsupported sort"));
   EXPECT_FALSE(std::filesystem::exists(target_));
 }
 

@@ -135,11 +135,7 @@ TEST_F(CoreCommands, SavePreferencesStoresAndAnswersTheRecord) {
   EXPECT_EQ(reply.json, expected);
   // The tray shows the saved locale at once.
   EXPECT_EQ(shell_.tray_refreshes, 1);
-  auto db = t_.state->db->lock();
-  auto statement = db->prepare("SELECT value_json FROM app_settings WHERE key = 'preferences'");
-  ASSERT_TRUE(statement.has_value());
-  ASSERT_TRUE(statement->step_row().has_value());
-  EXPECT_EQ(statement->column_text(0), expected);
+  EXPECT_EQ(t_.text("SELECT value_json FROM app_settings WHERE key = 'preferences'"), expected);
 }
 
 TEST_F(CoreCommands, SavePreferencesRefusals) {
@@ -164,11 +160,7 @@ TEST_F(CoreCommands, SavePreferencesRefusals) {
     EXPECT_EQ(reply.json, c.json) << c.args;
   }
   EXPECT_EQ(shell_.tray_refreshes, 0);
-  auto db = t_.state->db->lock();
-  auto statement = db->prepare("SELECT value_json FROM app_settings WHERE key = 'preferences'");
-  ASSERT_TRUE(statement.has_value());
-  ASSERT_TRUE(statement->step_row().has_value());
-  EXPECT_EQ(statement->column_text(0), kDefaults);
+  EXPECT_EQ(t_.text("SELECT value_json FROM app_settings WHERE key = 'preferences'"), kDefaults);
 }
 
 }  // namespace

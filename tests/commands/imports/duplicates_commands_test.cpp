@@ -4,18 +4,15 @@
 #include <string>
 
 #include "commands/invoke.h"
+#include "support/command_replies.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
 
 namespace lumapost {
 namespace {
 
+using testing::error_reply;
 using Kind = InvokeReply::Kind;
-
-std::string error_json(const std::string& code, const std::string& key, const std::string& detail) {
-  return R"({"code":")" + code + R"(","messageKey":")" + key + R"(","retryable":false,"detailSafe":")" + detail +
-         "\"}";
-}
 
 class DuplicateCommands : public ::testing::Test {
  protected:
@@ -48,7 +45,7 @@ TEST_F(DuplicateCommands, ListsPairsAsAPageWithCandidateSummaries) {
             R"({"data":[],"total":1,"page":2,"pageSize":25})");
   for (const char* query : {R"({"query":{"page":0,"pageSize":25}})", R"({"query":{"page":1,"pageSize":51}})"}) {
     EXPECT_EQ(call("list_contact_duplicates", query).json,
-              error_json("VALIDATION_ERROR", "errors.validation", "invalid duplicate page"))
+              error_reply("VALIDATION_ERROR", "errors.validation", "invalid duplicate page"))
         << query;
   }
 }
@@ -61,13 +58,13 @@ TEST_F(DuplicateCommands, MergesOnceAndAnswersTheMovedCount) {
   EXPECT_EQ(call("list_contact_duplicates", R"({"query":{"page":1,"pageSize":25}})").json,
             R"({"data":[],"total":0,"page":1,"pageSize":25})");
   EXPECT_EQ(call("merge_contacts", input).json,
-            error_json("CONFLICT", "errors.conflict", "both contacts must be active and unmerged"));
+            error_reply("CONFLICT", "errors.conflict", "both contacts must be active and unmerged"));
   EXPECT_EQ(call("merge_contacts", R"({"input":{"targetContactId":"c1","sourceContactId":"c2",)"
                                    R"("useSourceFields":["email; DROP TABLE x"],"confirmed":true}})")
                 .json,
-            error_json("VALIDATION_ERROR", "errors.validation", "invalid merge field selection"));
+            error_reply("VALIDATION_ERROR", "errors.validation", "invalid merge field selection"));
   EXPECT_EQ(call("merge_contacts", R"({"input":["c1","c1",[],true]})").json,
-            error_json("VALIDATION_ERROR", "errors.validation", "merge source and target must be different"));
+            error_reply("VALIDATION_ERROR", "errors.validation", "merge source and target must be different"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/browser_downloads.h"
 #include "platform/headless_shell.h"
 #include "support/test_app.h"
+#include "support/test_folder.h"
 
 namespace lumapost {
 namespace {
@@ -26,16 +27,9 @@ std::string import_error(const std::string& detail) {
 
 class ImportCommands : public ::testing::Test {
  protected:
-  ImportCommands() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lumapost-import-commands-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
   ~ImportCommands() override {
     ::unsetenv("LUMAPOST_TEST_OPEN_PATH");
     ::unsetenv("LUMAPOST_TEST_SAVE_PATH");
-    std::filesystem::remove_all(dir_);
   }
 
   InvokeReply call(std::string_view name, std::string_view args, ShellHandle* app = nullptr) {
@@ -53,7 +47,8 @@ class ImportCommands : public ::testing::Test {
   std::int64_t sessions() { return t_.count("SELECT count(*) FROM import_sessions"); }
 
   testing::TestApp t_;
-  std::filesystem::path dir_;
+  testing::TestFolder folder_{"lumapost-import-commands"};
+  const std::filesystem::path& dir_ = folder_.path();
 };
 
 TEST_F(ImportCommands, PasteAnswersCleanedHeadersAndTheSuggestedMapping) {

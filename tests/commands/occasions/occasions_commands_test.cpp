@@ -6,6 +6,7 @@
 
 #include "commands/invoke.h"
 #include "fakes/scripted_transport.h"
+#include "support/command_replies.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
 
@@ -15,8 +16,7 @@ namespace {
 using Kind = InvokeReply::Kind;
 using nlohmann::ordered_json;
 
-constexpr const char* kNotFound =
-    R"({"code":"NOT_FOUND","messageKey":"errors.notFound","retryable":false,"detailSafe":null})";
+constexpr const char* kNotFound = testing::kNotFoundReply;
 
 class OccasionCommands : public ::testing::Test {
  protected:
@@ -123,10 +123,7 @@ TEST_F(OccasionCommands, SaveOccasionInputDecodesWithItsDefaults) {
   }
 }
 
-std::string validation_reply(const std::string& detail) {
-  return R"({"code":"VALIDATION_ERROR","messageKey":"errors.validation","retryable":false,"detailSafe":")" + detail +
-         R"("})";
-}
+using testing::validation_error;
 
 class OccasionRuleCommands : public OccasionCommands {
  protected:
@@ -163,10 +160,10 @@ TEST_F(OccasionRuleCommands, SaveAnswersValidationTextsAndTheTemplateConflict) {
     const char* extra;
     std::string reply;
   } kCases[] = {
-      {R"("status":"draft","schedule":{"offsetDays":366})", validation_reply("invalid occasion schedule")},
+      {R"("status":"draft","schedule":{"offsetDays":366})", validation_error("invalid occasion schedule")},
       {R"("status":"draft","schedule":{"timeZone":"Asia/kuala_lumpur"})",
-       validation_reply("occasion time zone must be a valid IANA zone")},
-      {R"("status":"Draft")", validation_reply("invalid occasion type or status")},
+       validation_error("occasion time zone must be a valid IANA zone")},
+      {R"("status":"Draft")", validation_error("invalid occasion type or status")},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.extra);
@@ -176,7 +173,7 @@ TEST_F(OccasionRuleCommands, SaveAnswersValidationTextsAndTheTemplateConflict) {
   }
   std::string unknown_account = R"({"input":{)" + std::string(kRequired) + R"(,"status":"draft"}})";
   unknown_account.replace(unknown_account.find("account-1"), 9, "account-9");
-  EXPECT_EQ(call("save_occasion", unknown_account).json, validation_reply("occasion account was not found"));
+  EXPECT_EQ(call("save_occasion", unknown_account).json, validation_error("occasion account was not found"));
   t_.exec("UPDATE message_templates SET review_status = 'pending';");
   const InvokeReply conflict = call("save_occasion", R"({"input":{)" + std::string(kRequired) + R"(,"status":"draft"}})");
   EXPECT_EQ(ordered_json::parse(conflict.json)["code"], "CONFLICT");
@@ -197,7 +194,7 @@ TEST_F(OccasionRuleCommands, ListAnswersThePageWithItsSummary) {
   EXPECT_EQ(call("list_occasions", R"({"query":[null,null,"all",null,false,1,1]})").json, reply.json);
 
   EXPECT_EQ(call("list_occasions", R"({"query":{"includeArchived":false,"page":0,"pageSize":10}})").json,
-            validation_reply("invalid occasion page bounds"));
+            validation_error("invalid occasion page bounds"));
   const InvokeReply fraction = call("list_occasions", R"({"query":{"includeArchived":false,"page":1.5,"pageSize":10}})");
   EXPECT_EQ(fraction.kind, Kind::kDispatchFailure);
   const InvokeReply missing = call("list_occasions", R"({"query":{"page":1,"pageSize":10}})");
@@ -213,9 +210,9 @@ TEST_F(OccasionRuleCommands, ControlAnswersTheRuleNullOrTheActionError) {
   EXPECT_EQ(call("control_occasion", R"({"input":{"id":"rule-404","action":"archive"}})").json, "null");
   EXPECT_EQ(call("control_occasion", R"({"input":["rule-404","delete",true]})").json, "null");
   EXPECT_EQ(call("control_occasion", R"({"input":{"id":"rule-1","action":"delete"}})").json,
-            validation_reply("unsupported occasion action"));
+            validation_error("unsupported occasion action"));
   EXPECT_EQ(call("control_occasion", R"({"input":{"id":"rule-1","action":"Pause"}})").json,
-            validation_reply("unsupported occasion action"));
+            validation_error("unsupported occasion action"));
   EXPECT_EQ(call("control_occasion", R"({"input":{"id":"rule-1","action":"archive"}})").json, "null");
   EXPECT_EQ(call("control_occasion", R"({"input":{"id":"rule-1","action":"activate"}})").json, kNotFound);
 }
@@ -229,13 +226,13 @@ TEST_F(OccasionRuleCommands, PreviewUpcomingAndSkipAnswerTheirShapes) {
   EXPECT_EQ(preview.json, R"({"eligible":0,"excluded":0,"missingDate":0,"missingPhone":0,"occurrences":[],)"
                           R"("canActivate":false,"blockReasons":["no_eligible_contacts"]})");
   EXPECT_EQ(call("preview_occasion", R"({"input":{"draft":{)" + std::string(kRequired) + R"(,"status":"draft"},"days":0}})").json,
-            validation_reply("preview range must be between 1 and 366 days"));
+            validation_error("preview range must be between 1 and 366 days"));
 
   const InvokeReply upcoming = call("list_upcoming_occasions", R"({"query":{"days":7,"page":1,"pageSize":10}})");
   ASSERT_EQ(upcoming.kind, Kind::kResult) << upcoming.json;
   EXPECT_EQ(upcoming.json, R"({"data":[],"total":0,"page":1,"pageSize":10})");
   EXPECT_EQ(call("list_upcoming_occasions", R"({"query":[null,14,1,10]})").json,
-            validation_reply("upcoming range must be 7, 30, or 90 days"));
+            validation_error("upcoming range must be 7, 30, or 90 days"));
 
   const std::string skip = R"({"input":{"ruleId":"rule-1","contactId":"contact-1","occurrenceKey":"2026:05-10"}})";
   EXPECT_EQ(call("skip_occasion", skip).json, "null");
@@ -262,7 +259,7 @@ TEST_F(OccasionRuleCommands, TestOccasionAnswersTheNewCampaignsId) {
                                   R"("matchPreferredLanguage":true,"status":"x"},"contactId":"contact-1",)"
                                   R"("confirmed":false}})")
                 .json,
-            validation_reply("test send confirmation is required"));
+            validation_error("test send confirmation is required"));
   const InvokeReply missing = call("test_occasion", R"({"input":{"draft":)" + draft + R"(,"contactId":"contact-1"}})");
   EXPECT_EQ(missing.json, R"("invalid args `input` for command `test_occasion`: missing field `confirmed`")");
 

@@ -10,8 +10,10 @@
 
 #include "commands/invoke.h"
 #include "platform/shell.h"
+#include "support/command_replies.h"
 #include "support/seed_rows.h"
 #include "support/test_app.h"
+#include "support/test_folder.h"
 
 namespace lumapost {
 namespace {
@@ -19,10 +21,7 @@ namespace {
 using Kind = InvokeReply::Kind;
 using nlohmann::ordered_json;
 
-std::string validation_error(const std::string& detail) {
-  return R"({"code":"VALIDATION_ERROR","messageKey":"errors.validation","retryable":false,"detailSafe":")" + detail +
-         "\"}";
-}
+using testing::validation_error;
 
 ordered_json order_update() {
   return {{"name", " order_update "}, {"kind", "template"}, {"category", "UTILITY"},
@@ -61,9 +60,7 @@ class TemplateCommands : public ::testing::Test {
     return invoke_command(CommandEnv{t_.state.get(), nullptr, nullptr, true}, name, args.dump());
   }
   ordered_json ok(std::string_view name, const ordered_json& args) {
-    const InvokeReply reply = call(name, args);
-    EXPECT_EQ(reply.kind, Kind::kResult) << name << ": " << reply.json;
-    return ordered_json::parse(reply.json, nullptr, false);
+    return testing::result_of(call(name, args), name);
   }
   void expect_error(std::string_view name, const ordered_json& args, const std::string& error) {
     const InvokeReply reply = call(name, args);
@@ -151,25 +148,18 @@ TEST_F(TemplateCommands, DeleteNeedsConfirmationAndAnswersNull) {
   EXPECT_EQ(ok("delete_reply_template", {{"input", input}}), nullptr);
   EXPECT_EQ(t_.count("SELECT count(*) FROM message_templates"), 0);
   EXPECT_EQ(t_.count("SELECT count(*) FROM audit_events WHERE event_type = 'message_template.deleted'"), 1);
-  expect_error("delete_reply_template", {{"input", input}},
-               R"({"code":"NOT_FOUND","messageKey":"errors.notFound","retryable":false,"detailSafe":null})");
+  expect_error("delete_reply_template", {{"input", input}}, testing::kNotFoundReply);
 }
 
 class AttachmentCommands : public TemplateCommands {
  protected:
-  AttachmentCommands() {
-    dir_ = std::filesystem::temp_directory_path() / ("lumapost-attachment-commands-" + std::to_string(::getpid()) +
-                                                     "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    t_.state->folders = DataFolders{dir_ / "roaming", dir_ / "local"};
-  }
-  ~AttachmentCommands() override { std::filesystem::remove_all(dir_); }
+  AttachmentCommands() { t_.state->folders = DataFolders{dir_ / "roaming", dir_ / "local"}; }
   InvokeReply import() {
     return invoke_command(CommandEnv{t_.state.get(), nullptr, &shell_, true}, "import_reusable_attachment", "{}");
   }
 
-  std::filesystem::path dir_;
+  testing::TestFolder folder_{"lumapost-attachment-commands"};
+  const std::filesystem::path& dir_ = folder_.path();
   DialogShell shell_;
 };
 

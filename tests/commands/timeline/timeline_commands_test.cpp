@@ -7,6 +7,7 @@
 
 #include "application/timeline/timeline_test_support.h"
 #include "commands/invoke.h"
+#include "support/command_replies.h"
 #include "support/test_app.h"
 #include "support/seed_rows.h"
 
@@ -16,12 +17,8 @@ namespace {
 using Kind = InvokeReply::Kind;
 using nlohmann::ordered_json;
 
-std::string validation_error(const std::string& detail) {
-  return R"({"code":"VALIDATION_ERROR","messageKey":"errors.validation","retryable":false,"detailSafe":")" + detail +
-         "\"}";
-}
-constexpr const char* kNotFound =
-    R"({"code":"NOT_FOUND","messageKey":"errors.notFound","retryable":false,"detailSafe":null})";
+using testing::validation_error;
+constexpr const char* kNotFound = testing::kNotFoundReply;
 
 class TimelineCommands : public ::testing::Test {
  protected:
@@ -34,9 +31,7 @@ class TimelineCommands : public ::testing::Test {
     return invoke_command(CommandEnv{t_.state.get(), nullptr, nullptr, true}, name, args.dump());
   }
   ordered_json ok(std::string_view name, const ordered_json& args) {
-    const InvokeReply reply = call(name, args);
-    EXPECT_EQ(reply.kind, Kind::kResult) << name << ": " << reply.json;
-    return ordered_json::parse(reply.json, nullptr, false);
+    return testing::result_of(call(name, args), name);
   }
   ordered_json create(const std::string& contact, bool pinned = false, const std::string& body = "Rang back") {
     t_.clock->advance(1000);

@@ -48,6 +48,13 @@ constexpr const char* kDefaultRowsSnapshot =
 class OpenDatabaseTest : public ::testing::Test {
  protected:
   std::filesystem::path db_path() const { return folder_.path() / "nested" / "data" / "lumapost.db"; }
+  // Opens the database for the first time, runs `sql` on it and closes it again, so that the next
+  // open meets what a user or a damaged file left behind.
+  void first_open_with(const char* sql) {
+    auto opened = open_database(db_path(), clock_);
+    ASSERT_THAT(opened, IsOk());
+    testing::exec(*(*opened)->lock(), sql);
+  }
   ScratchFolder folder_;
   FakeClock clock_{1'767'225'600'000};
 };
@@ -116,16 +123,11 @@ TEST_F(OpenDatabaseTest, SecondOpenRunsNoMigrationAndChangesNoDefaultRow) {
 }
 
 TEST_F(OpenDatabaseTest, UsersChangesToDefaultRowsAreKept) {
-  {
-    auto opened = open_database(db_path(), clock_);
-    ASSERT_THAT(opened, IsOk());
-    auto c = (*opened)->lock();
-    testing::exec(*c,
-                  "UPDATE workspaces SET name = 'Shop';"
-                  "DELETE FROM pipeline_stages; UPDATE pipelines SET archived_at = 5;"
-                  "INSERT INTO pipelines (id, workspace_id, name, is_default, created_at, updated_at)"
-                  " VALUES ('p2', 'local', 'Other', 0, 1, 1);");
-  }
+  ASSERT_NO_FATAL_FAILURE(first_open_with(
+      "UPDATE workspaces SET name = 'Shop';"
+      "DELETE FROM pipeline_stages; UPDATE pipelines SET archived_at = 5;"
+      "INSERT INTO pipelines (id, workspace_id, name, is_default, created_at, updated_at)"
+      " VALUES ('p2', 'local', 'Other', 0, 1, 1);"));
   auto reopened = open_database(db_path(), clock_);
   ASSERT_THAT(reopened, IsOk());
   auto c = (*reopened)->lock();
@@ -138,12 +140,8 @@ TEST_F(OpenDatabaseTest, UsersChangesToDefaultRowsAreKept) {
 }
 
 TEST_F(OpenDatabaseTest, AllPipelinesArchivedGivesTheDefaultPipelineItsStagesBack) {
-  {
-    auto opened = open_database(db_path(), clock_);
-    ASSERT_THAT(opened, IsOk());
-    auto c = (*opened)->lock();
-    testing::exec(*c, "UPDATE pipeline_stages SET archived_at = 7; UPDATE pipelines SET archived_at = 7;");
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      first_open_with("UPDATE pipeline_stages SET archived_at = 7; UPDATE pipelines SET archived_at = 7;"));
   auto reopened = open_database(db_path(), clock_);
   ASSERT_THAT(reopened, IsOk());
   auto c = (*reopened)->lock();
@@ -154,14 +152,9 @@ TEST_F(OpenDatabaseTest, AllPipelinesArchivedGivesTheDefaultPipelineItsStagesBac
 }
 
 TEST_F(OpenDatabaseTest, ForeignKeyViolationFailsTheStartupCheckButHealthAnswers) {
-  {
-    auto opened = open_database(db_path(), clock_);
-    ASSERT_THAT(opened, IsOk());
-    auto c = (*opened)->lock();
-    testing::exec(*c,
-                  "PRAGMA foreign_keys = OFF;"
-                  "INSERT INTO tags (id, workspace_id, name, created_at) VALUES ('t1', 'nowhere', 'VIP', 1);");
-  }
+  ASSERT_NO_FATAL_FAILURE(first_open_with(
+      "PRAGMA foreign_keys = OFF;"
+      "INSERT INTO tags (id, workspace_id, name, created_at) VALUES ('t1', 'nowhere', 'VIP', 1);"));
   EXPECT_THAT(open_database(db_path(), clock_),
               IsError(ErrorKind::kIntegrityFailed, "the local database failed its bounded startup integrity check"));
 

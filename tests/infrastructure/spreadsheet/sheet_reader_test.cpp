@@ -7,6 +7,7 @@
 
 #include "support/named_case.h"
 #include "support/workbook_files.h"
+#include "support/test_folder.h"
 
 namespace lumapost::spreadsheet {
 namespace {
@@ -18,14 +19,6 @@ using ::testing::ElementsAre;
 
 class TempDir : public ::testing::Test {
  protected:
-  TempDir() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lumapost-sheet-" + std::to_string(::getpid()) + "-" +
-            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(dir_);
-  }
-  ~TempDir() override { std::filesystem::remove_all(dir_); }
-
   // All rows of the first sheet, or its failure.
   SheetResult<std::vector<std::vector<std::string>>> read_all(const lumapost::testing::PackageParts& parts,
                                                               const SheetLimits& limits = {}) {
@@ -48,7 +41,8 @@ class TempDir : public ::testing::Test {
     }
   }
 
-  std::filesystem::path dir_;
+  lumapost::testing::TestFolder folder_{"lumapost-sheet"};
+  const std::filesystem::path& dir_ = folder_.path();
 };
 
 struct CellCase : NamedCase<CellCase> {
