@@ -9,6 +9,7 @@
 #include "application/imports/import_queries.h"
 #include "application/imports/internal/batch_extras.h"
 #include "application/imports/internal/row_columns.h"
+#include "application/imports/internal/unchanged_row.h"
 #include "application/imports/normalized_row.h"
 #include "domain/ids.h"
 #include "infrastructure/text/text_rules.h"
@@ -92,9 +93,13 @@ constexpr char kApplyStagedUpdates[] =
     "deleted_at=CASE u.lifecycle_state WHEN 'deleted' THEN u.updated_at WHEN 'active' THEN NULL "
     "WHEN 'archived' THEN NULL ELSE contacts.deleted_at END,updated_at=u.updated_at "
     "FROM temp.import_batch_updates u WHERE contacts.id=u.id";
+// A phone that already holds the row's values is left alone: rewriting it would only churn its
+// search entry (the trigger fires on the columns set, changed or not).
 constexpr char kUpdateStagedPhones[] =
     "UPDATE contact_identifiers SET raw_value=p.raw_value,normalized_value=p.normalized_value,"
-    "country_code=p.country_code,is_primary=1 FROM temp.import_batch_phones p WHERE contact_identifiers.id=p.target_id";
+    "country_code=p.country_code,is_primary=1 FROM temp.import_batch_phones p WHERE contact_identifiers.id=p.target_id "
+    "AND (contact_identifiers.raw_value IS NOT p.raw_value OR contact_identifiers.normalized_value IS NOT "
+    "p.normalized_value OR contact_identifiers.country_code IS NOT p.country_code OR contact_identifiers.is_primary<>1)";
 constexpr char kInsertStagedPhones[] =
     "INSERT INTO contact_identifiers (id,contact_id,account_id,identifier_type,raw_value,normalized_value,"
     "country_code,is_primary,created_at) SELECT id,contact_id,NULL,'phone',raw_value,normalized_value,country_code,"
@@ -155,7 +160,8 @@ struct PlannedRow {
   NormalizedImportRow record;
   GivenFields given;
   std::string contact_id;
-  std::vector<std::pair<std::string, std::string>> values;  // field id, value JSON
+  RowValues values;
+  bool unchanged = false;  // an update that changes nothing: only its mark is written
 
   ImportRowWrite write(const BatchContext& b) const {
     const std::optional<std::string_view> existing =
@@ -221,7 +227,7 @@ class BatchStager {
       LP_TRY_STATUS(mark_row_failed(b_, row, kInvalidStagedRow));
       return RowCheck::kFail;
     }
-    PlannedRow plan{&row, std::move(*record), {}, {}, {}};
+    PlannedRow plan{&row, std::move(*record), {}, {}, {}, false};
     if (row.status == "existing") plan.given = given_fields(b_.mapping, row.raw_json);
     LP_TRY(RowCheck check, check_values(plan));
     if (check == RowCheck::kWrite) {
@@ -229,7 +235,7 @@ class BatchStager {
     }
     if (check == RowCheck::kFail) LP_TRY_STATUS(mark_row_failed(b_, row, kRowWriteFailed));
     if (check != RowCheck::kWrite) return check;
-    LP_TRY_STATUS(stage_phone(plan, row.status == "existing"));
+    if (!plan.unchanged) LP_TRY_STATUS(stage_phone(plan, row.status == "existing"));
     planned_.push_back(std::move(plan));
     return RowCheck::kWrite;
   }
@@ -274,10 +280,12 @@ class BatchStager {
     if (!id) return id.error().kind() == ErrorKind::kImport ? RowCheck::kFail : RowCheck::kRowByRow;
     // The lead source only now, so that a row failing its checks creates none.
     LP_TRY(const std::optional<std::string> source_id, lookups_.lead_source(w));
-    stage->bind(25, source_id).bind(27, plan.record.is_incomplete);
-    LP_TRY_STATUS(stage->run());
     plan.contact_id = std::move(*id);
     updated_identities_.insert(keys.begin(), keys.end());
+    LP_TRY(plan.unchanged, import_row_changes_nothing(b_.db, w, source_id, plan.values));
+    if (plan.unchanged) return RowCheck::kWrite;
+    stage->bind(25, source_id).bind(27, plan.record.is_incomplete);
+    LP_TRY_STATUS(stage->run());
     return RowCheck::kWrite;
   }
 
@@ -320,6 +328,10 @@ Status write_staged(db::Connection& db, std::int64_t at) {
 }
 
 Status collect_row_extras(const BatchContext& b, BatchLookups& lookups, const PlannedRow& plan, BatchExtras& extras) {
+  if (plan.unchanged) {
+    extras.add_imported_mark(plan.row->id, plan.contact_id);
+    return {};
+  }
   for (const std::string& name : plan.record.tags) {
     LP_TRY(const std::string tag, lookups.tag(name));
     extras.add_membership(plan.contact_id, tag);
