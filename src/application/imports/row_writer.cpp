@@ -4,7 +4,6 @@
 #include "application/imports/import_queries.h"
 #include "application/imports/import_sessions.h"
 #include "application/imports/internal/row_columns.h"
-#include "application/imports/internal/unchanged_row.h"
 #include "domain/ids.h"
 #include "infrastructure/json/json_writer.h"
 #include "infrastructure/text/text_rules.h"
@@ -170,26 +169,6 @@ Status write_custom_values(db::Connection& db, const std::string& contact_id, co
   return {};
 }
 
-// The row's custom values as it would write them; none when one of them fails, which fails the row
-// when it is written.
-Result<std::optional<internal::RowValues>> row_values(db::Connection& db, const ImportRowWrite& w) {
-  internal::RowValues values;
-  for (const auto& [key, text] : w.row.custom_fields) {
-    LP_TRY(const std::optional<ActiveCustomField> field, find_active_custom_field_by_key(db, key));
-    auto value = internal::custom_value_json(key, field, text);
-    if (!value) return std::optional<internal::RowValues>();
-    values.emplace_back(field->id, std::move(*value));
-  }
-  return std::optional<internal::RowValues>(std::move(values));
-}
-
-Result<bool> changes_nothing(db::Connection& db, const ImportRowWrite& w, const std::optional<std::string>& source_id) {
-  if (w.row.note) return false;
-  LP_TRY(const std::optional<internal::RowValues> values, row_values(db, w));
-  if (!values) return false;
-  return internal::import_row_changes_nothing(db, w, source_id, *values);
-}
-
 std::string session_summary(std::string_view session_id) {
   json::JsonWriter w;
   w.begin_object().key("importSessionId").value(session_id).end_object();
@@ -297,10 +276,6 @@ Result<std::optional<std::string>> find_or_create_lead_source(db::Connection& db
 Result<std::string> write_import_row(db::Connection& db, const Clock& clock, const ImportRowWrite& w) {
   LP_TRY(const std::optional<std::string> source_id, row_lead_source(db, clock, w));
   const bool updates = w.status == "existing";
-  if (updates) {
-    LP_TRY(const bool unchanged, changes_nothing(db, w, source_id));
-    if (unchanged) return std::string(*w.existing_contact_id);
-  }
   LP_TRY(const std::string id, updates ? update_contact(db, w, source_id) : insert_contact(db, clock, w, source_id));
   LP_TRY_STATUS(write_phone(db, clock, id, w));
   {

@@ -13,9 +13,6 @@
 // name (ASCII case ignored), typed custom values (custom_field_value.h), a note, and one
 // "contact_import.created" / "contact_import.updated" audit row.
 //
-// An `existing` row that would change nothing (internal/unchanged_row.h) writes nothing, not even
-// its audit row, and returns its contact's id as an update does.
-//
 // Thread-safety: under the caller's database lock and transaction.
 #pragma once
 

@@ -301,27 +301,27 @@ TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
   EXPECT_THAT(row_by_row, ::testing::HasSubstr("Zed Tan:3.0"));
   EXPECT_THAT(row_by_row, ::testing::HasSubstr("Una,Kay,Una Kay,0,-,unknown,MYR,-,-,0,Manual entry,1,1"));
   EXPECT_THAT(row_by_row, ::testing::HasSubstr("8:imported:-:Una Kay"));
-  EXPECT_THAT(row_by_row, ::testing::Not(::testing::HasSubstr("contact_import.updated:Una Kay")));
+  EXPECT_THAT(row_by_row, ::testing::HasSubstr("contact_import.updated:Una Kay"));
 }
 
-// An update row that would change nothing writes nothing (no contact update, no search-index
-// churn, no audit row) and still counts as imported; one difference anywhere makes it an update.
+// Every update row is written and audited, but one that changes none of the searched texts keeps
+// its contact's search entry (and its phone's) as it was; a change of a name or the e-mail renews it.
 // Each row matches its own contact (c-1 ... by phone), all in one batch.
-TEST_F(ImportJob, AnUpdateThatChangesNothingWritesNothing) {
+TEST_F(ImportJob, AnUpdateThatChangesNoSearchedTextKeepsItsSearchEntry) {
   struct Case {
     const char* name;
     const char* cells;  // First,Last,Score,Tags,Source,Email,Note after the phone
-    bool changes;
+    bool renews_entry;
   };
   const std::vector<Case> cases = {
       {"same values", "Zed,Tan,3,VIP,,zed@x.com,", false},
       {"tag in other case, names not given", ",,3,vip,,,", false},
       {"lead source it already has", "Zed,Tan,,,Expo,,", false},
       {"other last name", "Zed,Teo,3,VIP,,,", true},
-      {"other value", "Zed,Tan,4,VIP,,,", true},
-      {"new membership", "Zed,Tan,3,VIP;Gold,,,", true},
-      {"a note", "Zed,Tan,3,VIP,,,Called", true},
-      {"other lead source", "Zed,Tan,3,VIP,Fair,,", true},
+      {"other value", "Zed,Tan,4,VIP,,,", false},
+      {"new membership", "Zed,Tan,3,VIP;Gold,,,", false},
+      {"a note", "Zed,Tan,3,VIP,,,Called", false},
+      {"other lead source", "Zed,Tan,3,VIP,Fair,,", false},
       {"other e-mail", "Zed,Tan,3,VIP,,zed@y.com,", true},
   };
   const TextMap mapping = {{"first_name", "First"}, {"last_name", "Last"},   {"phone", "Phone"},
@@ -355,7 +355,12 @@ TEST_F(ImportJob, AnUpdateThatChangesNothingWritesNothing) {
       return app.text("SELECT entry_rowid FROM contact_search_entries WHERE contact_id='c-" + std::to_string(i) + "'");
     };
     std::vector<std::string> entries;
-    for (std::size_t i = 0; i < cases.size(); ++i) entries.push_back(entry(i));
+    std::vector<std::string> phone_entries;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      entries.push_back(entry(i));
+      phone_entries.push_back(app.text("SELECT entry_rowid FROM contact_phone_entries WHERE identifier_id='i-" +
+                                       std::to_string(i) + "'"));
+    }
     auto staged = stage_pasted_import(*app.state->db, *app.clock, StagePasteInput{content, std::nullopt});
     ASSERT_THAT(staged, IsOk());
     ASSERT_THAT(
@@ -375,13 +380,17 @@ TEST_F(ImportJob, AnUpdateThatChangesNothingWritesNothing) {
                 "imported c-" + std::to_string(i));
       EXPECT_EQ(app.count("SELECT count(*) FROM audit_events WHERE event_type='contact_import.updated' AND "
                           "entity_id=" + id),
-                cases[i].changes ? 1 : 0);
-      EXPECT_EQ(app.count("SELECT updated_at>1 FROM contacts WHERE id=" + id), cases[i].changes ? 1 : 0);
-      // An unchanged contact keeps its search entry and its value as they were.
-      EXPECT_EQ(entry(i) == entries[i], !cases[i].changes);
-      if (!cases[i].changes) {
-        EXPECT_EQ(app.count("SELECT updated_at FROM contact_custom_field_values WHERE contact_id=" + id), 1);
-      }
+                1);
+      EXPECT_EQ(app.count("SELECT updated_at>1 FROM contacts WHERE id=" + id), 1);
+      EXPECT_EQ(entry(i) == entries[i], !cases[i].renews_entry);
+      // The entry holds the contact's texts either way.
+      EXPECT_EQ(app.count("SELECT count(*) FROM contact_search_entries e JOIN search_index s ON s.rowid=e.entry_rowid "
+                          "JOIN contacts c ON c.id=e.contact_id WHERE e.contact_id=" + id +
+                          " AND s.title=c.display_name AND s.subtitle=coalesce(c.email,'')"),
+                1);
+      EXPECT_EQ(app.count("SELECT count(*) FROM contact_phone_entries WHERE identifier_id='i-" + std::to_string(i) +
+                          "' AND entry_rowid=" + phone_entries[i]),
+                1);
     }
   }
 }

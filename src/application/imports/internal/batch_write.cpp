@@ -9,7 +9,6 @@
 #include "application/imports/import_queries.h"
 #include "application/imports/internal/batch_extras.h"
 #include "application/imports/internal/row_columns.h"
-#include "application/imports/internal/unchanged_row.h"
 #include "application/imports/normalized_row.h"
 #include "domain/ids.h"
 #include "infrastructure/text/text_rules.h"
@@ -160,8 +159,7 @@ struct PlannedRow {
   NormalizedImportRow record;
   GivenFields given;
   std::string contact_id;
-  RowValues values;
-  bool unchanged = false;  // an update that changes nothing: only its mark is written
+  std::vector<std::pair<std::string, std::string>> values;  // field id, value JSON
 
   ImportRowWrite write(const BatchContext& b) const {
     const std::optional<std::string_view> existing =
@@ -227,7 +225,7 @@ class BatchStager {
       LP_TRY_STATUS(mark_row_failed(b_, row, kInvalidStagedRow));
       return RowCheck::kFail;
     }
-    PlannedRow plan{&row, std::move(*record), {}, {}, {}, false};
+    PlannedRow plan{&row, std::move(*record), {}, {}, {}};
     if (row.status == "existing") plan.given = given_fields(b_.mapping, row.raw_json);
     LP_TRY(RowCheck check, check_values(plan));
     if (check == RowCheck::kWrite) {
@@ -235,7 +233,7 @@ class BatchStager {
     }
     if (check == RowCheck::kFail) LP_TRY_STATUS(mark_row_failed(b_, row, kRowWriteFailed));
     if (check != RowCheck::kWrite) return check;
-    if (!plan.unchanged) LP_TRY_STATUS(stage_phone(plan, row.status == "existing"));
+    LP_TRY_STATUS(stage_phone(plan, row.status == "existing"));
     planned_.push_back(std::move(plan));
     return RowCheck::kWrite;
   }
@@ -280,12 +278,10 @@ class BatchStager {
     if (!id) return id.error().kind() == ErrorKind::kImport ? RowCheck::kFail : RowCheck::kRowByRow;
     // The lead source only now, so that a row failing its checks creates none.
     LP_TRY(const std::optional<std::string> source_id, lookups_.lead_source(w));
-    plan.contact_id = std::move(*id);
-    updated_identities_.insert(keys.begin(), keys.end());
-    LP_TRY(plan.unchanged, import_row_changes_nothing(b_.db, w, source_id, plan.values));
-    if (plan.unchanged) return RowCheck::kWrite;
     stage->bind(25, source_id).bind(27, plan.record.is_incomplete);
     LP_TRY_STATUS(stage->run());
+    plan.contact_id = std::move(*id);
+    updated_identities_.insert(keys.begin(), keys.end());
     return RowCheck::kWrite;
   }
 
@@ -328,10 +324,6 @@ Status write_staged(db::Connection& db, std::int64_t at) {
 }
 
 Status collect_row_extras(const BatchContext& b, BatchLookups& lookups, const PlannedRow& plan, BatchExtras& extras) {
-  if (plan.unchanged) {
-    extras.add_imported_mark(plan.row->id, plan.contact_id);
-    return {};
-  }
   for (const std::string& name : plan.record.tags) {
     LP_TRY(const std::string tag, lookups.tag(name));
     extras.add_membership(plan.contact_id, tag);
