@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,12 +49,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRows = 100'000;
 
+// CPU time of the calling thread, which runs every step: unlike the wall time it hardly moves
+// with the load of the machine (the session probe runs on threads of its own).
+double thread_cpu_s() {
+  timespec at{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+  return static_cast<double>(at.tv_sec) + static_cast<double>(at.tv_nsec) / 1e9;
+}
+
 struct Step {
   const char* name;
   Clock::time_point started = Clock::now();
+  double cpu_started = thread_cpu_s();
   ~Step() {
     const double s = std::chrono::duration<double>(Clock::now() - started).count();
-    std::printf("%-28s %8.2f s   peak RSS %7.1f MB\n", name, s, lumapost::bench::lifetime_peak_mib());
+    std::printf("%-28s %8.2f s   cpu %7.2f s   peak RSS %7.1f MB\n", name, s, thread_cpu_s() - cpu_started,
+                lumapost::bench::lifetime_peak_mib());
   }
 };
 

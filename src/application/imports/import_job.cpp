@@ -15,6 +15,7 @@
 #include "application/imports/row_writer.h"
 #include "application/imports/start.h"
 #include "domain/ids.h"
+#include "infrastructure/database/bulk_write.h"
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_reader.h"
 #include "infrastructure/json/json_writer.h"
@@ -256,6 +257,7 @@ Result<ImportRunEnd> write_contact_import_batches(AppState& state, std::string_v
     LP_TRY_STATUS(importing->run());
     LP_TRY(mapping, session_mapping(*db, session_id));
   }
+  LP_TRY(const db::BulkWriteCheckpoints spaced, db::BulkWriteCheckpoints::begin(*state.db));
   std::optional<RowTotals> totals;
   for (;;) {
     LP_TRY(const std::optional<ImportRunEnd> end, run_iteration(state, job_id, session_id, mapping, totals));

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "domain/clock.h"
+#include "infrastructure/database/bulk_write.h"
 #include "infrastructure/database/default_rows.h"
 #include "infrastructure/database/integrity.h"
 #include "infrastructure/database/migrations.h"
@@ -32,7 +33,7 @@ constexpr std::array<std::string_view, 6> kConnectionPragmas{
     "PRAGMA busy_timeout = 5000",
     "PRAGMA synchronous = NORMAL",
     "PRAGMA journal_mode = WAL",
-    "PRAGMA wal_autocheckpoint = 1000",
+    db::kUsualWalCheckpointPragma,
     "PRAGMA temp_store = MEMORY",
 };
 

@@ -228,6 +228,21 @@ std::string import_outcome(lumapost::testing::TestApp& app) {
   return outcome;
 }
 
+// Starts the prepared session, claims its job as the worker would and runs it to completion, row
+// by row or in one set-based batch.
+void run_started_import(lumapost::testing::TestApp& app, const std::string& session, bool row_by_row) {
+  auto started = queue_contact_import(*app.state->db, *app.clock, StartImportInput{session, true, false});
+  ASSERT_THAT(started, IsOk());
+  app.exec("UPDATE jobs SET status='running',lease_owner='worker',lease_until=9");
+  const bool previous = force_row_by_row_import_for_testing(row_by_row);
+  const int set_based_before = set_based_import_batches_for_testing();
+  EXPECT_EQ(run_contact_import_job(*app.state,
+                                   JobContext{started->job_id, "contact_import", R"({"sessionId":")" + session + "\"}"}),
+            JobOutcome::completed());
+  EXPECT_EQ(set_based_import_batches_for_testing() - set_based_before, row_by_row ? 0 : 1);
+  force_row_by_row_import_for_testing(previous);
+}
+
 TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
   // In one batch: a new contact, a bad number, an update of an opted-out archived contact, an
   // e-mail taken by the first row, a repeated phone, a new tag and lead source with a note, and
@@ -245,7 +260,14 @@ TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
              "INSERT INTO tags (id,workspace_id,name,color,created_at) VALUES ('t-vip','local','VIP','#000000',1);"
              "INSERT INTO contact_tags (contact_id,tag_id,created_at) VALUES ('c-1','t-vip',1);"
              "INSERT INTO contact_custom_field_values (contact_id,field_definition_id,value_json,updated_at) "
-             "VALUES ('c-1','f-score','9.0',1)");
+             "VALUES ('c-1','f-score','9.0',1);"
+             // A second contact that its row leaves as it is.
+             "INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,currency_code,consent_state,"
+             "source_id,created_at,updated_at) VALUES ('c-2','local','Una','Kay','Una Kay','MYR','unknown',"
+             "'source-manual',1,1);"
+             "INSERT INTO contact_identifiers (id,contact_id,identifier_type,raw_value,normalized_value,country_code,"
+             "is_primary,created_at) VALUES ('i-2','c-2','phone','+60129990002','+60129990002','60',1,1);"
+             "INSERT INTO contact_tags (contact_id,tag_id,created_at) VALUES ('c-2','t-vip',1)");
     auto staged = stage_pasted_import(*app.state->db, *app.clock,
                                       StagePasteInput{"First,Last,Phone,Score,Tags,Source,Email,Note\n"
                                                       "Ann,Lee,+60123456701,12,VIP;imported,Expo,ann@x.com,\n"
@@ -254,7 +276,8 @@ TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
                                                       "Dan,Lim,+60123456704,7,vip,,ANN@x.com,\n"
                                                       "Ann,Again,+60123456701,1,,,,\n"
                                                       "Eve,,+60123456705,1,Fresh;IMPORTED,Fair,,Called\n"
-                                                      "Fay,Ng,+60123456706,2,,,,\n",
+                                                      "Fay,Ng,+60123456706,2,,,,\n"
+                                                      "Una,Kay,+60129990002,,Vip,,,\n",
                                                       std::nullopt});
     EXPECT_THAT(staged, IsOk());
     if (!staged) return std::string();
@@ -264,17 +287,7 @@ TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
     EXPECT_THAT(prepare_import_rows(*app.state->db, *app.clock, PrepareImportInput{staged->session.id, mapping, "update"}),
                 IsOk());
     app.exec("UPDATE import_rows SET normalized_json='{\"firstName\":1}' WHERE row_number=7");
-    auto started = queue_contact_import(*app.state->db, *app.clock, StartImportInput{staged->session.id, true, false});
-    EXPECT_THAT(started, IsOk());
-    if (!started) return std::string();
-    app.exec("UPDATE jobs SET status='running',lease_owner='worker',lease_until=9");
-    const bool previous = force_row_by_row_import_for_testing(row_by_row);
-    const int set_based_before = set_based_import_batches_for_testing();
-    EXPECT_EQ(run_contact_import_job(*app.state, JobContext{started->job_id, "contact_import",
-                                                            R"({"sessionId":")" + staged->session.id + "\"}"}),
-              JobOutcome::completed());
-    EXPECT_EQ(set_based_import_batches_for_testing() - set_based_before, row_by_row ? 0 : 1);
-    force_row_by_row_import_for_testing(previous);
+    run_started_import(app, staged->session.id, row_by_row);
     return import_outcome(app);
   };
   const std::string row_by_row = run_once(true);
@@ -286,6 +299,100 @@ TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
   EXPECT_THAT(row_by_row, ::testing::HasSubstr("7:failed:INVALID_STAGED_ROW:-"));
   EXPECT_THAT(row_by_row, ::testing::HasSubstr("Zed,Tan,Zed Tan,0,-,opted_out,USD,5,-,0,"));
   EXPECT_THAT(row_by_row, ::testing::HasSubstr("Zed Tan:3.0"));
+  EXPECT_THAT(row_by_row, ::testing::HasSubstr("Una,Kay,Una Kay,0,-,unknown,MYR,-,-,0,Manual entry,1,1"));
+  EXPECT_THAT(row_by_row, ::testing::HasSubstr("8:imported:-:Una Kay"));
+  EXPECT_THAT(row_by_row, ::testing::HasSubstr("contact_import.updated:Una Kay"));
+}
+
+// Every update row is written and audited, but one that changes none of the searched texts keeps
+// its contact's search entry (and its phone's) as it was; a change of a name or the e-mail renews it.
+// Each row matches its own contact (c-1 ... by phone), all in one batch.
+TEST_F(ImportJob, AnUpdateThatChangesNoSearchedTextKeepsItsSearchEntry) {
+  struct Case {
+    const char* name;
+    const char* cells;  // First,Last,Score,Tags,Source,Email,Note after the phone
+    bool renews_entry;
+  };
+  const std::vector<Case> cases = {
+      {"same values", "Zed,Tan,3,VIP,,zed@x.com,", false},
+      {"tag in other case, names not given", ",,3,vip,,,", false},
+      {"lead source it already has", "Zed,Tan,,,Expo,,", false},
+      {"other last name", "Zed,Teo,3,VIP,,,", true},
+      {"other value", "Zed,Tan,4,VIP,,,", false},
+      {"new membership", "Zed,Tan,3,VIP;Gold,,,", false},
+      {"a note", "Zed,Tan,3,VIP,,,Called", false},
+      {"other lead source", "Zed,Tan,3,VIP,Fair,,", false},
+      {"other e-mail", "Zed,Tan,3,VIP,,zed@y.com,", true},
+  };
+  const TextMap mapping = {{"first_name", "First"}, {"last_name", "Last"},   {"phone", "Phone"},
+                           {"custom:score", "Score"}, {"tags", "Tags"},       {"lead_source", "Source"},
+                           {"email", "Email"},      {"note", "Note"}};
+  const auto phone = [](std::size_t i) { return "+6012999000" + std::to_string(i); };
+  for (const bool row_by_row : {true, false}) {
+    SCOPED_TRACE(row_by_row ? "row by row" : "set-based");
+    lumapost::testing::TestApp app;
+    app.exec("INSERT INTO contact_custom_field_definitions (id,workspace_id,field_key,label,field_type) "
+             "VALUES ('f-score','local','score','Score','number');"
+             "INSERT INTO lead_sources (id,workspace_id,name,is_builtin,created_at) VALUES ('s-expo','local','Expo',0,1);"
+             "INSERT INTO tags (id,workspace_id,name,color,created_at) VALUES ('t-vip','local','VIP','#000000',1)");
+    std::string content = "Phone,First,Last,Score,Tags,Source,Email,Note\n";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const std::string id = "'c-" + std::to_string(i) + "'";
+      // Only the first contact holds the e-mail its row names.
+      const std::string email = i == 0 ? "'zed@x.com'" : "NULL";
+      app.exec("INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,email,currency_code,"
+               "consent_state,source_id,created_at,updated_at) VALUES (" + id + ",'local','Zed','Tan','Zed Tan'," +
+               email + ",'MYR','unknown','s-expo',1,1);"
+               "INSERT INTO contact_identifiers (id,contact_id,identifier_type,raw_value,normalized_value,"
+               "country_code,is_primary,created_at) VALUES ('i-" + std::to_string(i) + "'," + id + ",'phone','" +
+               phone(i) + "','" + phone(i) + "','60',1,1);"
+               "INSERT INTO contact_tags (contact_id,tag_id,created_at) VALUES (" + id + ",'t-vip',1);"
+               "INSERT INTO contact_custom_field_values (contact_id,field_definition_id,value_json,updated_at) "
+               "VALUES (" + id + ",'f-score','3.0',1)");
+      content += phone(i) + "," + cases[i].cells + "\n";
+    }
+    const auto entry = [&app](std::size_t i) {
+      return app.text("SELECT entry_rowid FROM contact_search_entries WHERE contact_id='c-" + std::to_string(i) + "'");
+    };
+    std::vector<std::string> entries;
+    std::vector<std::string> phone_entries;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      entries.push_back(entry(i));
+      phone_entries.push_back(app.text("SELECT entry_rowid FROM contact_phone_entries WHERE identifier_id='i-" +
+                                       std::to_string(i) + "'"));
+    }
+    auto staged = stage_pasted_import(*app.state->db, *app.clock, StagePasteInput{content, std::nullopt});
+    ASSERT_THAT(staged, IsOk());
+    ASSERT_THAT(
+        prepare_import_rows(*app.state->db, *app.clock, PrepareImportInput{staged->session.id, mapping, "update"}),
+        IsOk());
+    run_started_import(app, staged->session.id, row_by_row);
+
+    const auto n = static_cast<std::int64_t>(cases.size());
+    // Every row counts as written (preparing counted each row once already).
+    EXPECT_EQ(app.text("SELECT status||' '||imported_rows||'/'||failed_rows||'/'||processed_rows FROM import_sessions"),
+              "completed " + std::to_string(n) + "/0/" + std::to_string(2 * n));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(cases[i].name);
+      const std::string id = "'c-" + std::to_string(i) + "'";
+      EXPECT_EQ(app.text("SELECT status||' '||imported_contact_id FROM import_rows WHERE row_number=" +
+                         std::to_string(i + 1)),
+                "imported c-" + std::to_string(i));
+      EXPECT_EQ(app.count("SELECT count(*) FROM audit_events WHERE event_type='contact_import.updated' AND "
+                          "entity_id=" + id),
+                1);
+      EXPECT_EQ(app.count("SELECT updated_at>1 FROM contacts WHERE id=" + id), 1);
+      EXPECT_EQ(entry(i) == entries[i], !cases[i].renews_entry);
+      // The entry holds the contact's texts either way.
+      EXPECT_EQ(app.count("SELECT count(*) FROM contact_search_entries e JOIN search_index s ON s.rowid=e.entry_rowid "
+                          "JOIN contacts c ON c.id=e.contact_id WHERE e.contact_id=" + id +
+                          " AND s.title=c.display_name AND s.subtitle=coalesce(c.email,'')"),
+                1);
+      EXPECT_EQ(app.count("SELECT count(*) FROM contact_phone_entries WHERE identifier_id='i-" + std::to_string(i) +
+                          "' AND entry_rowid=" + phone_entries[i]),
+                1);
+    }
+  }
 }
 
 TEST_F(ImportJob, CheckpointsCarryTheTotalsOfEarlierBatchesAndRuns) {
