@@ -304,6 +304,50 @@ TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
   EXPECT_THAT(row_by_row, ::testing::HasSubstr("contact_import.updated:Una Kay"));
 }
 
+TEST_F(ImportJob, SetBasedBatchesFindTakenPhonesAndEmailsAsRowByRow) {
+  // New rows whose phone or e-mail a contact made after the preparation holds: an active one
+  // takes it (by phone, by e-mail in other case and spaces, by both at once); a deleted or merged
+  // one does not.
+  const auto run_once = [](bool row_by_row) {
+    lumapost::testing::TestApp app;
+    auto staged = stage_pasted_import(*app.state->db, *app.clock,
+                                      StagePasteInput{"First,Last,Phone,Email\n"
+                                                      "Ann,Lee,+60123456701,ann@x.com\n"
+                                                      "Ben,Ong,+60123456702,\n"
+                                                      "Cat,Wu,+60123456703,cat@x.com\n"
+                                                      "Dan,Lim,+60123456704,dan@x.com\n"
+                                                      "Eve,Koh,+60123456705,eve@x.com\n"
+                                                      "Fay,Ng,+60123456706,\n",
+                                                      std::nullopt});
+    EXPECT_THAT(staged, IsOk());
+    if (!staged) return std::string();
+    const TextMap mapping = {{"first_name", "First"}, {"last_name", "Last"}, {"phone", "Phone"}, {"email", "Email"}};
+    EXPECT_THAT(prepare_import_rows(*app.state->db, *app.clock, PrepareImportInput{staged->session.id, mapping, "skip"}),
+                IsOk());
+    app.exec("INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,email,currency_code,"
+             "consent_state,deleted_at,created_at,updated_at) VALUES "
+             "('c-1','local','Old','One','Old One',NULL,'MYR','unknown',NULL,1,1),"
+             "('c-2','local','Old','Two','Old Two',NULL,'MYR','unknown',7,1,1),"
+             "('c-3','local','Old','Three','Old Three',' CAT@X.com ','MYR','unknown',NULL,1,1),"
+             "('c-5','local','Old','Five','Old Five',NULL,'MYR','unknown',NULL,1,1),"
+             "('c-6','local','Old','Six','Old Six','EVE@x.com','MYR','unknown',NULL,1,1);"
+             "INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,email,currency_code,"
+             "consent_state,merged_into_contact_id,created_at,updated_at) VALUES "
+             "('c-4','local','Old','Four','Old Four','dan@x.com','MYR','unknown','c-1',1,1);"
+             "INSERT INTO contact_identifiers (id,contact_id,identifier_type,raw_value,normalized_value,is_primary,"
+             "created_at) VALUES ('i-1','c-1','phone','+60123456701','+60123456701',1,1),"
+             "('i-2','c-2','phone','+60123456702','+60123456702',1,1),"
+             "('i-5','c-5','phone','+60123456705','+60123456705',1,1)");
+    run_started_import(app, staged->session.id, row_by_row);
+    return import_outcome(app);
+  };
+  const std::string row_by_row = run_once(true);
+  EXPECT_EQ(run_once(false), row_by_row);
+  EXPECT_THAT(row_by_row, ::testing::HasSubstr("1:failed:ROW_WRITE_FAILED:- | 2:imported:-:Ben Ong | "
+                                               "3:failed:ROW_WRITE_FAILED:- | 4:imported:-:Dan Lim | "
+                                               "5:failed:ROW_WRITE_FAILED:- | 6:imported:-:Fay Ng"));
+}
+
 // Every update row is written and audited, but one that changes none of the searched texts keeps
 // its contact's search entry (and its phone's) as it was; a change of a name or the e-mail renews it.
 // Each row matches its own contact (c-1 ... by phone), all in one batch.
