@@ -1,8 +1,9 @@
 // The consent history and the suppression register, each the first page of at most 50 rows in
 // the order received. An active suppression opens the reversal panel in its own row.
-import { Badge, Button, Card, Checkbox, Group, Table, Text, TextInput, Title } from '@mantine/core';
+import { Badge, Button, Card, Checkbox, Group, Table, Text, TextInput } from '@mantine/core';
 import { IconArrowBackUp } from '@tabler/icons-react';
 import type { ReactNode } from 'react';
+import { SectionHeading } from '@/components/SectionHeading';
 import { StatusPill, type Tone } from '@/components/StatusPill';
 import { usePageText } from '@/lib/use-page-text';
 import type { ConsentRecordRow, SuppressionRow } from '../types/consent';
@@ -31,14 +32,7 @@ function Panel({ title, help, aside, children }: { title: string; help: string; 
   return (
     <Card withBorder padding="md" mb="lg">
       <div className={classes.panelHeader}>
-        <div>
-          <Title order={2} size="h4">
-            {title}
-          </Title>
-          <Text size="sm" c="dimmed">
-            {help}
-          </Text>
-        </div>
+        <SectionHeading order={2} title={title} help={help} />
         {aside}
       </div>
       {children}
