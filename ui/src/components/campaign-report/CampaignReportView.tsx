@@ -1,9 +1,10 @@
 // A campaign's report: its outcome in six figures, its details, the Meta errors it recorded, its
 // recurring runs and its first 100 recipients. A paused campaign's unsent audience can be rebuilt
 // or trimmed here; the view changes only through those two actions and never polls.
-import { Alert, Button, Group, Paper, SimpleGrid, Stack, Table, Text, Title, ActionIcon, Tooltip } from '@mantine/core';
+import { Button, Group, Paper, SimpleGrid, Stack, Table, Text, Title, ActionIcon, Tooltip } from '@mantine/core';
 import { IconArrowLeft, IconCircleCheck, IconRefresh, IconTrash, IconUsers } from '@tabler/icons-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { ErrorAlert } from '@/components/ErrorAlert';
 import { ListTable } from '@/components/ListTable';
 import { StatusPill } from '@/components/StatusPill';
 import type { CampaignReportDetail, ReportRecipient } from '@/lib/campaigns/records';
@@ -104,11 +105,7 @@ export function CampaignReportView({ report: opened, onBack }: CampaignReportVie
         </Group>
       </Stack>
 
-      {error && (
-        <Alert color="red" role="alert">
-          {error}
-        </Alert>
-      )}
+      <ErrorAlert message={error} />
 
       <SimpleGrid cols={{ base: 2, sm: 3, lg: 6 }} role="group" aria-label={t('reports.metrics')}>
         {tiles.map(([key, value]) => (

@@ -1,6 +1,7 @@
 // Create, edit, deactivate, restore and delete the contact custom field definitions.
-import { Alert, Badge, Button, Group, Modal, NumberInput, Select, Stack, Table, Textarea, TextInput } from '@mantine/core';
+import { Badge, Button, Group, Modal, NumberInput, Select, Stack, Table, Textarea, TextInput } from '@mantine/core';
 import { useCallback, useEffect, useState, type FormEvent } from 'react';
+import { ErrorAlert } from '@/components/ErrorAlert';
 import { messageKeyText } from '@/lib/errorDisplay';
 import { deactivateContactCustomField } from '../api/deactivate-contact-custom-field';
 import { listContactCustomFields } from '../api/list-contact-custom-fields';
@@ -108,11 +109,7 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
   return (
     <Modal opened={opened} onClose={onClose} size="lg" title={t('contacts.fields.title')} closeButtonProps={{ 'aria-label': t('common.close') }}>
       <Stack>
-        {failure ? (
-          <Alert color="red" role="alert">
-            {failure}
-          </Alert>
-        ) : null}
+        <ErrorAlert message={failure} />
         {defs.length === 0 ? <p>{t('contacts.fields.empty')}</p> : null}
         {defs.length > 0 ? (
           <Table>
