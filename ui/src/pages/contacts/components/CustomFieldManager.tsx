@@ -77,6 +77,10 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
       return false;
     }
   };
+  /** Runs `action` once the user agrees to `question`. */
+  const confirmThenRun = (question: string, action: () => Promise<unknown>) => async () => {
+    if (await ask(question)) await run(action);
+  };
 
   const save = async (event: FormEvent) => {
     event.preventDefault();
@@ -143,10 +147,9 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
                         <Button
                           size="compact-xs"
                           variant="subtle"
-                          onClick={async () => {
-                            if (await ask(tx('contacts.fields.confirmDeactivate', { label: def.label })))
-                              await run(() => deactivateContactCustomField(def.id));
-                          }}
+                          onClick={confirmThenRun(tx('contacts.fields.confirmDeactivate', { label: def.label }), () =>
+                            deactivateContactCustomField(def.id),
+                          )}
                         >
                           {t('contacts.fields.deactivate')}
                         </Button>
@@ -159,10 +162,9 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
                         size="compact-xs"
                         variant="subtle"
                         color="red"
-                        onClick={async () => {
-                          if (await ask(tx('contacts.fields.confirmDelete', { label: def.label })))
-                            await run(() => permanentlyDeleteContactCustomField(def.id));
-                        }}
+                        onClick={confirmThenRun(tx('contacts.fields.confirmDelete', { label: def.label }), () =>
+                          permanentlyDeleteContactCustomField(def.id),
+                        )}
                       >
                         {t('common.delete')}
                       </Button>
