@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { seedContactsSql, sql } from './database.mjs';
-import { openPage, startApp, text } from './harness.mjs';
+import { openPage, recordRequests, startApp, text } from './harness.mjs';
 
 const AISYAH = '00000000-0000-7000-8000-000000000000';
 const CHEN = '00000000-0000-7000-8000-000000000002';
@@ -22,23 +22,13 @@ const en = (key) => text('en', key);
 const button = async (key) => app.page.getByRole('button', { name: await en(key), exact: true });
 const form = async (titleKey) => app.page.locator('form').filter({ has: app.page.getByRole('heading', { name: await en(titleKey) }) });
 
-/** Records the requests to `command` until `stop()`. */
-function record(command) {
-  const seen = [];
-  const on = (request) => {
-    if (request.url().endsWith(`/invoke/${command}`)) seen.push(request.postDataJSON());
-  };
-  app.page.on('request', on);
-  return { seen, stop: () => app.page.off('request', on) };
-}
-
 test('without an account the record and suppress buttons are off, and the policy saves after a snapshot refresh', async () => {
   const { page } = app;
   await page.getByRole('heading', { name: await en('consent.policyTitle') }).waitFor();
   assert.equal(await (await button('consent.recordAction')).isDisabled(), true);
   assert.equal(await (await button('consent.suppressAction')).isDisabled(), true);
 
-  const refreshes = record('bootstrap_app');
+  const refreshes = recordRequests(app.page, 'bootstrap_app');
   await page.getByLabel(await en('consent.unknownPolicy')).selectOption('block');
   const saved = page.waitForRequest('**/invoke/save_consent_settings');
   await (await button('common.save')).click();
@@ -108,7 +98,7 @@ test('a second suppression of a number is refused with the form kept; a reversal
   await confirm.check();
   assert.equal(await reverse.isDisabled(), true, 'a blank note keeps Reverse off');
   await note.fill(' Customer asked again ');
-  const reversals = record('reverse_suppression');
+  const reversals = recordRequests(app.page, 'reverse_suppression');
   await reverse.click();
   await page.getByRole('status').getByText(await en('consent.suppressionReversed')).waitFor();
   await note.waitFor({ state: 'detached' });
@@ -117,7 +107,7 @@ test('a second suppression of a number is refused with the form kept; a reversal
   assert.equal(reversals.seen[0].input.note, ' Customer asked again ');
   assert.equal(reversals.seen[0].input.confirmed, true);
 
-  const loads = record('get_consent_dashboard');
+  const loads = recordRequests(app.page, 'get_consent_dashboard');
   await page.getByRole('checkbox', { name: await en('consent.showReversed') }).check();
   await register.getByText(await en('consent.reversed'), { exact: true }).waitFor();
   await register.getByText(`${await en('consent.reversalCount')}: 1`).waitFor();

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { seedContactsSql, sql } from './database.mjs';
-import { openPage, startApp, text } from './harness.mjs';
+import { openPage, recordRequests, startApp, text } from './harness.mjs';
 
 const AISYAH = '00000000-0000-7000-8000-000000000000';
 const BUDI = '00000000-0000-7000-8000-000000000001';
@@ -40,16 +40,6 @@ async function openTimeline(name) {
   return dialog;
 }
 
-/** Records the requests to `command` until `stop()`. */
-function record(command) {
-  const seen = [];
-  const on = (request) => {
-    if (request.url().endsWith(`/invoke/${command}`)) seen.push(request.postDataJSON());
-  };
-  app.page.on('request', on);
-  return { seen, stop: () => app.page.off('request', on) };
-}
-
 test('30 events, then the older 5 in order; a new filter starts again from the newest', async () => {
   const dialog = await openTimeline('Aisyah Tanaaaa');
   await app.page.waitForFunction(() => document.querySelectorAll('[data-event-id]').length === 30);
@@ -69,7 +59,7 @@ test('30 events, then the older 5 in order; a new filter starts again from the n
 
 test('deleting asks first: declining sends nothing, accepting offers undo, which brings the note back', async () => {
   const dialog = app.page.getByRole('dialog', { name: /Aisyah Tanaaaa/ });
-  const deletes = record('delete_note');
+  const deletes = recordRequests(app.page, 'delete_note');
   const newest = events().first();
   app.page.once('dialog', async (d) => {
     assert.equal(d.message(), await en('timeline.confirmDelete'));
@@ -109,7 +99,7 @@ test('editing then cancelling leaves the note, the pin box hides while editing, 
   await pinBox.waitFor();
   await target.waitFor();
 
-  const creates = record('create_note');
+  const creates = recordRequests(app.page, 'create_note');
   await body.fill('  Call back Friday  ');
   assert.match(await dialog.getByText(/ \/ 10,000$/).innerText(), /^20 \/ 10,000$/);
   await dialog.getByRole('button', { name: await en('timeline.addNote') }).click();
@@ -140,7 +130,7 @@ async function saveNewContact(firstName, source) {
 
 test('the editor finds a source by name in any case, creates a new one once, and keeps an archived one', async () => {
   const { page } = app;
-  const made = record('save_lead_source');
+  const made = recordRequests(app.page, 'save_lead_source');
   assert.equal(await saveNewContact('Citra', 'manual ENTRY'), 'source-manual');
   const expo = await saveNewContact('Dewi', 'Expo');
   assert.equal(await saveNewContact('Eka', 'expo'), expo, 'the second contact reuses the new source');

@@ -2,7 +2,7 @@
 // duplicate guard, search by name and phone, archive and restore, and a bulk trash.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { openPage, startApp, text } from './harness.mjs';
+import { openPage, recordRequests, startApp, text } from './harness.mjs';
 
 let app;
 before(async () => {
@@ -105,11 +105,7 @@ test('a bulk trash of two selected rows asks once and then empties the selection
   await expectRows(page, ['Aminah Rahman', 'Ben Tan']);
   const listed = await app.invoke('list_contacts', { query: { lifecycleState: 'active', page: 1, pageSize: 50 } });
   const ids = listed.data.map((c) => c.id).sort();
-  const bulkRequests = [];
-  const onRequest = (request) => {
-    if (new URL(request.url()).pathname === '/invoke/bulk_contact_action') bulkRequests.push(request.postDataJSON());
-  };
-  page.on('request', onRequest);
+  const bulk = recordRequests(page, 'bulk_contact_action');
   for (const name of ['Aminah Rahman', 'Ben Tan']) {
     await page.getByRole('checkbox', { name: (await en('contacts.selectRow')).replace('{name}', name), exact: true }).check();
   }
@@ -122,11 +118,11 @@ test('a bulk trash of two selected rows asks once and then empties the selection
   await confirm.getByRole('button', { name: await en('contacts.confirm'), exact: true }).click();
   await page.getByText(await en('contacts.empty')).waitFor();
   await confirm.waitFor({ state: 'detached' });
-  page.off('request', onRequest);
+  bulk.stop();
 
   // One question, one command for both rows, and nothing left selected.
-  assert.equal(bulkRequests.length, 1);
-  const { contactIds, action, confirmed } = bulkRequests[0].input;
+  assert.equal(bulk.seen.length, 1);
+  const { contactIds, action, confirmed } = bulk.seen[0].input;
   assert.deepEqual({ contactIds: [...contactIds].sort(), action, confirmed }, { contactIds: ids, action: 'trash', confirmed: true });
   assert.equal(await bar.count(), 0);
 

@@ -189,3 +189,13 @@ export async function openPage(page, navKey) {
     .getByRole('button', { name: await text('en', navKey), exact: true })
     .click();
 }
+
+/** Records the arguments of each request the page sends to `command`, until `stop()`. */
+export function recordRequests(page, command) {
+  const seen = [];
+  const on = (request) => {
+    if (new URL(request.url()).pathname === `/invoke/${command}`) seen.push(request.postDataJSON());
+  };
+  page.on('request', on);
+  return { seen, stop: () => page.off('request', on) };
+}

@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { contrastFailures } from './contrast.mjs';
 import { seedContactsSql, sql } from './database.mjs';
-import { openPage, startApp, text } from './harness.mjs';
+import { openPage, recordRequests, startApp, text } from './harness.mjs';
 
 const en = (key) => text('en', key);
 // The worker claims queued jobs on its own schedule; a loaded machine needs some slack.
@@ -34,16 +34,6 @@ after(async () => {
   await app?.close();
   await rm(folder, { recursive: true, force: true });
 });
-
-/** Records the requests to `command` until `stop()`. */
-function record(command) {
-  const seen = [];
-  const on = (request) => {
-    if (new URL(request.url()).pathname === `/invoke/${command}`) seen.push(request.postDataJSON());
-  };
-  app.page.on('request', on);
-  return { seen, stop: () => app.page.off('request', on) };
-}
 
 const button = async (key, options = {}) => app.page.getByRole('button', { name: await en(key), exact: true, ...options });
 const answered = (command) => app.page.waitForResponse((r) => new URL(r.url()).pathname === `/invoke/${command}`);
@@ -138,7 +128,7 @@ test('validating needs a phone, and rejecting unmapped columns sends no prepare'
   assert.equal(await (await button('imports.validate')).isDisabled(), true);
   await phone.selectOption('Phone');
 
-  const prepares = record('prepare_contact_import');
+  const prepares = recordRequests(app.page, 'prepare_contact_import');
   await page.getByLabel(await en('imports.unknownColumns')).selectOption({ label: await en('imports.unknownReject') });
   await (await button('imports.validate')).click();
   await page.getByRole('alert').getByText(await en('imports.error')).waitFor();
@@ -150,8 +140,8 @@ test('unknown columns become text fields mapped as custom keys', async () => {
   const { page } = app;
   await reopenWorkspace();
   await stagePaste('First Name,Phone,Loyalty Tier,2nd Phone #\nChen,+60123450002,Gold,+60123450003');
-  const saves = record('save_contact_custom_field');
-  const prepares = record('prepare_contact_import');
+  const saves = recordRequests(app.page, 'save_contact_custom_field');
+  const prepares = recordRequests(app.page, 'prepare_contact_import');
   await page.getByLabel(await en('imports.unknownColumns')).selectOption({ label: await en('imports.unknownAutoCreate') });
   await validate();
   saves.stop();
@@ -175,7 +165,7 @@ test('a row without a phone is reported, and continuing sends the missing-requir
   await page.getByText((await en('imports.rowsHaveErrors')).replace('{count}', '1')).waitFor();
   await page.getByRole('table').getByText('Phone number is required').waitFor();
 
-  const starts = record('start_contact_import');
+  const starts = recordRequests(app.page, 'start_contact_import');
   const question = nextQuestion(true);
   const started = answered('start_contact_import');
   await (await button('imports.continueImport')).click();
@@ -209,7 +199,7 @@ test('keeping the second contact of a pair merges the first into it', async () =
   await reopenWorkspace();
   await page.getByRole('tab', { name: await en('imports.tab.duplicates') }).click();
   const card = page.locator(`[data-pair="${first}:${second}"]`);
-  const merges = record('merge_contacts');
+  const merges = recordRequests(app.page, 'merge_contacts');
   const question = nextQuestion(true);
   const merged = answered('merge_contacts');
   const reloaded = answered('list_contact_duplicates');

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { sql } from './database.mjs';
-import { openPage, startApp, text } from './harness.mjs';
+import { openPage, recordRequests, startApp, text } from './harness.mjs';
 
 let app;
 before(async () => {
@@ -42,10 +42,7 @@ const row = (page, id) => page.locator(`li[data-job-id="${id}"]`);
 test('progress, a declined cancel and a retry', async () => {
   const { page } = app;
   await seedJobs();
-  const controls = [];
-  page.on('request', (request) => {
-    if (new URL(request.url()).pathname === '/invoke/control_job') controls.push(request.postDataJSON());
-  });
+  const controls = recordRequests(page, 'control_job').seen;
 
   await app.open();
   await openPage(page, 'nav.tools');

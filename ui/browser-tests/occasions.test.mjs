@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { seedCampaignSql, seedContactsSql, sql } from './database.mjs';
-import { openPage, startApp, text } from './harness.mjs';
+import { openPage, recordRequests, startApp, text } from './harness.mjs';
 
 const AISYAH = '00000000-0000-7000-8000-000000000000';
 const MARCH_1_2026 = 1_772_323_200_000;
@@ -120,9 +120,8 @@ test('the row menu pauses and resumes the rule, and a delete happens only after 
   await control('occasions.activate', 'resume');
   await row.getByText(await en('occasions.status.active')).waitFor();
 
-  const requests = [];
-  const on = (request) => request.url().endsWith('/invoke/control_occasion') && requests.push(request.postDataJSON());
-  page.on('request', on);
+  const controls = recordRequests(page, 'control_occasion');
+  const requests = controls.seen;
   await menu.click();
   await page.getByRole('menuitem', { name: await en('common.delete') }).click();
   await dialog().getByText(await en('occasions.deleteConfirm')).waitFor();
@@ -135,7 +134,7 @@ test('the row menu pauses and resumes the rule, and a delete happens only after 
   const deleted = page.waitForResponse('**/invoke/control_occasion');
   await (await inDialog('common.delete')).click();
   assert.equal((await deleted).ok(), true);
-  page.off('request', on);
+  controls.stop();
   assert.deepEqual(requests, [{ input: { id: requests[0].input.id, action: 'delete', confirmed: true } }]);
   await page.getByText(await en('occasions.empty')).waitFor();
 });

@@ -39,3 +39,10 @@ export const commandError = (code: string, messageKey: string, detailSafe: strin
   retryable,
   detailSafe,
 });
+
+/** A handler that rejects every call with `commandError(...args)`. */
+export const failsWith =
+  (...args: Parameters<typeof commandError>) =>
+  () => {
+    throw commandError(...args);
+  };

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { axeViolations } from '@/test/axe';
 import { reportDetail, reportRecipient, reportSummary } from '@/test/campaign-records';
-import { commandError, installFakeBridge } from '@/test/fakeBridge';
+import { failsWith, installFakeBridge } from '@/test/fakeBridge';
 import { renderWithProviders } from '@/test/render';
 import { CampaignReportView } from './CampaignReportView';
 
@@ -97,17 +97,13 @@ describe('CampaignReportView', () => {
     await waitFor(() => expect(screen.queryByText('Ben Tan')).toBeNull());
     expect(bridge.callsOf('remove_paused_campaign_recipient')).toEqual([{ input: { campaignId: 'cmp-1', recipientId: 'r-new' } }]);
 
-    bridge.handlers.refresh_paused_campaign_audience = () => {
-      throw commandError('CONFLICT', 'errors.conflict', 'campaign is not paused');
-    };
+    bridge.handlers.refresh_paused_campaign_audience = failsWith('CONFLICT', 'errors.conflict', 'campaign is not paused');
     await userEvent.click(screen.getByRole('button', { name: 'Refresh unsent audience' }));
     expect(await screen.findByRole('alert')).toHaveTextContent('campaign is not paused');
     expect(screen.getByText('Chong Wei')).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Refresh unsent audience' })).toBeEnabled();
 
-    bridge.handlers.refresh_paused_campaign_audience = () => {
-      throw commandError('CONFLICT', 'errors.conflict');
-    };
+    bridge.handlers.refresh_paused_campaign_audience = failsWith('CONFLICT', 'errors.conflict');
     await userEvent.click(screen.getByRole('button', { name: 'Refresh unsent audience' }));
     expect(await screen.findByText('The action conflicts with the current state.')).toBeInTheDocument();
   });

@@ -1,9 +1,10 @@
 // A campaign's report: its outcome in six figures, its details, the Meta errors it recorded, its
 // recurring runs and its first 100 recipients. A paused campaign's unsent audience can be rebuilt
 // or trimmed here; the view changes only through those two actions and never polls.
-import { Alert, Button, Group, Paper, SimpleGrid, Stack, Table, Text, Title, ActionIcon, Tooltip } from '@mantine/core';
+import { Button, Group, Paper, SimpleGrid, Stack, Table, Text, Title, ActionIcon, Tooltip } from '@mantine/core';
 import { IconArrowLeft, IconCircleCheck, IconRefresh, IconTrash, IconUsers } from '@tabler/icons-react';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { ErrorAlert } from '@/components/ErrorAlert';
 import { ListTable } from '@/components/ListTable';
 import { StatusPill } from '@/components/StatusPill';
 import type { CampaignReportDetail, ReportRecipient } from '@/lib/campaigns/records';
@@ -104,11 +105,7 @@ export function CampaignReportView({ report: opened, onBack }: CampaignReportVie
         </Group>
       </Stack>
 
-      {error && (
-        <Alert color="red" role="alert">
-          {error}
-        </Alert>
-      )}
+      <ErrorAlert message={error} />
 
       <SimpleGrid cols={{ base: 2, sm: 3, lg: 6 }} role="group" aria-label={t('reports.metrics')}>
         {tiles.map(([key, value]) => (
@@ -123,10 +120,7 @@ export function CampaignReportView({ report: opened, onBack }: CampaignReportVie
         ))}
       </SimpleGrid>
 
-      <Paper withBorder p="md" radius="md" component="section" aria-labelledby="report-details">
-        <Title order={2} size="h4" id="report-details" mb="sm">
-          {t('reports.campaignDetails')}
-        </Title>
+      <ReportSection id="report-details" title={t('reports.campaignDetails')}>
         <SimpleGrid component="dl" cols={{ base: 1, sm: 2, lg: 4 }} m={0}>
           {details.map(([key, value]) => (
             <div key={key}>
@@ -139,12 +133,9 @@ export function CampaignReportView({ report: opened, onBack }: CampaignReportVie
             </div>
           ))}
         </SimpleGrid>
-      </Paper>
+      </ReportSection>
 
-      <Paper withBorder p="md" radius="md" component="section" aria-labelledby="report-errors">
-        <Title order={2} size="h4" id="report-errors" mb="sm">
-          {t('reports.errors')}
-        </Title>
+      <ReportSection id="report-errors" title={t('reports.errors')}>
         {summary.errors.length > 0 ? (
           <Stack gap="sm">
             {summary.errors.map((entry) => (
@@ -162,13 +153,10 @@ export function CampaignReportView({ report: opened, onBack }: CampaignReportVie
             </Stack>
           </Group>
         )}
-      </Paper>
+      </ReportSection>
 
       {report.runs.length > 0 && (
-        <Paper withBorder p="md" radius="md" component="section" aria-labelledby="report-runs">
-          <Title order={2} size="h4" id="report-runs" mb="sm">
-            {t('reports.runHistory')}
-          </Title>
+        <ReportSection id="report-runs" title={t('reports.runHistory')}>
           <Stack gap="xs">
             {report.runs.map((run) => (
               <Group key={run.runNumber} gap="md" wrap="wrap" data-run={run.runNumber}>
@@ -183,7 +171,7 @@ export function CampaignReportView({ report: opened, onBack }: CampaignReportVie
               </Group>
             ))}
           </Stack>
-        </Paper>
+        </ReportSection>
       )}
 
       <Paper withBorder p="md" radius="md" component="section" aria-labelledby="report-recipients">
@@ -221,6 +209,18 @@ export function CampaignReportView({ report: opened, onBack }: CampaignReportVie
   );
 }
 CampaignReportView.displayName = 'CampaignReportView';
+
+/** A titled panel of the report, labelled by its heading. */
+function ReportSection({ id, title, children }: { id: string; title: ReactNode; children: ReactNode }) {
+  return (
+    <Paper withBorder p="md" radius="md" component="section" aria-labelledby={id}>
+      <Title order={2} size="h4" id={id} mb="sm">
+        {title}
+      </Title>
+      {children}
+    </Paper>
+  );
+}
 
 interface RecipientRowsProps {
   recipient: ReportRecipient;

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import { renderApp } from '@/test/render-app';
 import { axeViolations } from '@/test/axe';
-import { commandError, installFakeBridge } from '@/test/fakeBridge';
+import { failsWith, installFakeBridge } from '@/test/fakeBridge';
 import { notificationPage, securityStatus, snapshot } from '@/test/fixtures';
 import type { AccountRecord } from './types/account';
 import { checkAccountFields } from './components/account-form';
@@ -122,9 +122,7 @@ describe('accounts page', () => {
 
   it('shows a rejected token as the coded error text, keeps the ids and empties the token', async () => {
     const { fake } = backEnd();
-    fake.handlers.create_meta_cloud_account = () => {
-      throw commandError('AUTHENTICATION_REQUIRED', 'errors.authenticationRequired', 'Graph 190');
-    };
+    fake.handlers.create_meta_cloud_account = failsWith('AUTHENTICATION_REQUIRED', 'errors.authenticationRequired', 'Graph 190');
     await openAccounts();
     await fillForm(TOKEN);
     await userEvent.click(screen.getByRole('button', { name: 'Validate with Meta and add' }));
@@ -266,9 +264,7 @@ describe('accounts page', () => {
 
   it('shows the health load failure notice', async () => {
     const { fake } = backEnd([account()]);
-    fake.handlers.list_account_sending_health = () => {
-      throw commandError('DATABASE_ERROR', 'errors.database');
-    };
+    fake.handlers.list_account_sending_health = failsWith('DATABASE_ERROR', 'errors.database');
     await openAccounts();
     expect(await screen.findByRole('alert')).toHaveTextContent('Account sending-health indicators could not be loaded.');
   });
@@ -294,9 +290,7 @@ describe('accounts page', () => {
 runPageSuite('accounts page', {
   install: () => backEnd([account()]),
   installFailing: () => {
-    backEnd([account()]).fake.handlers.list_account_sending_health = () => {
-      throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
-    };
+    backEnd([account()]).fake.handlers.list_account_sending_health = failsWith('DATABASE_BUSY', 'errors.databaseBusy');
   },
   open: openAccounts,
   heading: 'Accounts',

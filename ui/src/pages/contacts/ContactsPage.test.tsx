@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
 import { axeViolations } from '@/test/axe';
-import { commandError } from '@/test/fakeBridge';
+import { failsWith } from '@/test/fakeBridge';
 import { contactRecord, installContactsBackend } from './test/contactsBackend';
 import { renderContactsPage } from './test/renderContactsPage';
 import type { CustomFieldDefinition } from './types/contact';
@@ -54,9 +54,7 @@ describe('contacts page', () => {
 
   it('shows the translated error when the list cannot load', async () => {
     const fake = installContactsBackend();
-    fake.handlers.list_contacts = () => {
-      throw commandError('DATABASE_BUSY', 'errors.databaseBusy', 'database is locked');
-    };
+    fake.handlers.list_contacts = failsWith('DATABASE_BUSY', 'errors.databaseBusy', 'database is locked');
     renderContactsPage('ms-MY');
     expect(await screen.findByRole('alert')).toHaveTextContent(
       'Pangkalan data setempat sedang sibuk. Cuba lagi selepas operasi semasa selesai.',
@@ -99,9 +97,7 @@ describe('contacts page', () => {
 
   it('refuses a duplicate phone with the translated message, not the detail, and keeps the form', async () => {
     const fake = installContactsBackend([alice]);
-    fake.handlers.create_contact = () => {
-      throw commandError('CONFLICT', 'errors.conflict', 'phone is already used by another contact');
-    };
+    fake.handlers.create_contact = failsWith('CONFLICT', 'errors.conflict', 'phone is already used by another contact');
     renderContactsPage('zh-CN');
     await userEvent.click(await screen.findByRole('button', { name: '新建联系人' }));
     const dialog = await screen.findByRole('dialog', { name: '新建联系人' });
@@ -195,9 +191,7 @@ describe('contacts page', () => {
     renderContactsPage();
     await userEvent.click(await screen.findByRole('checkbox', { name: 'Select Alice Tan' }));
     const before = fake.callsOf('list_contacts').length;
-    fake.handlers.list_lead_sources = () => {
-      throw commandError('NOT_FOUND', 'errors.notFound');
-    };
+    fake.handlers.list_lead_sources = failsWith('NOT_FOUND', 'errors.notFound');
     act(() => {
       window.dispatchEvent(new Event(CONTACT_SYNC_APPLIED_EVENT));
     });
@@ -211,9 +205,7 @@ describe('contacts page', () => {
     const fake = installContactsBackend([alice]);
     renderContactsPage();
     await screen.findByText('Alice Tan');
-    fake.handlers.list_contacts = () => {
-      throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
-    };
+    fake.handlers.list_contacts = failsWith('DATABASE_BUSY', 'errors.databaseBusy');
     act(() => {
       window.dispatchEvent(new Event(CONTACT_SYNC_APPLIED_EVENT));
     });
@@ -266,9 +258,7 @@ describe('contacts page', () => {
     const fake = installContactsBackend([], [
       { id: 'f1', fieldKey: 'visits', label: 'Visits', fieldType: 'number', options: [], sortOrder: 1, isActive: true },
     ]);
-    fake.handlers.list_lead_sources = () => {
-      throw commandError('INTERNAL_ERROR', 'errors.internal', 'not implemented');
-    };
+    fake.handlers.list_lead_sources = failsWith('INTERNAL_ERROR', 'errors.internal', 'not implemented');
     renderContactsPage();
     expect(await screen.findByRole('alert')).toHaveTextContent('The local database could not complete the operation.');
     const dialog = await openNewContact();
@@ -367,14 +357,9 @@ describe('contacts page', () => {
 runPageSuite('contacts page', {
   install: () => installContactsBackend([alice]),
   installFailing: () => {
-    installContactsBackend([alice]).handlers.list_contacts = () => {
-      throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
-    };
+    installContactsBackend([alice]).handlers.list_contacts = failsWith('DATABASE_BUSY', 'errors.databaseBusy');
   },
-  open: async () => {
-    renderContactsPage();
-    await screen.findByRole('heading', { level: 1, name: 'Contacts' });
-  },
+  render: () => renderContactsPage(),
   heading: 'Contacts',
   loadedText: 'Alice Tan',
   errorText: 'The local database is busy. Try again after the current operation finishes.',

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
 import { axeViolations } from '@/test/axe';
-import { commandError } from '@/test/fakeBridge';
+import { failsWith } from '@/test/fakeBridge';
 import { runPageSuite } from '@/test/page-suite';
 import { installOccasionsBackend, rule, template, upcoming } from './test/occasions-backend';
 import { renderOccasionsPage } from './test/render-occasions-page';
@@ -34,9 +34,7 @@ runPageSuite('occasions page', {
   install: () => installOccasionsBackend(),
   installFailing: () =>
     installOccasionsBackend({}, {
-      list_occasions: () => {
-        throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
-      },
+      list_occasions: failsWith('DATABASE_BUSY', 'errors.databaseBusy'),
     }),
   open: () => openPage(),
   heading: 'Occasions',
@@ -93,9 +91,7 @@ describe('loading', () => {
     const { bridge } = installOccasionsBackend();
     await openPage();
     await screen.findByText('Birthday wishes');
-    bridge.handlers.list_occasion_runs = () => {
-      throw commandError('INTERNAL_ERROR', 'errors.internal', 'not implemented');
-    };
+    bridge.handlers.list_occasion_runs = failsWith('INTERNAL_ERROR', 'errors.internal', 'not implemented');
     act(() => {
       window.dispatchEvent(new Event(CONTACT_SYNC_APPLIED_EVENT));
     });
@@ -108,9 +104,7 @@ describe('loading', () => {
 describe('a list that is not available', () => {
   it('shows its error while the other lists stay usable', async () => {
     installOccasionsBackend({}, {
-      list_occasion_runs: () => {
-        throw commandError('INTERNAL_ERROR', 'errors.internal', 'not implemented');
-      },
+      list_occasion_runs: failsWith('INTERNAL_ERROR', 'errors.internal', 'not implemented'),
     });
     await openPage();
     expect(await screen.findByRole('alert')).toHaveTextContent('not implemented');
@@ -194,9 +188,7 @@ describe('creating', () => {
     await userEvent.type(within(editor()).getByRole('textbox', { name: 'Occasion name' }), 'Birthdays');
     await userEvent.click(stepButton(/3\. Message/));
     await userEvent.click(within(editor()).getByRole('button', { name: /birthday_wish/ }));
-    bridge.handlers.save_occasion = () => {
-      throw commandError('CONFLICT', 'errors.conflict', 'choose an approved Meta template for this account');
-    };
+    bridge.handlers.save_occasion = failsWith('CONFLICT', 'errors.conflict', 'choose an approved Meta template for this account');
     await userEvent.click(within(editor()).getByRole('button', { name: 'Save draft' }));
     expect(await within(editor()).findByRole('alert')).toHaveTextContent('choose an approved Meta template for this account');
 
@@ -238,9 +230,7 @@ describe('creating', () => {
     expect(await within(editor()).findByText('The test message was queued through the normal campaign safety pipeline.')).toBeInTheDocument();
     expect(bridge.callsOf('test_occasion')[0]).toMatchObject({ input: { contactId: 'c1', confirmed: true, draft: { id: 'r1' } } });
 
-    bridge.handlers.test_occasion = () => {
-      throw commandError('INTERNAL_ERROR', 'errors.internal', 'not implemented');
-    };
+    bridge.handlers.test_occasion = failsWith('INTERNAL_ERROR', 'errors.internal', 'not implemented');
     await userEvent.click(send);
     expect(await within(editor()).findByRole('alert')).toHaveTextContent('not implemented');
     expect(within(editor()).queryByText(/was queued/)).not.toBeInTheDocument();
@@ -299,9 +289,7 @@ describe('row actions', () => {
 
   it('shows a failed action in the alert line and keeps the rows', async () => {
     installOccasionsBackend({}, {
-      control_occasion: () => {
-        throw commandError('CONFLICT', 'errors.conflict', null);
-      },
+      control_occasion: failsWith('CONFLICT', 'errors.conflict', null),
     });
     await openPage();
     await openRowMenu('Birthday wishes');

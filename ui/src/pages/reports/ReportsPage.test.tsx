@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import type { CampaignReportSummary } from '@/lib/campaigns/records';
 import { reportDetail, reportSummary } from '@/test/campaign-records';
-import { commandError, installFakeBridge } from '@/test/fakeBridge';
+import { failsWith, installFakeBridge } from '@/test/fakeBridge';
 import { runPageSuite } from '@/test/page-suite';
 import { currentAccount, renderPage } from '@/test/render-page';
 import { ReportsPage } from './ReportsPage';
@@ -14,14 +14,9 @@ runPageSuite('reports page', {
   install: () => installFakeBridge({ list_campaign_reports: page([reportSummary()]) }),
   installFailing: () =>
     installFakeBridge({
-      list_campaign_reports: () => {
-        throw commandError('VALIDATION_ERROR', 'errors.validation', 'invalid campaign page bounds');
-      },
+      list_campaign_reports: failsWith('VALIDATION_ERROR', 'errors.validation', 'invalid campaign page bounds'),
     }),
-  open: async () => {
-    renderPage(ReportsPage, 'reports');
-    await screen.findByRole('heading', { level: 1, name: 'Reports' });
-  },
+  render: () => renderPage(ReportsPage, 'reports'),
   heading: 'Reports',
   loadedText: 'Summer sale',
   errorText: 'invalid campaign page bounds',
@@ -76,9 +71,7 @@ describe('reports page', () => {
   it('keeps the list with the error when a report cannot be opened', async () => {
     installFakeBridge({
       list_campaign_reports: page([reportSummary()]),
-      get_campaign_report: () => {
-        throw commandError('NOT_FOUND', 'errors.notFound');
-      },
+      get_campaign_report: failsWith('NOT_FOUND', 'errors.notFound'),
     });
     renderPage(ReportsPage, 'reports');
     await userEvent.click((await screen.findByText('Summer sale')).closest('button') as HTMLElement);

@@ -1,11 +1,12 @@
 // The reports page: the report summaries of the campaigns that have started, newest change first,
 // and the report of one of them in the list's place. It loads on showing and on a change of the
 // current account, not on a timer.
-import { Alert, Loader, Stack } from '@mantine/core';
+import { Loader, Stack } from '@mantine/core';
 import { useMemo, useState } from 'react';
 import { CampaignReportView } from '@/components/campaign-report/CampaignReportView';
 import { getCampaignReport } from '@/components/campaign-report/api/get-campaign-report';
 import { EmptyState } from '@/components/EmptyState';
+import { ErrorAlert } from '@/components/ErrorAlert';
 import { PageHeader } from '@/components/PageHeader';
 import { useApp } from '@/lib/app-context';
 import type { CampaignReportDetail } from '@/lib/campaigns/records';
@@ -58,11 +59,7 @@ export function ReportsPage() {
   return (
     <Stack gap="md">
       <PageHeader title={t('reports.title')} subtitle={t('reports.subtitle')} />
-      {error && (
-        <Alert color="red" role="alert">
-          {error}
-        </Alert>
-      )}
+      <ErrorAlert message={error} />
       {list.data === undefined && list.loading ? (
         <Loader size="sm" aria-label={t('common.loading')} />
       ) : list.data !== undefined && summaries.length === 0 ? (

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { renderApp } from '@/test/render-app';
 import type { Preferences } from '@/lib/commands/types';
 import { axeViolations } from '@/test/axe';
-import { commandError, installFakeBridge } from '@/test/fakeBridge';
+import { failsWith, installFakeBridge } from '@/test/fakeBridge';
 import { defaultPreferences, notificationPage, securityStatus, snapshot } from '@/test/fixtures';
 import { runPageSuite } from '@/test/page-suite';
 
@@ -159,9 +159,7 @@ describe('settings page', () => {
 
   it('shows the fixed failure text without the detail and keeps the edits for a retry', async () => {
     const { fake } = backEnd();
-    fake.handlers.save_preferences = () => {
-      throw commandError('DATABASE_ERROR', 'errors.database', 'disk I/O error');
-    };
+    fake.handlers.save_preferences = failsWith('DATABASE_ERROR', 'errors.database', 'disk I/O error');
     await openSettings();
     await userEvent.click(screen.getByRole('switch', { name: /Launch at startup/ }));
     await userEvent.click(screen.getByRole('button', { name: 'Save' }));
@@ -203,9 +201,7 @@ describe('settings page', () => {
 runPageSuite('settings page', {
   install: () => backEnd(),
   installFailing: () => {
-    backEnd().fake.handlers.save_preferences = () => {
-      throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
-    };
+    backEnd().fake.handlers.save_preferences = failsWith('DATABASE_BUSY', 'errors.databaseBusy');
   },
   open: async () => {
     await openSettings();

@@ -1,27 +1,20 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { commandError } from '@/test/fakeBridge';
+import { failsWith } from '@/test/fakeBridge';
 import { runPageSuite } from '@/test/page-suite';
 import { renderTemplatesPage } from './test/renderTemplatesPage';
 import { installTemplatesBackend, templateRecord } from './test/templatesBackend';
 
-const notImplemented = () => {
-  throw commandError('INTERNAL_ERROR', 'errors.internal', 'not implemented');
-};
+const notImplemented = failsWith('INTERNAL_ERROR', 'errors.internal', 'not implemented');
 
 runPageSuite('templates page', {
   install: () => installTemplatesBackend([templateRecord()]),
   installFailing: () =>
     installTemplatesBackend([], {
-      list_reply_templates: () => {
-        throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
-      },
+      list_reply_templates: failsWith('DATABASE_BUSY', 'errors.databaseBusy'),
     }),
-  open: async () => {
-    renderTemplatesPage();
-    await screen.findByRole('heading', { level: 1, name: 'Templates' });
-  },
+  render: () => renderTemplatesPage(),
   heading: 'Templates',
   loadedText: 'order_update',
   errorText: 'The local database is busy',
@@ -149,9 +142,7 @@ describe('the editor', () => {
 
   it('keeps the dialog open with the error when the delete fails', async () => {
     installTemplatesBackend([templateRecord()], {
-      delete_reply_template: () => {
-        throw commandError('CONFLICT', 'errors.conflict', 'the Meta template is not linked to an account');
-      },
+      delete_reply_template: failsWith('CONFLICT', 'errors.conflict', 'the Meta template is not linked to an account'),
     });
     renderTemplatesPage();
     await userEvent.click(await screen.findByRole('button', { name: 'Delete order_update' }));

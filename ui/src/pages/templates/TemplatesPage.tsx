@@ -1,9 +1,10 @@
 // The templates page: the library of the active account's templates, one editor for a new or an
 // existing template, Meta synchronisation and submission, archive, permanent delete and the
 // import of reusable attachments. Everything shown is reloaded from the back end.
-import { Alert, Button, Group, Loader, Stack, Text } from '@mantine/core';
+import { Button, Group, Loader, Stack, Text } from '@mantine/core';
 import { IconExternalLink, IconPlus, IconRefresh } from '@tabler/icons-react';
 import { useCallback, useDeferredValue, useEffect, useRef, useState } from 'react';
+import { ErrorAlert } from '@/components/ErrorAlert';
 import { PageHeader } from '@/components/PageHeader';
 import { useI18n } from '@/i18n/I18nProvider';
 import { useApp } from '@/lib/app-context';
@@ -66,6 +67,19 @@ export function TemplatesPage() {
   }, [t]);
   const flag = (name: keyof typeof busy, on: boolean) => {
     if (mounted.current) setBusy((b) => ({ ...b, [name]: on }));
+  };
+  /** Runs an action under its busy flag, clearing the error (and the status unless kept) first; a failure shows. */
+  const busyWhile = async (name: keyof typeof busy, action: () => Promise<void>, { keepStatus = false } = {}) => {
+    flag(name, true);
+    setError('');
+    if (!keepStatus) setStatus('');
+    try {
+      await action();
+    } catch (failure) {
+      showError(failure);
+    } finally {
+      flag(name, false);
+    }
   };
 
   const { result, reload } = useTemplateList(
@@ -166,10 +180,7 @@ export function TemplatesPage() {
   };
 
   const save = async () => {
-    flag('saving', true);
-    setError('');
-    setStatus('');
-    try {
+    await busyWhile('saving', async () => {
       if (selected?.metaTemplateId) {
         adopt(
           await updateTemplateMapping({
@@ -192,51 +203,33 @@ export function TemplatesPage() {
         setStatus(t('templates.saved'));
       }
       await reload();
-    } catch (failure) {
-      showError(failure);
-    } finally {
-      flag('saving', false);
-    }
+    });
   };
 
   const submit = async () => {
     if (!activeAccountId) return setError(t('templates.accountRequired'));
     if (hasBodyBoundaryVariable(form.body)) return setError(t('templates.bodyVariableBoundaryError'));
-    flag('submitting', true);
-    setError('');
-    setStatus('');
-    try {
+    await busyWhile('submitting', async () => {
       const { attachmentId, reviewStatus: _review, ...rest } = form;
       const trimmedAppId = appId.trim();
       await submitMetaTemplate({
         accountId: activeAccountId,
         ...(trimmedAppId ? { appId: trimmedAppId } : {}),
         template: { ...rest, accountId: activeAccountId, kind: 'template', ...(attachmentId ? { attachmentId } : {}) },
-      });
-      setStatus(t('templates.submitted'));
-      await reload();
-      closeEditor();
-    } catch (failure) {
-      showError(failure);
-    } finally {
-      flag('submitting', false);
-    }
+    });
+    setStatus(t('templates.submitted'));
+    await reload();
+    closeEditor();
+    });
   };
 
   const sync = async () => {
     if (!activeAccountId) return setError(t('templates.accountRequired'));
-    flag('syncing', true);
-    setError('');
-    setStatus('');
-    try {
+    await busyWhile('syncing', async () => {
       const counts = await syncMetaTemplates(activeAccountId);
       setStatus(tx('templates.syncComplete', { imported: counts.imported, updated: counts.updated }));
       await reload();
-    } catch (failure) {
-      showError(failure);
-    } finally {
-      flag('syncing', false);
-    }
+    });
   };
 
   const archive = async (record: ReplyTemplateRecord) => {
@@ -253,36 +246,24 @@ export function TemplatesPage() {
 
   const confirmDelete = async () => {
     if (!pendingDelete) return;
-    flag('deleting', true);
-    setError('');
-    try {
+    await busyWhile('deleting', async () => {
       await deleteReplyTemplate(pendingDelete.id, pendingDelete.kind);
       if (editorOpen && selectedId === pendingDelete.id) closeEditor();
       setStatus(t('templates.deleted'));
       setPendingDelete(null);
       await reload();
-    } catch (failure) {
-      showError(failure);
-    } finally {
-      flag('deleting', false);
-    }
+    }, { keepStatus: true });
   };
 
   const importFile = async () => {
-    flag('importing', true);
-    setError('');
-    try {
+    await busyWhile('importing', async () => {
       const record = await importReusableAttachment();
       if (record) {
         setAttachments((list) => [record, ...list.filter((entry) => entry.id !== record.id)]);
         setForm((f) => ({ ...f, attachmentId: record.id }));
         setStatus(t('templates.attachmentImported'));
       }
-    } catch (failure) {
-      showError(failure);
-    } finally {
-      flag('importing', false);
-    }
+    }, { keepStatus: true });
   };
 
   const actions = editorOpen ? (
@@ -321,11 +302,7 @@ export function TemplatesPage() {
   return (
     <Stack gap="md">
       <PageHeader title={t('templates.title')} subtitle={t('templates.variables')} actions={actions} />
-      {error && (
-        <Alert color="red" role="alert">
-          {error}
-        </Alert>
-      )}
+      <ErrorAlert message={error} />
       {status && (
         <Text role="status" c="green.8" fw={500}>
           {status}

@@ -1,5 +1,4 @@
-import { screen } from '@testing-library/react';
-import { commandError, installFakeBridge } from '@/test/fakeBridge';
+import { failsWith, installFakeBridge } from '@/test/fakeBridge';
 import { runPageSuite } from '@/test/page-suite';
 import { renderWithProviders } from '@/test/render';
 import { emptyJobPage } from './types/job';
@@ -16,14 +15,9 @@ runPageSuite('tools page', {
   install: () => installFakeBridge({ list_jobs: { ...emptyJobPage(), data: [backupJob], total: 1 } }),
   installFailing: () =>
     installFakeBridge({
-      list_jobs: () => {
-        throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
-      },
+      list_jobs: failsWith('DATABASE_BUSY', 'errors.databaseBusy'),
     }),
-  open: async () => {
-    renderWithProviders(<ToolsPage />);
-    await screen.findByRole('heading', { level: 1, name: 'Tools' });
-  },
+  render: () => renderWithProviders(<ToolsPage />),
   heading: 'Tools',
   loadedText: 'Local backup',
   errorText: 'The local queue could not be loaded. Your job data remains safe.',

@@ -1,13 +1,14 @@
 // The Meta Cloud registration form. The name and ids live in the page so that closing the panel
 // keeps them; the token is never held in state: it is read from its field on submit and the field
 // is emptied after every attempt.
-import { ActionIcon, Alert, Button, Group, Paper, PasswordInput, Stack, Text, TextInput, Title } from '@mantine/core';
-import { IconHelpCircle, IconLock, IconX } from '@tabler/icons-react';
+import { Alert, Button, Group, PasswordInput, Stack, Text, TextInput } from '@mantine/core';
+import { IconHelpCircle, IconLock } from '@tabler/icons-react';
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { useI18n } from '@/i18n/I18nProvider';
 import { focusFirstError } from '@/lib/focus-first-error';
 import type { MetaCloudAccountInput } from '../api/create-meta-cloud-account';
 import { checkAccountFields, type AccountFieldErrors } from './account-form';
+import { ClosablePanel } from './ClosablePanel';
 import { ExternalLink } from './CredentialsGuide';
 import { metaLinks } from './meta-links';
 
@@ -84,85 +85,75 @@ export function CreateAccountPanel({
     secureStoreAvailable !== true;
 
   return (
-    <Paper component="section" withBorder p="md" aria-labelledby="add-account-title">
-      <Stack gap="sm">
-        <Group justify="space-between">
-          <Title id="add-account-title" order={2} size="h4">
-            {t('accounts.addTitle')}
-          </Title>
-          <ActionIcon variant="subtle" aria-label={t('common.close')} onClick={onClose}>
-            <IconX size={18} />
-          </ActionIcon>
-        </Group>
-        <Text size="sm">{t('accounts.addDetail')}</Text>
-        <Group gap="md">
-          <ExternalLink href={metaLinks.whatsappAccounts}>{t('accounts.getWabaId')}</ExternalLink>
-          <Button variant="subtle" size="xs" leftSection={<IconHelpCircle size={16} aria-hidden />} onClick={onOpenGuide}>
-            {t('accounts.credentialsHelp')}
-          </Button>
-          <Text size="xs" c="dimmed">
-            {t('accounts.systemManagedCloudApi')}
-          </Text>
-        </Group>
-        {secureStoreAvailable === false ? (
-          <Alert color="red" icon={<IconLock size={18} aria-hidden />} title={t('accounts.secureStoreUnavailableTitle')}>
-            {t('accounts.secureStoreUnavailable')}
-          </Alert>
-        ) : null}
-        <form ref={form} noValidate onSubmit={(event) => void submit(event)}>
-          <Stack gap="sm">
+    <ClosablePanel titleId="add-account-title" title={t('accounts.addTitle')} onClose={onClose}>
+      <Text size="sm">{t('accounts.addDetail')}</Text>
+      <Group gap="md">
+        <ExternalLink href={metaLinks.whatsappAccounts}>{t('accounts.getWabaId')}</ExternalLink>
+        <Button variant="subtle" size="xs" leftSection={<IconHelpCircle size={16} aria-hidden />} onClick={onOpenGuide}>
+          {t('accounts.credentialsHelp')}
+        </Button>
+        <Text size="xs" c="dimmed">
+          {t('accounts.systemManagedCloudApi')}
+        </Text>
+      </Group>
+      {secureStoreAvailable === false ? (
+        <Alert color="red" icon={<IconLock size={18} aria-hidden />} title={t('accounts.secureStoreUnavailableTitle')}>
+          {t('accounts.secureStoreUnavailable')}
+        </Alert>
+      ) : null}
+      <form ref={form} noValidate onSubmit={(event) => void submit(event)}>
+        <Stack gap="sm">
+          <TextInput
+            label={t('accounts.displayName')}
+            withAsterisk
+            maxLength={80}
+            error={fieldError('displayName')}
+            value={fields.displayName}
+            onChange={set('displayName')}
+          />
+          {(['wabaId', 'phoneNumberId'] as const).map((member) => (
             <TextInput
-              label={t('accounts.displayName')}
+              key={member}
+              label={t(`accounts.${member}`)}
               withAsterisk
-              maxLength={80}
-              error={fieldError('displayName')}
-              value={fields.displayName}
-              onChange={set('displayName')}
+              inputMode="numeric"
+              maxLength={32}
+              error={fieldError(member)}
+              value={fields[member]}
+              onChange={set(member)}
             />
-            {(['wabaId', 'phoneNumberId'] as const).map((member) => (
-              <TextInput
-                key={member}
-                label={t(`accounts.${member}`)}
-                withAsterisk
-                inputMode="numeric"
-                maxLength={32}
-                error={fieldError(member)}
-                value={fields[member]}
-                onChange={set(member)}
-              />
-            ))}
-            <PasswordInput
-              ref={token}
-              label={t('accounts.accessToken')}
-              withAsterisk
-              maxLength={4096}
-              autoComplete="off"
-              spellCheck={false}
-              error={fieldError('accessToken')}
-              onChange={(event) => {
-                setTokenPresent(event.currentTarget.value !== '');
-                setErrors(({ accessToken: _fixed, ...rest }) => rest);
-              }}
-            />
-            <Text size="xs" c="dimmed">
-              {t('accounts.credentialStorageNote')}
-            </Text>
-            <Text size="xs" c="dimmed">
-              {t('accounts.webhookLimitation')}
-            </Text>
-            <Group>
-              <Button type="submit" disabled={blocked}>
-                {t(creating ? 'accounts.validatingMeta' : 'accounts.validateAndAdd')}
-              </Button>
-              {Object.keys(errors).length > 0 ? (
-                <Text size="sm" c="red" role="alert">
-                  {t('accounts.fieldsNeedAttention')}
-                </Text>
-              ) : null}
-            </Group>
-          </Stack>
-        </form>
-      </Stack>
-    </Paper>
+          ))}
+          <PasswordInput
+            ref={token}
+            label={t('accounts.accessToken')}
+            withAsterisk
+            maxLength={4096}
+            autoComplete="off"
+            spellCheck={false}
+            error={fieldError('accessToken')}
+            onChange={(event) => {
+              setTokenPresent(event.currentTarget.value !== '');
+              setErrors(({ accessToken: _fixed, ...rest }) => rest);
+            }}
+          />
+          <Text size="xs" c="dimmed">
+            {t('accounts.credentialStorageNote')}
+          </Text>
+          <Text size="xs" c="dimmed">
+            {t('accounts.webhookLimitation')}
+          </Text>
+          <Group>
+            <Button type="submit" disabled={blocked}>
+              {t(creating ? 'accounts.validatingMeta' : 'accounts.validateAndAdd')}
+            </Button>
+            {Object.keys(errors).length > 0 ? (
+              <Text size="sm" c="red" role="alert">
+                {t('accounts.fieldsNeedAttention')}
+              </Text>
+            ) : null}
+          </Group>
+        </Stack>
+      </form>
+    </ClosablePanel>
   );
 }

@@ -1,5 +1,6 @@
 import { Group, List, Stack, Text } from '@mantine/core';
 import { IconGauge } from '@tabler/icons-react';
+import { Figure } from '@/components/Figure';
 import { StatusPill } from '@/components/StatusPill';
 import { useI18n } from '@/i18n/I18nProvider';
 import type { SendingHealthAssessment } from '../api/list-account-sending-health';
@@ -42,12 +43,7 @@ export function HealthSection({ health, neverConnected = false }: HealthSectionP
       </Text>
       <Group gap="md">
         {figures.map(([value, key]) => (
-          <Text key={key} size="sm">
-            <Text span fw={700}>
-              {value}
-            </Text>{' '}
-            {t(key)}
-          </Text>
+          <Figure key={key} value={value} label={t(key)} />
         ))}
       </Group>
       {health.reasons.length > 0 ? (

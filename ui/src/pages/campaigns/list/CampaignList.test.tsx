@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { CampaignSummary } from '@/lib/campaigns/records';
 import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
 import { campaignSummary, reportDetail } from '@/test/campaign-records';
-import { commandError, installFakeBridge, type Handler } from '@/test/fakeBridge';
+import { failsWith, type Handler, installFakeBridge } from '@/test/fakeBridge';
 import { runPageSuite } from '@/test/page-suite';
 import { renderPage } from '@/test/render-page';
 import { CampaignsPage } from '../CampaignsPage';
@@ -35,14 +35,9 @@ runPageSuite('campaigns page', {
   install: () => install([campaignSummary()]),
   installFailing: () =>
     install([], {
-      list_campaigns: () => {
-        throw commandError('DATABASE_ERROR', 'errors.database');
-      },
+      list_campaigns: failsWith('DATABASE_ERROR', 'errors.database'),
     }),
-  open: async () => {
-    renderPage(CampaignsPage, 'campaigns');
-    await screen.findByRole('heading', { level: 1, name: 'Campaigns' });
-  },
+  render: () => renderPage(CampaignsPage, 'campaigns'),
   heading: 'Campaigns',
   loadedText: 'Summer sale',
   errorText: 'The local database could not complete the operation.',
@@ -104,9 +99,7 @@ describe('campaign list', () => {
     const bridge = install([campaignSummary()]);
     renderList();
     await screen.findByText('Summer sale');
-    bridge.handlers.list_campaigns = () => {
-      throw commandError('VALIDATION_ERROR', 'errors.validation', 'invalid campaign page bounds');
-    };
+    bridge.handlers.list_campaigns = failsWith('VALIDATION_ERROR', 'errors.validation', 'invalid campaign page bounds');
     await act(() => vi.advanceTimersByTimeAsync(2000));
     expect(await screen.findByRole('alert')).toHaveTextContent('invalid campaign page bounds');
     expect(screen.getByText('Summer sale')).toBeInTheDocument();
@@ -149,9 +142,7 @@ describe('campaign list', () => {
 
   it('restarts only after confirmation, and keeps the dialog open with the error on a failure', async () => {
     const bridge = install([campaignSummary()], {
-      control_campaign: () => {
-        throw commandError('CONFLICT', 'errors.conflict', 'campaign has a job in progress');
-      },
+      control_campaign: failsWith('CONFLICT', 'errors.conflict', 'campaign has a job in progress'),
     });
     renderList();
     const restart = (await rowOf('Summer sale')).getByRole('button', { name: 'Restart campaign' });
@@ -232,9 +223,7 @@ describe('campaign list', () => {
 
   it('shows a failed report opening with the validation fallback and keeps the rows', async () => {
     install([campaignSummary({ variantCount: 2 })], {
-      get_campaign_variant_report: () => {
-        throw commandError('NOT_FOUND', 'errors.notFound');
-      },
+      get_campaign_variant_report: failsWith('NOT_FOUND', 'errors.notFound'),
     });
     renderList();
     await userEvent.click((await rowOf('Summer sale')).getByRole('button', { name: 'View variant report' }));

@@ -21,6 +21,15 @@ async function chooseTemplate(u: ReturnType<typeof user>, name = 'order_ready') 
   await u.click(await screen.findByRole('radio', { name }));
 }
 
+/** From the guide to the preview of a new campaign with the first template. */
+async function toPreview(u: ReturnType<typeof user>) {
+  await toMessageStep(u);
+  await u.click(continueButton());
+  await chooseTemplate(u);
+  await u.click(continueButton());
+  await screen.findByText('Hi Aina');
+}
+
 const previewInputs = (fake: ReturnType<typeof installWizardBackend>) =>
   fake.callsOf('preview_campaign').map((args) => args.input as CampaignDraftInput);
 
@@ -125,11 +134,7 @@ describe('CampaignWizard preview and safety', () => {
     });
     const u = user();
     renderWizard();
-    await toMessageStep(u);
-    await u.click(continueButton());
-    await chooseTemplate(u);
-    await u.click(continueButton());
-    await screen.findByText('Hi Aina');
+    await toPreview(u);
     await u.click(continueButton());
     await waitFor(() => expect(fake.callsOf('preview_campaign')).toHaveLength(2));
     // Busy while the second preview runs.
@@ -151,11 +156,7 @@ describe('CampaignWizard preview and safety', () => {
     });
     const u = user();
     renderWizard();
-    await toMessageStep(u);
-    await u.click(continueButton());
-    await chooseTemplate(u);
-    await u.click(continueButton());
-    await screen.findByText('Hi Aina');
+    await toPreview(u);
     expect(continueButton()).toBeDisabled();
   });
 });

@@ -23,41 +23,39 @@ export function useWizardLibraries(enabled: boolean, accountId: string, contactS
   const search = useDeferredValue(contactSearch);
   const retry = useCallback(() => setAttempt((n) => n + 1), []);
 
-  useEffect(() => {
-    if (!enabled) return;
+  // Marks `flag` busy and loads; the answer goes through `apply` unless the effect was cleaned up
+  // first, and a failure clears `flag` and goes to the caller with `retry`.
+  const loadInto = <T,>(flag: 'loadingTemplates' | 'loadingContacts', load: Promise<T>, apply: (value: T) => void) => {
     let current = true;
-    setLibraries((l) => ({ ...l, loadingTemplates: true }));
-    Promise.all([listWizardTags(), listWizardTemplates(accountId)]).then(
-      ([tags, templates]) => {
-        if (current) setLibraries((l) => ({ ...l, tags: tags.data, templates: templates.data, templatesLoaded: true, loadingTemplates: false }));
+    setLibraries((l) => ({ ...l, [flag]: true }));
+    load.then(
+      (value) => {
+        if (current) apply(value);
       },
       (failure: unknown) => {
         if (!current) return;
-        setLibraries((l) => ({ ...l, loadingTemplates: false }));
+        setLibraries((l) => ({ ...l, [flag]: false }));
         onError(failure, retry);
       },
     );
     return () => {
       current = false;
     };
+  };
+
+  useEffect(() => {
+    if (!enabled) return;
+    return loadInto('loadingTemplates', Promise.all([listWizardTags(), listWizardTemplates(accountId)]), ([tags, templates]) =>
+      setLibraries((l) => ({ ...l, tags: tags.data, templates: templates.data, templatesLoaded: true, loadingTemplates: false })),
+    );
     // The error callback is the caller's; a new one must not reload.
   }, [enabled, accountId, attempt]);
 
   useEffect(() => {
     if (!enabled) return;
-    let current = true;
-    setLibraries((l) => ({ ...l, loadingContacts: true }));
-    listWizardContacts(search.trim()).then(
-      (page) => current && setLibraries((l) => ({ ...l, contacts: page.data, loadingContacts: false })),
-      (failure: unknown) => {
-        if (!current) return;
-        setLibraries((l) => ({ ...l, loadingContacts: false }));
-        onError(failure, retry);
-      },
+    return loadInto('loadingContacts', listWizardContacts(search.trim()), (page) =>
+      setLibraries((l) => ({ ...l, contacts: page.data, loadingContacts: false })),
     );
-    return () => {
-      current = false;
-    };
   }, [enabled, search, attempt]);
 
   return libraries;

@@ -1,8 +1,9 @@
 // The record form above the suppress form. Both act for the active messaging account, named on
 // each; without one their buttons stay off. Fields go to the back end as typed.
-import { Button, Card, NativeSelect, Stack, Text, TextInput, Title } from '@mantine/core';
+import { Button, Card, NativeSelect, Stack, Text, TextInput } from '@mantine/core';
 import { IconBan, IconCircleCheck } from '@tabler/icons-react';
 import type { FormEvent, ReactNode } from 'react';
+import { SectionHeading } from '@/components/SectionHeading';
 import { interpolate } from '@/i18n/format';
 import { usePageText } from '@/lib/use-page-text';
 import {
@@ -48,17 +49,11 @@ function FormCard(props: { title: string; help: string; account: string | null; 
   return (
     <Card withBorder padding="md" component="form" onSubmit={submit}>
       <Stack gap="sm">
-        <div>
-          <Title order={2} size="h4">
-            {props.title}
-          </Title>
-          <Text size="sm" c="dimmed">
-            {props.help}
-          </Text>
+        <SectionHeading order={2} title={props.title} help={props.help}>
           <Text size="sm" fw={500} mt={4} c={props.account ? undefined : 'orange'}>
             {props.account ? interpolate(t('consent.account'), { name: props.account }) : t('consent.noAccount')}
           </Text>
-        </div>
+        </SectionHeading>
         {props.children}
       </Stack>
     </Card>

@@ -1,7 +1,8 @@
 // The workspace policy for recipients of unknown consent.
-import { Alert, Button, Card, Group, NativeSelect, Stack, Text, Title } from '@mantine/core';
+import { Alert, Button, Card, Group, NativeSelect, Stack } from '@mantine/core';
 import { IconAlertTriangle, IconDeviceFloppy, IconShieldCheck } from '@tabler/icons-react';
 import type { FormEvent } from 'react';
+import { SectionHeading } from '@/components/SectionHeading';
 import { usePageText } from '@/lib/use-page-text';
 import { policies, type UnknownConsentPolicy } from '../types/consent';
 
@@ -21,17 +22,12 @@ export function PolicyForm({ policy, busy, onChange, onSubmit }: PolicyFormProps
   return (
     <Card withBorder padding="md" component="form" onSubmit={submit}>
       <Stack gap="sm">
-        <Group gap="sm" wrap="nowrap" align="flex-start">
-          <IconShieldCheck size={22} aria-hidden />
-          <div>
-            <Title order={2} size="h4">
-              {t('consent.policyTitle')}
-            </Title>
-            <Text size="sm" c="dimmed">
-              {t('consent.policyHelp')}
-            </Text>
-          </div>
-        </Group>
+        <SectionHeading
+          order={2}
+          title={t('consent.policyTitle')}
+          help={t('consent.policyHelp')}
+          icon={<IconShieldCheck size={22} aria-hidden />}
+        />
         <NativeSelect
           label={t('consent.unknownPolicy')}
           value={policy}

@@ -1,8 +1,9 @@
 // The consent history and the suppression register, each the first page of at most 50 rows in
 // the order received. An active suppression opens the reversal panel in its own row.
-import { Badge, Button, Card, Checkbox, Group, Table, Text, TextInput, Title } from '@mantine/core';
+import { Badge, Button, Card, Checkbox, Group, Table, Text, TextInput } from '@mantine/core';
 import { IconArrowBackUp } from '@tabler/icons-react';
 import type { ReactNode } from 'react';
+import { SectionHeading } from '@/components/SectionHeading';
 import { StatusPill, type Tone } from '@/components/StatusPill';
 import { usePageText } from '@/lib/use-page-text';
 import type { ConsentRecordRow, SuppressionRow } from '../types/consent';
@@ -27,18 +28,35 @@ function Who({ name, destination }: { name: string | null; destination: string }
   );
 }
 
+/** A register's table: its headings, then its rows, or one line saying there are none. */
+function RegisterTable({ label, headings, empty, children }: { label: string; headings: string[]; empty: string; children: ReactNode[] }) {
+  return (
+    <Table className={classes.table} aria-label={label}>
+      <Table.Thead>
+        <Table.Tr>
+          {headings.map((heading) => (
+            <Table.Th key={heading}>{heading}</Table.Th>
+          ))}
+        </Table.Tr>
+      </Table.Thead>
+      <Table.Tbody>
+        {children.length === 0 ? (
+          <Table.Tr>
+            <Table.Td colSpan={headings.length}>{empty}</Table.Td>
+          </Table.Tr>
+        ) : (
+          children
+        )}
+      </Table.Tbody>
+    </Table>
+  );
+}
+
 function Panel({ title, help, aside, children }: { title: string; help: string; aside: ReactNode; children: ReactNode }) {
   return (
     <Card withBorder padding="md" mb="lg">
       <div className={classes.panelHeader}>
-        <div>
-          <Title order={2} size="h4">
-            {title}
-          </Title>
-          <Text size="sm" c="dimmed">
-            {help}
-          </Text>
-        </div>
+        <SectionHeading order={2} title={title} help={help} />
         {aside}
       </div>
       {children}
@@ -60,38 +78,26 @@ export function HistoryTable({ rows, total }: { rows: ConsentRecordRow[]; total:
         </Badge>
       }
     >
-      <Table className={classes.table} aria-label={t('consent.historyTitle')}>
-        <Table.Thead>
-          <Table.Tr>
-            <Table.Th>{t('consent.contact')}</Table.Th>
-            <Table.Th>{t('consent.state')}</Table.Th>
-            <Table.Th>{t('consent.source')}</Table.Th>
-            <Table.Th>{t('consent.recordedAt')}</Table.Th>
+      <RegisterTable
+        label={t('consent.historyTitle')}
+        headings={[t('consent.contact'), t('consent.state'), t('consent.source'), t('consent.recordedAt')]}
+        empty={t('consent.noHistory')}
+      >
+        {rows.map((row) => (
+          <Table.Tr key={row.id}>
+            <Table.Td>
+              <Who name={row.contactName} destination={row.normalizedDestination} />
+            </Table.Td>
+            <Table.Td>
+              <StatusPill tone={stateTone(row.state)}>{t(stateKey(row.state))}</StatusPill>
+            </Table.Td>
+            <Table.Td>{t(sourceKey(row.source))}</Table.Td>
+            <Table.Td>
+              <When at={row.recordedAt} />
+            </Table.Td>
           </Table.Tr>
-        </Table.Thead>
-        <Table.Tbody>
-          {rows.length === 0 ? (
-            <Table.Tr>
-              <Table.Td colSpan={4}>{t('consent.noHistory')}</Table.Td>
-            </Table.Tr>
-          ) : (
-            rows.map((row) => (
-              <Table.Tr key={row.id}>
-                <Table.Td>
-                  <Who name={row.contactName} destination={row.normalizedDestination} />
-                </Table.Td>
-                <Table.Td>
-                  <StatusPill tone={stateTone(row.state)}>{t(stateKey(row.state))}</StatusPill>
-                </Table.Td>
-                <Table.Td>{t(sourceKey(row.source))}</Table.Td>
-                <Table.Td>
-                  <When at={row.recordedAt} />
-                </Table.Td>
-              </Table.Tr>
-            ))
-          )}
-        </Table.Tbody>
-      </Table>
+        ))}
+      </RegisterTable>
     </Panel>
   );
 }
@@ -151,69 +157,56 @@ export function SuppressionTable({ rows, includeRemoved, onIncludeRemoved, rever
         <Checkbox label={t('consent.showReversed')} checked={includeRemoved} onChange={(e) => onIncludeRemoved(e.currentTarget.checked)} />
       }
     >
-      <Table className={classes.table} aria-label={t('consent.suppressionTitle')}>
-        <Table.Thead>
-          <Table.Tr>
-            <Table.Th>{t('consent.destination')}</Table.Th>
-            <Table.Th>{t('consent.reason')}</Table.Th>
-            <Table.Th>{t('common.status')}</Table.Th>
-            <Table.Th>{t('consent.updatedAt')}</Table.Th>
-            <Table.Th>{t('consent.action')}</Table.Th>
-          </Table.Tr>
-        </Table.Thead>
-        <Table.Tbody>
-          {rows.length === 0 ? (
-            <Table.Tr>
-              <Table.Td colSpan={5}>{t('consent.noSuppressions')}</Table.Td>
+      <RegisterTable
+        label={t('consent.suppressionTitle')}
+        headings={[t('consent.destination'), t('consent.reason'), t('common.status'), t('consent.updatedAt'), t('consent.action')]}
+        empty={t('consent.noSuppressions')}
+      >
+        {rows.flatMap((row) => {
+          const open = reversal?.rowId === row.id;
+          const line = (
+            <Table.Tr key={row.id} data-suppression-id={row.id}>
+              <Table.Td>
+                <Who name={row.contactName} destination={row.normalizedDestination} />
+              </Table.Td>
+              <Table.Td>{t(reasonKey(row.reason))}</Table.Td>
+              <Table.Td>
+                {row.removedAt !== null ? (
+                  <StatusPill tone="neutral">{t('consent.reversed')}</StatusPill>
+                ) : (
+                  <StatusPill tone="danger">{t('consent.active')}</StatusPill>
+                )}
+              </Table.Td>
+              <Table.Td>
+                <When at={row.updatedAt} />
+              </Table.Td>
+              <Table.Td>
+                {row.removedAt !== null ? (
+                  <Text size="sm">{`${t('consent.reversalCount')}: ${row.reversalCount}`}</Text>
+                ) : (
+                  <Button
+                    size="xs"
+                    variant="default"
+                    leftSection={<IconArrowBackUp size={14} aria-hidden />}
+                    onClick={() => onReversal({ rowId: row.id, note: '', confirmed: false })}
+                  >
+                    {t('consent.reverse')}
+                  </Button>
+                )}
+              </Table.Td>
             </Table.Tr>
-          ) : (
-            rows.flatMap((row) => {
-              const open = reversal?.rowId === row.id;
-              const line = (
-                <Table.Tr key={row.id} data-suppression-id={row.id}>
-                  <Table.Td>
-                    <Who name={row.contactName} destination={row.normalizedDestination} />
-                  </Table.Td>
-                  <Table.Td>{t(reasonKey(row.reason))}</Table.Td>
-                  <Table.Td>
-                    {row.removedAt !== null ? (
-                      <StatusPill tone="neutral">{t('consent.reversed')}</StatusPill>
-                    ) : (
-                      <StatusPill tone="danger">{t('consent.active')}</StatusPill>
-                    )}
-                  </Table.Td>
-                  <Table.Td>
-                    <When at={row.updatedAt} />
-                  </Table.Td>
-                  <Table.Td>
-                    {row.removedAt !== null ? (
-                      <Text size="sm">{`${t('consent.reversalCount')}: ${row.reversalCount}`}</Text>
-                    ) : (
-                      <Button
-                        size="xs"
-                        variant="default"
-                        leftSection={<IconArrowBackUp size={14} aria-hidden />}
-                        onClick={() => onReversal({ rowId: row.id, note: '', confirmed: false })}
-                      >
-                        {t('consent.reverse')}
-                      </Button>
-                    )}
-                  </Table.Td>
-                </Table.Tr>
-              );
-              if (!open || !reversal) return [line];
-              return [
-                line,
-                <Table.Tr key={`${row.id}-reversal`}>
-                  <Table.Td colSpan={5}>
-                    <ReversalPanel reversal={reversal} busy={busy} onChange={onReversal} onReverse={() => onReverse(reversal)} />
-                  </Table.Td>
-                </Table.Tr>,
-              ];
-            })
-          )}
-        </Table.Tbody>
-      </Table>
+          );
+          if (!open || !reversal) return [line];
+          return [
+            line,
+            <Table.Tr key={`${row.id}-reversal`}>
+              <Table.Td colSpan={5}>
+                <ReversalPanel reversal={reversal} busy={busy} onChange={onReversal} onReverse={() => onReverse(reversal)} />
+              </Table.Td>
+            </Table.Tr>,
+          ];
+        })}
+      </RegisterTable>
     </Panel>
   );
 }

@@ -100,6 +100,16 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
       {...extra}
     />
   );
+  const area = (name: 'address' | 'notes', labelKey: string, minRows: number) => (
+    <Textarea
+      label={t(labelKey)}
+      value={values[name]}
+      error={errorOf(name)}
+      onChange={(e) => set({ [name]: e.currentTarget.value })}
+      autosize
+      minRows={minRows}
+    />
+  );
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -176,14 +186,7 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
           <Title order={3} size="h5">
             {t('contacts.section.address')}
           </Title>
-          <Textarea
-            label={t('contacts.address')}
-            value={values.address}
-            error={errorOf('address')}
-            onChange={(e) => set({ address: e.currentTarget.value })}
-            autosize
-            minRows={2}
-          />
+          {area('address', 'contacts.address', 2)}
           <SimpleGrid cols={{ base: 1, sm: 3 }}>
             {text('postalCode', 'contacts.postalCode')}
             {text('countryName', 'contacts.countryName')}
@@ -212,14 +215,7 @@ export function ContactEditor({ opened, contact, fields, sources, currency, onCl
             {text('lifetimeValue', 'contacts.lifetimeValue', { inputMode: 'decimal' })}
             {text('currencyCode', 'contacts.currencyCode', { maxLength: 3 })}
           </SimpleGrid>
-          <Textarea
-            label={t('contacts.notes')}
-            value={values.notes}
-            error={errorOf('notes')}
-            onChange={(e) => set({ notes: e.currentTarget.value })}
-            autosize
-            minRows={3}
-          />
+          {area('notes', 'contacts.notes', 3)}
           {fields.length > 0 ? (
             <>
               <Divider />

@@ -1,6 +1,7 @@
 // Create, edit, deactivate, restore and delete the contact custom field definitions.
-import { Alert, Badge, Button, Group, Modal, NumberInput, Select, Stack, Table, Textarea, TextInput } from '@mantine/core';
+import { Badge, Button, Group, Modal, NumberInput, Select, Stack, Table, Textarea, TextInput } from '@mantine/core';
 import { useCallback, useEffect, useState, type FormEvent } from 'react';
+import { ErrorAlert } from '@/components/ErrorAlert';
 import { messageKeyText } from '@/lib/errorDisplay';
 import { deactivateContactCustomField } from '../api/deactivate-contact-custom-field';
 import { listContactCustomFields } from '../api/list-contact-custom-fields';
@@ -76,6 +77,10 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
       return false;
     }
   };
+  /** Runs `action` once the user agrees to `question`. */
+  const confirmThenRun = (question: string, action: () => Promise<unknown>) => async () => {
+    if (await ask(question)) await run(action);
+  };
 
   const save = async (event: FormEvent) => {
     event.preventDefault();
@@ -108,11 +113,7 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
   return (
     <Modal opened={opened} onClose={onClose} size="lg" title={t('contacts.fields.title')} closeButtonProps={{ 'aria-label': t('common.close') }}>
       <Stack>
-        {failure ? (
-          <Alert color="red" role="alert">
-            {failure}
-          </Alert>
-        ) : null}
+        <ErrorAlert message={failure} />
         {defs.length === 0 ? <p>{t('contacts.fields.empty')}</p> : null}
         {defs.length > 0 ? (
           <Table>
@@ -146,10 +147,9 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
                         <Button
                           size="compact-xs"
                           variant="subtle"
-                          onClick={async () => {
-                            if (await ask(tx('contacts.fields.confirmDeactivate', { label: def.label })))
-                              await run(() => deactivateContactCustomField(def.id));
-                          }}
+                          onClick={confirmThenRun(tx('contacts.fields.confirmDeactivate', { label: def.label }), () =>
+                            deactivateContactCustomField(def.id),
+                          )}
                         >
                           {t('contacts.fields.deactivate')}
                         </Button>
@@ -162,10 +162,9 @@ export function CustomFieldManager({ opened, onClose, onChanged, ask }: CustomFi
                         size="compact-xs"
                         variant="subtle"
                         color="red"
-                        onClick={async () => {
-                          if (await ask(tx('contacts.fields.confirmDelete', { label: def.label })))
-                            await run(() => permanentlyDeleteContactCustomField(def.id));
-                        }}
+                        onClick={confirmThenRun(tx('contacts.fields.confirmDelete', { label: def.label }), () =>
+                          permanentlyDeleteContactCustomField(def.id),
+                        )}
                       >
                         {t('common.delete')}
                       </Button>

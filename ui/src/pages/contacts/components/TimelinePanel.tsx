@@ -1,8 +1,9 @@
 // A contact's history, newest first, with the note composer, the group filter, older pages on
 // request and the note actions with undo. Each first-page load starts a new generation: an answer
 // of an older generation, or one arriving after the dialog closed, is dropped.
-import { Alert, Button, Group, Stack, Text } from '@mantine/core';
+import { Button, Group, Stack, Text } from '@mantine/core';
 import { useEffect, useRef, useState } from 'react';
+import { ErrorAlert } from '@/components/ErrorAlert';
 import { messageKeyText } from '@/lib/errorDisplay';
 import { createNote } from '../api/create-note';
 import { deleteNote } from '../api/delete-note';
@@ -149,11 +150,7 @@ export function TimelinePanel({ entityType, entityId }: { entityType: string; en
           </Button>
         ))}
       </Group>
-      {error ? (
-        <Alert color="red" role="alert">
-          {error}
-        </Alert>
-      ) : null}
+      <ErrorAlert message={error} />
       <div aria-busy={loading || undefined}>
         {loading ? (
           <Text size="sm">{t('common.loading')}</Text>

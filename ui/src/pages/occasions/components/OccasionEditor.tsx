@@ -1,8 +1,9 @@
 // The five-step dialog that creates or edits a rule. It works on a copy of the input it opened
 // with; the step checks guard every move, entering the preview step asks for a preview, and only
 // a preview that allows activation enables Activate. Closing discards the draft.
-import { Alert, Button, Group, Modal, NativeSelect, Stack, Text, UnstyledButton } from '@mantine/core';
+import { Button, Group, Modal, NativeSelect, Stack, Text, UnstyledButton } from '@mantine/core';
 import { useRef, useState } from 'react';
+import { ErrorAlert } from '@/components/ErrorAlert';
 import { detailOrFixedKeyText } from '@/lib/errorDisplay';
 import type { MessagingAccount } from '@/lib/commands/types';
 import { usePageText } from '@/lib/use-page-text';
@@ -163,11 +164,7 @@ export function OccasionEditor(props: OccasionEditorProps) {
             <Text size="sm">{t('occasions.accountHelp')}</Text>
           </div>
         </Group>
-        {error ? (
-          <Alert color="red" role="alert">
-            {error}
-          </Alert>
-        ) : null}
+        <ErrorAlert message={error} />
         <div>
           <Text fw={700}>{t(`occasions.${STEPS[step]}.title`)}</Text>
           <Text size="sm" mb="sm">

@@ -1,6 +1,7 @@
 // One started campaign on the reports page: a single button that opens its report.
 import { Group, Progress, Stack, Text, UnstyledButton } from '@mantine/core';
 import { IconChevronRight } from '@tabler/icons-react';
+import { Figure } from '@/components/Figure';
 import { StatusPill } from '@/components/StatusPill';
 import { roundedPercent } from '@/lib/campaigns/percent';
 import type { CampaignReportSummary } from '@/lib/campaigns/records';
@@ -40,12 +41,7 @@ export function ReportRow({ summary, formatDay, opening, onOpen }: ReportRowProp
           <Text size="sm" c="dimmed">{`${origin} · ${formatDay(campaign.updatedAt)}`}</Text>
           <Group gap="lg" wrap="wrap">
             {metrics.map(([key, value]) => (
-              <Text key={key} size="sm">
-                <Text span fw={700}>
-                  {value}
-                </Text>{' '}
-                {t(key)}
-              </Text>
+              <Figure key={key} value={value} label={t(key)} />
             ))}
           </Group>
           <Progress value={Math.min(100, roundedPercent(summary.attempted, campaign.totalRecipients))} size="sm" aria-hidden />

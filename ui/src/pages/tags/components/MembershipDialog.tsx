@@ -1,9 +1,10 @@
 // The dialog in which the user adds active contacts to a tag and removes its members. The
 // selection survives search changes, so contacts picked under one search are added with those
 // picked under the next.
-import { ActionIcon, Alert, Button, Checkbox, Group, Modal, SimpleGrid, Stack, Text, TextInput, Title } from '@mantine/core';
+import { ActionIcon, Button, Checkbox, Group, Modal, SimpleGrid, Stack, Text, TextInput, Title } from '@mantine/core';
 import { IconPlus, IconTag, IconTrash } from '@tabler/icons-react';
 import { useDeferredValue, useMemo, useState } from 'react';
+import { ErrorAlert } from '@/components/ErrorAlert';
 import { messageKeyText } from '@/lib/errorDisplay';
 import { useLatestRequest } from '@/lib/use-latest-request';
 import { usePageText } from '@/lib/use-page-text';
@@ -109,11 +110,7 @@ export function MembershipDialog({ id, name, onClose, onChanged }: MembershipDia
       }
     >
       <Stack gap="sm">
-        {shownError ? (
-          <Alert color="red" role="alert">
-            {shownError}
-          </Alert>
-        ) : null}
+        <ErrorAlert message={shownError} />
         <TextInput
           data-autofocus
           aria-label={t('collections.searchContacts')}

@@ -1,9 +1,10 @@
 // The header of the Meta template: its type and the fields of that type.
-import { Fieldset, NativeSelect, SimpleGrid, Stack, Text, TextInput } from '@mantine/core';
+import { NativeSelect, SimpleGrid, TextInput } from '@mantine/core';
 import { defaultMetaHeader, extractPlaceholders, type HeaderType, type MetaHeader } from '@/lib/meta-template/model';
 import { useTemplateText } from '../hooks/useTemplateText';
 import type { EditorAttachment, EditorCustomField } from '../types/editor';
 import { CrmValuePicker } from './CrmValuePicker';
+import { HelpFieldset } from './HelpFieldset';
 
 const HEADER_TYPES: HeaderType[] = ['none', 'text', 'image', 'video', 'document', 'location'];
 const LOCATION_FIELDS = ['latitude', 'longitude', 'locationName', 'locationAddress'] as const;
@@ -36,65 +37,60 @@ export function HeaderSection(props: HeaderSectionProps) {
   };
   const isMedia = header.type === 'image' || header.type === 'video' || header.type === 'document';
   return (
-    <Fieldset legend={t('campaigns.header.title')}>
-      <Stack gap="xs">
-        <Text size="sm" c="dimmed">
-          {t('campaigns.header.help')}
-        </Text>
-        <NativeSelect
-          label={t('campaigns.header.type')}
-          data={HEADER_TYPES.map((type) => ({ value: type, label: t(`campaigns.header.${type}`) }))}
-          value={header.type}
-          onChange={(event) => changeType(event.currentTarget.value as HeaderType)}
-        />
-        {header.type === 'text' && (
-          <>
-            <TextInput
-              label={t('campaigns.header.text')}
-              maxLength={60}
-              placeholder={t('campaigns.header.textPlaceholder')}
-              value={header.text}
-              onChange={(event) => onHeaderChange(headerWithText(header, event.currentTarget.value))}
-            />
-            {header.parameter && (
-              <CrmValuePicker
-                label={t('campaigns.header.variableValue')}
-                value={header.parameter.value}
-                customFields={customFields}
-                onChange={(value) =>
-                  onHeaderChange({ ...header, parameter: { key: header.parameter?.key ?? '', value } })
-                }
-              />
-            )}
-          </>
-        )}
-        {header.type === 'location' && (
-          <SimpleGrid cols={{ base: 1, sm: 2 }}>
-            {LOCATION_FIELDS.map((field) => (
-              <TextInput
-                key={field}
-                label={t(`campaigns.header.${field}`)}
-                value={header[field]}
-                onChange={(event) => onHeaderChange({ ...header, [field]: event.currentTarget.value })}
-              />
-            ))}
-          </SimpleGrid>
-        )}
-        {isMedia && (
-          <NativeSelect
-            label={t('campaigns.attachment')}
-            description={t('campaigns.metaTemplateAttachmentHelp')}
-            data={[
-              { value: '', label: t('campaigns.noAttachment') },
-              ...attachments
-                .filter((attachment) => attachment.kind === header.type)
-                .map((attachment) => ({ value: attachment.id, label: attachment.fileName })),
-            ]}
-            value={attachmentId}
-            onChange={(event) => onAttachmentChange(event.currentTarget.value)}
+    <HelpFieldset legend={t('campaigns.header.title')} help={t('campaigns.header.help')}>
+      <NativeSelect
+        label={t('campaigns.header.type')}
+        data={HEADER_TYPES.map((type) => ({ value: type, label: t(`campaigns.header.${type}`) }))}
+        value={header.type}
+        onChange={(event) => changeType(event.currentTarget.value as HeaderType)}
+      />
+      {header.type === 'text' && (
+        <>
+          <TextInput
+            label={t('campaigns.header.text')}
+            maxLength={60}
+            placeholder={t('campaigns.header.textPlaceholder')}
+            value={header.text}
+            onChange={(event) => onHeaderChange(headerWithText(header, event.currentTarget.value))}
           />
-        )}
-      </Stack>
-    </Fieldset>
+          {header.parameter && (
+            <CrmValuePicker
+              label={t('campaigns.header.variableValue')}
+              value={header.parameter.value}
+              customFields={customFields}
+              onChange={(value) =>
+                onHeaderChange({ ...header, parameter: { key: header.parameter?.key ?? '', value } })
+              }
+            />
+          )}
+        </>
+      )}
+      {header.type === 'location' && (
+        <SimpleGrid cols={{ base: 1, sm: 2 }}>
+          {LOCATION_FIELDS.map((field) => (
+            <TextInput
+              key={field}
+              label={t(`campaigns.header.${field}`)}
+              value={header[field]}
+              onChange={(event) => onHeaderChange({ ...header, [field]: event.currentTarget.value })}
+            />
+          ))}
+        </SimpleGrid>
+      )}
+      {isMedia && (
+        <NativeSelect
+          label={t('campaigns.attachment')}
+          description={t('campaigns.metaTemplateAttachmentHelp')}
+          data={[
+            { value: '', label: t('campaigns.noAttachment') },
+            ...attachments
+              .filter((attachment) => attachment.kind === header.type)
+              .map((attachment) => ({ value: attachment.id, label: attachment.fileName })),
+          ]}
+          value={attachmentId}
+          onChange={(event) => onAttachmentChange(event.currentTarget.value)}
+        />
+      )}
+    </HelpFieldset>
   );
 }

@@ -18,6 +18,7 @@ import { MAX_BUTTONS } from './button-types';
 import { ButtonRow } from './ButtonRow';
 import { CrmValuePicker } from './CrmValuePicker';
 import { HeaderSection } from './HeaderSection';
+import { HelpFieldset } from './HelpFieldset';
 
 export interface TemplateContentEditorProps {
   body: string;
@@ -87,64 +88,59 @@ export function TemplateContentEditor(props: TemplateContentEditorProps) {
         onAttachmentChange={onAttachmentChange}
       />
 
-      <Fieldset legend={t('templates.body')}>
-        <Stack gap="xs">
-          <Text size="sm" c="dimmed">
-            {t('campaigns.metaTemplateParametersHelp')}
-          </Text>
-          <Group>
-            <Button variant="light" size="xs" leftSection={<IconPlus size={14} aria-hidden />} onClick={addVariable}>
-              {t('campaigns.addVariable')}
+      <HelpFieldset legend={t('templates.body')} help={t('campaigns.metaTemplateParametersHelp')}>
+        <Group>
+          <Button variant="light" size="xs" leftSection={<IconPlus size={14} aria-hidden />} onClick={addVariable}>
+            {t('campaigns.addVariable')}
+          </Button>
+        </Group>
+        <Textarea
+          label={t('templates.body')}
+          required
+          rows={9}
+          maxLength={4096}
+          value={body}
+          error={boundary}
+          onChange={(event) => changeBody(event.currentTarget.value)}
+        />
+        {boundary && (
+          <Alert color="red" variant="light">
+            {t('templates.bodyVariableBoundaryError')}
+          </Alert>
+        )}
+        <Group gap="xs" role="group" aria-label={t('campaigns.richText')}>
+          {FORMATTING.map(({ key, marker }) => (
+            <Button key={key} variant="default" size="xs" onClick={() => changeBody(`${body}${marker}${t(key)}${marker}`)}>
+              {t(key)}
             </Button>
-          </Group>
-          <Textarea
-            label={t('templates.body')}
-            required
-            rows={9}
-            maxLength={4096}
-            value={body}
-            error={boundary}
-            onChange={(event) => changeBody(event.currentTarget.value)}
-          />
-          {boundary && (
-            <Alert color="red" variant="light">
-              {t('templates.bodyVariableBoundaryError')}
-            </Alert>
-          )}
-          <Group gap="xs" role="group" aria-label={t('campaigns.richText')}>
-            {FORMATTING.map(({ key, marker }) => (
-              <Button key={key} variant="default" size="xs" onClick={() => changeBody(`${body}${marker}${t(key)}${marker}`)}>
-                {t(key)}
-              </Button>
+          ))}
+        </Group>
+        {config.bodyParameters.length > 0 && (
+          <Stack gap="xs">
+            <Title order={3}>{t('templates.mappingTitle')}</Title>
+            <Text size="sm" c="dimmed">
+              {t('templates.mappingLocalOnly')}
+            </Text>
+            {config.bodyParameters.map((parameter, index) => (
+              <Group key={`${index}-${parameter.key}`} align="flex-end" wrap="nowrap">
+                <TextInput label={t('campaigns.templateVariable')} value={`{{${parameter.key}}}`} readOnly />
+                <IconArrowRight size={16} aria-hidden />
+                <CrmValuePicker
+                  label={`${t('campaigns.valueSource')} {{${parameter.key}}}`}
+                  value={parameter.value}
+                  customFields={customFields}
+                  onChange={(value) =>
+                    onConfigChange({
+                      ...config,
+                      bodyParameters: config.bodyParameters.map((p, i) => (i === index ? { ...p, value } : p)),
+                    })
+                  }
+                />
+              </Group>
             ))}
-          </Group>
-          {config.bodyParameters.length > 0 && (
-            <Stack gap="xs">
-              <Title order={3}>{t('templates.mappingTitle')}</Title>
-              <Text size="sm" c="dimmed">
-                {t('templates.mappingLocalOnly')}
-              </Text>
-              {config.bodyParameters.map((parameter, index) => (
-                <Group key={`${index}-${parameter.key}`} align="flex-end" wrap="nowrap">
-                  <TextInput label={t('campaigns.templateVariable')} value={`{{${parameter.key}}}`} readOnly />
-                  <IconArrowRight size={16} aria-hidden />
-                  <CrmValuePicker
-                    label={`${t('campaigns.valueSource')} {{${parameter.key}}}`}
-                    value={parameter.value}
-                    customFields={customFields}
-                    onChange={(value) =>
-                      onConfigChange({
-                        ...config,
-                        bodyParameters: config.bodyParameters.map((p, i) => (i === index ? { ...p, value } : p)),
-                      })
-                    }
-                  />
-                </Group>
-              ))}
-            </Stack>
-          )}
-        </Stack>
-      </Fieldset>
+          </Stack>
+        )}
+      </HelpFieldset>
 
       <Fieldset legend={t('campaigns.footer.title')}>
         <TextInput
@@ -156,34 +152,29 @@ export function TemplateContentEditor(props: TemplateContentEditorProps) {
         />
       </Fieldset>
 
-      <Fieldset legend={t('campaigns.buttons.title')}>
-        <Stack gap="xs">
-          <Text size="sm" c="dimmed">
-            {t('campaigns.buttons.help')}
-          </Text>
-          {config.buttons.map((button, index) => (
-            <ButtonRow
-              key={index}
-              button={button}
-              position={index + 1}
-              customFields={customFields}
-              onChange={(next) => setButtons(config.buttons.map((b, i) => (i === index ? next : b)))}
-              onRemove={() => setButtons(config.buttons.filter((_b, i) => i !== index))}
-            />
-          ))}
-          <Group>
-            <Button
-              variant="light"
-              size="xs"
-              leftSection={<IconPlus size={14} aria-hidden />}
-              disabled={config.buttons.length >= MAX_BUTTONS}
-              onClick={() => setButtons([...config.buttons, { type: 'quick_reply', text: '', value: 'reply' }])}
-            >
-              {t('campaigns.buttons.add')}
-            </Button>
-          </Group>
-        </Stack>
-      </Fieldset>
+      <HelpFieldset legend={t('campaigns.buttons.title')} help={t('campaigns.buttons.help')}>
+        {config.buttons.map((button, index) => (
+          <ButtonRow
+            key={index}
+            button={button}
+            position={index + 1}
+            customFields={customFields}
+            onChange={(next) => setButtons(config.buttons.map((b, i) => (i === index ? next : b)))}
+            onRemove={() => setButtons(config.buttons.filter((_b, i) => i !== index))}
+          />
+        ))}
+        <Group>
+          <Button
+            variant="light"
+            size="xs"
+            leftSection={<IconPlus size={14} aria-hidden />}
+            disabled={config.buttons.length >= MAX_BUTTONS}
+            onClick={() => setButtons([...config.buttons, { type: 'quick_reply', text: '', value: 'reply' }])}
+          >
+            {t('campaigns.buttons.add')}
+          </Button>
+        </Group>
+      </HelpFieldset>
     </Stack>
   );
 }

@@ -1,6 +1,6 @@
 // The editor view of the page: identity, attachment import, the content editor and the actions.
 // The form belongs to the page; every change is handed back through `onFormChange`.
-import { Button, Fieldset, Group, NativeSelect, Paper, Stack, Text, TextInput, Title } from '@mantine/core';
+import { Button, Group, NativeSelect, Paper, Stack, Text, TextInput, Title } from '@mantine/core';
 import { IconUpload } from '@tabler/icons-react';
 import { useRef, type FormEvent } from 'react';
 import { StatusPill } from '@/components/StatusPill';
@@ -12,6 +12,7 @@ import {
 } from '@/lib/meta-template/model';
 import { useTemplateText } from '../hooks/useTemplateText';
 import type { CustomFieldDefinition, ReplyTemplateRecord, ReusableAttachment, TemplateForm } from '../types/template';
+import { HelpFieldset } from './HelpFieldset';
 import { cleanTemplateName, metaStatusOf, metaStatusTone } from './template-form';
 import { TemplateContentEditor } from './TemplateContentEditor';
 
@@ -98,48 +99,43 @@ export function TemplateEditorView(props: TemplateEditorViewProps) {
           <StatusPill tone={metaStatusTone(status)}>{t(`templates.metaStatus.${status}`)}</StatusPill>
         </Group>
 
-        <Fieldset legend={t('templates.nameLanguage')}>
-          <Stack gap="xs">
-            <Text size="sm" c="dimmed">
-              {t('templates.nameLanguageHelp')}
-            </Text>
-            <TextInput
-              label={t('templates.name')}
-              placeholder="order_update"
-              description={t('templates.metaNameHelp')}
-              required
-              maxLength={512}
-              pattern="[a-z0-9_]+"
-              disabled={linked}
-              value={form.name}
-              onChange={(event) => {
-                const name = cleanTemplateName(event.currentTarget.value);
-                onFormChange((f) => ({ ...f, name }));
-              }}
-            />
-            <NativeSelect
-              label={t('templates.language')}
-              description={`${t('templates.metaLanguageCode')}: ${form.language}`}
-              disabled={linked}
-              data={META_TEMPLATE_LANGUAGES.map((language) => ({ value: language.code, label: language.name }))}
-              value={form.language}
-              onChange={(event) => {
-                const language = event.currentTarget.value;
-                onFormChange((f) => ({ ...f, language }));
-              }}
-            />
-            <NativeSelect
-              label={t('templates.category')}
-              description={t('templates.categoryHelp')}
-              data={CATEGORIES.map((category) => ({ value: category.value, label: t(category.key) }))}
-              value={form.category}
-              onChange={(event) => {
-                const category = event.currentTarget.value;
-                onFormChange((f) => ({ ...f, category }));
-              }}
-            />
-          </Stack>
-        </Fieldset>
+        <HelpFieldset legend={t('templates.nameLanguage')} help={t('templates.nameLanguageHelp')}>
+          <TextInput
+            label={t('templates.name')}
+            placeholder="order_update"
+            description={t('templates.metaNameHelp')}
+            required
+            maxLength={512}
+            pattern="[a-z0-9_]+"
+            disabled={linked}
+            value={form.name}
+            onChange={(event) => {
+              const name = cleanTemplateName(event.currentTarget.value);
+              onFormChange((f) => ({ ...f, name }));
+            }}
+          />
+          <NativeSelect
+            label={t('templates.language')}
+            description={`${t('templates.metaLanguageCode')}: ${form.language}`}
+            disabled={linked}
+            data={META_TEMPLATE_LANGUAGES.map((language) => ({ value: language.code, label: language.name }))}
+            value={form.language}
+            onChange={(event) => {
+              const language = event.currentTarget.value;
+              onFormChange((f) => ({ ...f, language }));
+            }}
+          />
+          <NativeSelect
+            label={t('templates.category')}
+            description={t('templates.categoryHelp')}
+            data={CATEGORIES.map((category) => ({ value: category.value, label: t(category.key) }))}
+            value={form.category}
+            onChange={(event) => {
+              const category = event.currentTarget.value;
+              onFormChange((f) => ({ ...f, category }));
+            }}
+          />
+        </HelpFieldset>
 
         <Group justify="space-between" wrap="nowrap" align="flex-start">
           <Text size="sm" c="dimmed">

@@ -2,7 +2,7 @@ import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { axeViolations } from '@/test/axe';
-import { commandError, installFakeBridge } from '@/test/fakeBridge';
+import { failsWith, installFakeBridge } from '@/test/fakeBridge';
 import { renderWithProviders } from '@/test/render';
 import { emptyJobPage, type JobPage, type JobRecord } from '../types/job';
 import { JobsPanel } from './JobsPanel';
@@ -150,9 +150,7 @@ describe('jobs panel', () => {
     const row = job({ status: 'pending' });
     const fake = installFakeBridge({
       list_jobs: pageOf([row]),
-      control_job: () => {
-        throw commandError('CONFLICT', 'errors.conflict', 'job is running');
-      },
+      control_job: failsWith('CONFLICT', 'errors.conflict', 'job is running'),
     });
     renderWithProviders(<JobsPanel />);
     await userEvent.click(await screen.findByRole('button', { name: 'Pause' }));

@@ -5,6 +5,7 @@ import { Alert, Button, Group, NativeSelect, Stack, Text, Title } from '@mantine
 import { IconRefresh } from '@tabler/icons-react';
 import { useQuery } from '@tanstack/react-query';
 import { useEffect, useRef, useState } from 'react';
+import { Figure } from '@/components/Figure';
 import { useI18n } from '@/i18n/I18nProvider';
 import { controlJob } from '../api/control-job';
 import { jobsQueryKey, listJobs } from '../api/list-jobs';
@@ -85,12 +86,7 @@ export function JobsPanel({ changeCount = 0 }: JobsPanelProps) {
       </Group>
       <Group gap="lg" role="group" aria-label={t('jobs.title')}>
         {summaryOrder.map((name) => (
-          <Text key={name} size="sm" data-summary={name}>
-            <Text span fw={700}>
-              {jobPage.summary[name]}
-            </Text>{' '}
-            {t(`jobs.${name}`)}
-          </Text>
+          <Figure key={name} data-summary={name} value={jobPage.summary[name]} label={t(`jobs.${name}`)} />
         ))}
       </Group>
       {hasError ? (

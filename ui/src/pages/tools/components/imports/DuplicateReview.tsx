@@ -2,6 +2,7 @@
 // button on each that keeps it and merges the other into it.
 import { Button, Card, Code, Group, Pill, SimpleGrid, Stack, Text, Title } from '@mantine/core';
 import { IconCircleCheck, IconGitMerge } from '@tabler/icons-react';
+import { SectionHeading } from '@/components/SectionHeading';
 import { usePageText } from '@/lib/use-page-text';
 import type { DuplicateCandidate, DuplicatePair } from '../../types/imports';
 
@@ -16,17 +17,12 @@ export function DuplicateReview({ pairs, loaded, busy, onMerge }: DuplicateRevie
   const { t } = usePageText();
   return (
     <Stack gap="md">
-      <Group gap="sm" wrap="nowrap" align="flex-start">
-        <IconGitMerge size={24} aria-hidden />
-        <div>
-          <Title order={3} size="h4">
-            {t('imports.duplicatesTitle')}
-          </Title>
-          <Text size="sm" c="dimmed">
-            {t('imports.duplicatesHelp')}
-          </Text>
-        </div>
-      </Group>
+      <SectionHeading
+        order={3}
+        title={t('imports.duplicatesTitle')}
+        help={t('imports.duplicatesHelp')}
+        icon={<IconGitMerge size={24} aria-hidden />}
+      />
       {!loaded ? <Text>{t('common.loading')}</Text> : null}
       {loaded && pairs.length === 0 ? (
         <Group gap="xs">

@@ -2,7 +2,7 @@ import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { axeViolations } from '@/test/axe';
-import { commandError } from '@/test/fakeBridge';
+import { commandError, failsWith } from '@/test/fakeBridge';
 import { renderWithProviders } from '@/test/render';
 import { customField, installImportBackend, pair, preview, row, session, staged } from '../../test/importBackend';
 import { ToolsPage } from '../../ToolsPage';
@@ -281,9 +281,7 @@ describe('recent imports and duplicates', () => {
     installImportBackend({
       pairs: [],
       overrides: {
-        list_contact_custom_fields: () => {
-          throw commandError('DATABASE_BUSY', 'errors.databaseBusy');
-        },
+        list_contact_custom_fields: failsWith('DATABASE_BUSY', 'errors.databaseBusy'),
         list_contact_import_sessions: [session({ originalFilename: 'kept.csv' })],
       },
     });

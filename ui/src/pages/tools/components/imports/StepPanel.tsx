@@ -1,6 +1,7 @@
 // A numbered step of the import tab.
-import { Badge, Card, Group, Stack, Text, Title } from '@mantine/core';
+import { Badge, Card, Stack } from '@mantine/core';
 import { useId, type ReactNode } from 'react';
+import { SectionHeading } from '@/components/SectionHeading';
 
 interface StepPanelProps {
   step: number;
@@ -14,19 +15,17 @@ export function StepPanel({ step, title, help, children }: StepPanelProps) {
   return (
     <Card withBorder padding="md" component="section" aria-labelledby={headingId}>
       <Stack gap="md">
-        <Group gap="sm" wrap="nowrap" align="flex-start">
-          <Badge size="lg" circle aria-hidden>
-            {step}
-          </Badge>
-          <div>
-            <Title order={3} size="h4" id={headingId}>
-              {title}
-            </Title>
-            <Text size="sm" c="dimmed">
-              {help}
-            </Text>
-          </div>
-        </Group>
+        <SectionHeading
+          order={3}
+          id={headingId}
+          title={title}
+          help={help}
+          icon={
+            <Badge size="lg" circle aria-hidden>
+              {step}
+            </Badge>
+          }
+        />
         {children}
       </Stack>
     </Card>
