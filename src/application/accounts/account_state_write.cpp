@@ -4,6 +4,7 @@
 #include "application/accounts/account_registry.h"
 #include "application/accounts/internal/state_write.h"
 #include "application/sending_health/sending_health.h"
+#include "infrastructure/database/row_reads.h"
 
 namespace lumapost {
 namespace {
@@ -59,11 +60,9 @@ Status record_account_connection_state(AppState& state, std::string_view account
 
 Result<AccountConnectionRow> load_account_connection_row(AppState& state, std::string_view account_id) {
   auto db = state.db->lock();
-  LP_TRY(auto s, db->prepare(kLoadRowSql));
-  s.bind(1, account_id);
-  LP_TRY(const bool row, s.step());
-  if (!row) return fail(AppError::not_found());
-  return AccountConnectionRow{s.column_text(0), s.column_text(1), s.column_text(2)};
+  return db::query_found(*db, kLoadRowSql, {account_id}, [](const db::Statement& row) -> Result<AccountConnectionRow> {
+    return AccountConnectionRow{row.column_text(0), row.column_text(1), row.column_text(2)};
+  });
 }
 
 Result<std::uint64_t> reset_interrupted_account_connections(AppState& state) {

@@ -3,6 +3,7 @@
 #include "application/audit/audit_log.h"
 #include "application/contacts/contact_audit.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::collections {
@@ -30,7 +31,7 @@ static constexpr char kArchiveSource[] = "UPDATE lead_sources SET archived_at = 
 
 constexpr std::size_t kMaxNameLength = 80;
 
-LeadSource read_source(const db::Statement& row) {
+Result<LeadSource> read_source(const db::Statement& row) {
   return LeadSource{row.column_text(0), row.column_text(1), row.column_optional_text(2), row.column_int64(3) != 0,
                     row.column_int64(4) != 0};
 }
@@ -109,20 +110,11 @@ Status commit_archive(db::Connection& db, const std::string& id, const Clock& cl
 Result<std::vector<LeadSource>> list_lead_source_records(db::Connection& db, bool include_archived) {
   LP_TRY(auto query, db.prepare(kListSources));
   query.bind(1, include_archived);
-  std::vector<LeadSource> out;
-  for (;;) {
-    LP_TRY(const bool row, query.step());
-    if (!row) return out;
-    out.push_back(read_source(query));
-  }
+  return db::collect_rows<LeadSource>(query, read_source);
 }
 
 Result<LeadSource> load_lead_source(db::Connection& db, const std::string& id) {
-  LP_TRY(auto query, db.prepare(kLoadSource));
-  query.bind(1, id);
-  LP_TRY(const bool found, query.step());
-  if (!found) return fail(AppError::not_found());
-  return read_source(query);
+  return db::query_found(db, kLoadSource, {id}, read_source);
 }
 
 Result<LeadSource> save_lead_source_record(Database& database, const SaveLeadSourceInput& input,

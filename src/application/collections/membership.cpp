@@ -8,6 +8,7 @@
 #include "application/collections/collection_rules.h"
 #include "application/contacts/search_terms.h"
 #include "infrastructure/database/paging.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::collections {
@@ -70,13 +71,6 @@ Result<std::vector<std::string>> checked_contact_ids(const MembershipInput& inpu
   return unique;
 }
 
-Result<bool> exists(db::Connection& db, const char* sql, const std::string& id) {
-  LP_TRY(auto query, db.prepare(sql));
-  query.bind(1, id);
-  LP_TRY_STATUS(query.step_row());
-  return query.column_int64(0) != 0;
-}
-
 // Applies the change inside the caller's transaction; two prepared statements serve every contact.
 Result<std::uint64_t> apply_changes(db::Connection& db, const KindStatements& sql, const MembershipInput& input,
                                     const std::vector<std::string>& contact_ids, std::int64_t now) {
@@ -105,7 +99,7 @@ Result<MembershipChangeResult> change_collection_membership(db::Connection& db, 
   LP_TRY(const std::vector<std::string> contact_ids, checked_contact_ids(input));
   const KindStatements& sql = statements_of(kind);
   const std::int64_t now = clock.now_ms();
-  LP_TRY(const bool found, exists(db, sql.exists, input.collection_id));
+  LP_TRY(const bool found, db::exists_of(db, sql.exists, {input.collection_id}));
   if (!found) return fail(AppError::not_found());
 
   LP_TRY(auto tx, db::Transaction::begin(db));

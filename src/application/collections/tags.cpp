@@ -7,6 +7,7 @@
 #include "application/contacts/search_terms.h"
 #include "domain/ids.h"
 #include "infrastructure/database/paging.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::collections {
@@ -63,7 +64,7 @@ Result<TagFields> validate_tag(const SaveTagInput& input) {
   return fields;
 }
 
-Tag read_tag(const db::Statement& row) {
+Result<Tag> read_tag(const db::Statement& row) {
   return Tag{row.column_text(0),          row.column_text(1),  row.column_text(2),
              row.column_optional_text(3), row.column_int64(4), row.column_int64(5)};
 }
@@ -98,11 +99,7 @@ Result<std::string> write_tag(db::Connection& db, const SaveTagInput& input, con
 }  // namespace
 
 Result<Tag> load_tag_with_usage(db::Connection& db, const std::string& tag_id) {
-  LP_TRY(auto query, db.prepare(kLoadTag));
-  query.bind(1, tag_id);
-  LP_TRY(const bool found, query.step());
-  if (!found) return fail(AppError::not_found());
-  return read_tag(query);
+  return db::query_found(db, kLoadTag, {tag_id}, read_tag);
 }
 
 Result<Tag> save_tag_record(db::Connection& db, const SaveTagInput& input, const Clock& clock) {
@@ -131,11 +128,8 @@ Result<CollectionPage<Tag>> list_tag_page(db::Connection& db, const CollectionQu
 
   LP_TRY(auto rows, db.prepare(kTagPage));
   rows.bind(1, pattern).bind(2, query.page_size).bind(3, db::page_offset(query.page, query.page_size));
-  for (;;) {
-    LP_TRY(const bool row, rows.step());
-    if (!row) return page;
-    page.data.push_back(read_tag(rows));
-  }
+  LP_TRY(page.data, db::collect_rows<Tag>(rows, read_tag));
+  return page;
 }
 
 Status delete_tag_record(db::Connection& db, const EntityActionInput& input, const Clock& clock) {

@@ -1,6 +1,7 @@
 #include "application/consent/consent_readers.h"
 
 #include "application/consent/internal/consent_sql.h"
+#include "infrastructure/database/row_reads.h"
 
 namespace lumapost::consent {
 namespace {
@@ -25,7 +26,7 @@ static constexpr char kCountAllSuppressions[] = "SELECT count(*) FROM suppressio
 static constexpr char kCountActiveSuppressions[] =
     "SELECT count(*) FROM suppression_entries se WHERE se.removed_at IS NULL";
 
-ConsentRecord consent_record_from(const db::Statement& row) {
+Result<ConsentRecord> consent_record_from(const db::Statement& row) {
   return ConsentRecord{.id = row.column_text(0),
                        .contact_id = row.column_optional_text(1),
                        .contact_name = row.column_optional_text(2),
@@ -40,7 +41,7 @@ ConsentRecord consent_record_from(const db::Statement& row) {
                        .actor_type = row.column_text(11)};
 }
 
-SuppressionEntry suppression_entry_from(const db::Statement& row) {
+Result<SuppressionEntry> suppression_entry_from(const db::Statement& row) {
   return SuppressionEntry{.id = row.column_text(0),
                           .contact_id = row.column_optional_text(1),
                           .contact_name = row.column_optional_text(2),
@@ -56,33 +57,19 @@ SuppressionEntry suppression_entry_from(const db::Statement& row) {
 }
 
 template <typename Record, typename Map>
-Result<Record> read_one(db::Connection& db, std::string_view sql, std::string_view id, Map map) {
-  LP_TRY(auto query, db.prepare(sql));
-  query.bind(1, id);
-  LP_TRY(const bool found, query.step());
-  if (!found) return fail(AppError::not_found());
-  return map(query);
-}
-
-template <typename Record, typename Map>
 Result<std::vector<Record>> read_page(db::Statement& query, std::int64_t limit, std::int64_t offset, Map map) {
   query.bind(1, limit).bind(2, offset);
-  std::vector<Record> out;
-  for (;;) {
-    LP_TRY(const bool row, query.step());
-    if (!row) return out;
-    out.push_back(map(query));
-  }
+  return db::collect_rows<Record>(query, map);
 }
 
 }  // namespace
 
 Result<ConsentRecord> read_consent_record(db::Connection& db, std::string_view id) {
-  return read_one<ConsentRecord>(db, kLoadConsentRecord.sql(), id, consent_record_from);
+  return db::query_found(db, kLoadConsentRecord.sql(), {id}, consent_record_from);
 }
 
 Result<SuppressionEntry> read_suppression_entry(db::Connection& db, std::string_view id) {
-  return read_one<SuppressionEntry>(db, kLoadSuppressionEntry.sql(), id, suppression_entry_from);
+  return db::query_found(db, kLoadSuppressionEntry.sql(), {id}, suppression_entry_from);
 }
 
 Result<ConsentRecord> load_consent_record(Database& database, std::string_view id) {

@@ -4,6 +4,7 @@
 
 #include "application/audit/audit_log.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
 
 namespace lumapost::consent {
 namespace {
@@ -29,23 +30,14 @@ static constexpr char kActiveSuppressionExists[] =
     "SELECT EXISTS(SELECT 1 FROM suppression_entries WHERE account_id=?1 AND normalized_destination=?2 "
     "AND removed_at IS NULL)";
 
-Result<bool> exists(db::Statement& query) {
-  LP_TRY_STATUS(query.step_row());
-  return query.column_int64(0) != 0;
-}
-
 }  // namespace
 
 Status check_consent_target(db::Connection& db, std::string_view account_id,
                             const std::optional<std::string>& contact_id, std::string_view destination) {
-  LP_TRY(auto account, db.prepare(kLiveAccountExists));
-  account.bind(1, account_id);
-  LP_TRY(const bool live, exists(account));
+  LP_TRY(const bool live, db::exists_of(db, kLiveAccountExists, {account_id}));
   if (!live) return fail(AppError::not_found());
   if (!contact_id) return {};
-  LP_TRY(auto owner, db.prepare(kContactOwnsDestination));
-  owner.bind(1, *contact_id).bind(2, destination).bind(3, account_id);
-  LP_TRY(const bool owned, exists(owner));
+  LP_TRY(const bool owned, db::exists_of(db, kContactOwnsDestination, {*contact_id, destination, account_id}));
   if (!owned) return fail(AppError::conflict(kDestinationNotOwned));
   return {};
 }
@@ -74,9 +66,7 @@ Result<std::string> upsert_suppression(db::Connection& db, const Clock& clock, c
 
 Result<bool> active_suppression_exists(db::Connection& db, std::string_view account_id,
                                        std::string_view destination) {
-  LP_TRY(auto query, db.prepare(kActiveSuppressionExists));
-  query.bind(1, account_id).bind(2, destination);
-  return exists(query);
+  return db::exists_of(db, kActiveSuppressionExists, {account_id, destination});
 }
 
 Status consent_audit(db::Connection& db, const Clock& clock, std::string_view event_type, std::string_view entity_id,

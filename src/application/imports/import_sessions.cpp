@@ -2,6 +2,7 @@
 
 #include "application/audit/audit_log.h"
 #include "application/contacts/contact_validation.h"
+#include "infrastructure/database/row_reads.h"
 
 namespace lumapost::imports {
 namespace {
@@ -21,20 +22,10 @@ constexpr char kListSessions[] =
 
 Result<ImportSession> map_import_session_row(const db::Statement& row) {
   ImportSession s;
-  LP_TRY(s.id, row.strict_text(0));
-  LP_TRY(s.source_type, row.strict_text(1));
-  LP_TRY(s.original_filename, row.strict_optional_text(2));
-  LP_TRY(s.status, row.strict_text(3));
-  std::int64_t* counts[] = {&s.total_rows,    &s.processed_rows, &s.valid_rows,    &s.invalid_rows, &s.duplicate_rows,
-                            &s.existing_rows, &s.imported_rows,  &s.skipped_rows, &s.failed_rows};
-  int column = 4;
-  for (std::int64_t* count : counts) {
-    LP_TRY(*count, row.strict_int64(column++));
-  }
-  LP_TRY(s.country_calling_code, row.strict_optional_text(13));
-  LP_TRY(s.job_id, row.strict_optional_text(14));
-  LP_TRY(s.created_at, row.strict_int64(15));
-  LP_TRY(s.completed_at, row.strict_optional_int64(16));
+  LP_TRY_STATUS(db::read_columns(row, s.id, s.source_type, s.original_filename, s.status, s.total_rows,
+                                  s.processed_rows, s.valid_rows, s.invalid_rows, s.duplicate_rows, s.existing_rows,
+                                  s.imported_rows, s.skipped_rows, s.failed_rows, s.country_calling_code, s.job_id,
+                                  s.created_at, s.completed_at));
   return s;
 }
 

@@ -7,6 +7,7 @@
 
 #include "application/contacts/contact_validation.h"
 #include "application/imports/import_sessions.h"
+#include "application/imports/internal/import_query_sql.h"
 #include "infrastructure/json/json_reader.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -17,14 +18,11 @@ namespace {
 // order instead of filtering the whole session.
 constexpr char kCountAll[] = "SELECT count(*) FROM import_rows WHERE import_session_id=?1";
 constexpr char kCountByStatus[] = "SELECT count(*) FROM import_rows WHERE import_session_id=?1 AND status=?2";
-constexpr char kPageAll[] =
-    "SELECT id,row_number,raw_json,normalized_json,status,error_code,duplicate_of_row_number,existing_contact_id,"
-    "imported_contact_id,resolution FROM import_rows WHERE import_session_id=?1 "
-    "ORDER BY row_number LIMIT ?2 OFFSET ?3";
+constexpr char kPageAll[] = "SELECT " LP_IMPORT_ROW_COLUMNS
+                            " FROM import_rows WHERE import_session_id=?1 ORDER BY row_number LIMIT ?2 OFFSET ?3";
 constexpr char kPageByStatus[] =
-    "SELECT id,row_number,raw_json,normalized_json,status,error_code,duplicate_of_row_number,existing_contact_id,"
-    "imported_contact_id,resolution FROM import_rows WHERE import_session_id=?1 AND status=?4 "
-    "ORDER BY row_number LIMIT ?2 OFFSET ?3";
+    "SELECT " LP_IMPORT_ROW_COLUMNS
+    " FROM import_rows WHERE import_session_id=?1 AND status=?4 ORDER BY row_number LIMIT ?2 OFFSET ?3";
 constexpr char kSetResolution[] =
     "UPDATE import_rows SET resolution=?1,updated_at=?2 WHERE id=?3 AND import_session_id=?4 AND status='existing' "
     "AND EXISTS (SELECT 1 FROM import_sessions WHERE id=?4 AND status='ready')";

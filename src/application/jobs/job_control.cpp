@@ -20,9 +20,6 @@ constexpr char kRequestPauseSql[] = "UPDATE jobs SET pause_requested = 1, update
 constexpr char kPauseSql[] =
     "UPDATE jobs SET status = 'paused', pause_requested = 0, lease_owner = NULL, lease_until = NULL, "
     "updated_at = ?1 WHERE id = ?2";
-constexpr char kResumeSql[] =
-    "UPDATE jobs SET status = 'pending', pause_requested = 0, cancel_requested = 0, scheduled_at = ?1, "
-    "completed_at = NULL, updated_at = ?1 WHERE id = ?2";
 constexpr char kRequestCancelSql[] = "UPDATE jobs SET cancel_requested = 1, updated_at = ?1 WHERE id = ?2";
 constexpr char kCancelSql[] =
     "UPDATE jobs SET status = 'cancelled', cancel_requested = 0, pause_requested = 0, completed_at = ?1, "
@@ -36,7 +33,7 @@ constexpr char kRetrySql[] =
 const char* change_sql(JobAction action, bool running) {
   switch (action) {
     case JobAction::kPause: return running ? kRequestPauseSql : kPauseSql;
-    case JobAction::kResume: return kResumeSql;
+    case JobAction::kResume: return kResumeJobSql;
     case JobAction::kCancel: return running ? kRequestCancelSql : kCancelSql;
     case JobAction::kRetry: return kRetrySql;
   }

@@ -31,6 +31,12 @@ const char* job_action_text(JobAction action);
 
 [[nodiscard]] Status check_job_action_allowed(std::string_view status, JobAction action);
 
+// Puts a paused job back in the queue, due at once (?1 now, ?2 the job), with its pause and
+// cancel requests cleared; campaign control resumes a campaign's job with the same statement.
+inline constexpr char kResumeJobSql[] =
+    "UPDATE jobs SET status = 'pending', pause_requested = 0, cancel_requested = 0, scheduled_at = ?1, "
+    "completed_at = NULL, updated_at = ?1 WHERE id = ?2";
+
 // The attempt limit a retry gives: attempt_count + min(max_attempts, 3).
 constexpr std::int64_t retried_max_attempts(std::int64_t attempt_count, std::int64_t max_attempts) {
   return attempt_count + (max_attempts < 3 ? max_attempts : 3);

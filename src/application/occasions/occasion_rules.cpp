@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/json/plain_reader.h"
 
 namespace lumapost::occasions {
@@ -33,7 +34,7 @@ std::vector<std::string> read_string_list(std::string_view text) {
   return list;
 }
 
-OccasionRule read_occasion_rule_row(const db::Statement& row) {
+Result<OccasionRule> read_occasion_rule_row(const db::Statement& row) {
   OccasionRule rule;
   rule.id = row.column_text(0);
   rule.account_id = row.column_text(1);
@@ -70,11 +71,7 @@ OccasionRule read_occasion_rule_row(const db::Statement& row) {
 }  // namespace
 
 Result<OccasionRule> fetch_occasion_rule(db::Connection& db, const std::string& id) {
-  LP_TRY(auto query, db.prepare(kSelectOccasionRule));
-  query.bind(1, id);
-  LP_TRY(const bool found, query.step());
-  if (!found) return fail(AppError::not_found());
-  return read_occasion_rule_row(query);
+  return db::query_found(db, kSelectOccasionRule, {id}, read_occasion_rule_row);
 }
 
 Result<SaveOccasionInput> load_occasion_rule(db::Connection& db, const std::string& id) {

@@ -7,6 +7,7 @@
 #include "application/occasions/occasion_templates.h"
 #include "application/occasions/schedule.h"
 #include "application/occasions/vocabulary.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::occasions {
@@ -32,13 +33,6 @@ bool is_valid_schedule(const OccasionScheduleInput& schedule) {
          schedule.catch_up_hours <= 168;
 }
 
-Result<bool> exists(db::Connection& db, const char* sql, std::string_view id) {
-  LP_TRY(auto query, db.prepare(sql));
-  query.bind(1, id);
-  LP_TRY_STATUS(query.step_row());
-  return query.column_int64(0) != 0;
-}
-
 }  // namespace
 
 Status validate_occasion_draft(const SaveOccasionInput& draft) {
@@ -60,12 +54,13 @@ Status validate_occasion_draft(const SaveOccasionInput& draft) {
 }
 
 Status check_occasion_references(db::Connection& db, const SaveOccasionInput& draft) {
-  LP_TRY(const bool account_found, exists(db, kAccountExists, draft.account_id));
+  LP_TRY(const bool account_found, db::exists_of(db, kAccountExists, {draft.account_id}));
   if (!account_found) return fail(AppError::validation("occasion account was not found"));
   LP_TRY_STATUS(resolve_occasion_templates(db, draft));
   if (draft.date_field_key.starts_with(kCustomDateFieldPrefix)) {
     LP_TRY(const bool field_found,
-           exists(db, kCustomDateFieldExists, std::string_view(draft.date_field_key).substr(kCustomDateFieldPrefix.size())));
+           db::exists_of(db, kCustomDateFieldExists,
+                         {std::string_view(draft.date_field_key).substr(kCustomDateFieldPrefix.size())}));
     if (!field_found) return fail(AppError::validation("custom occasion date variable was not found"));
   }
   return {};

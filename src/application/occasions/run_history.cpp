@@ -2,6 +2,7 @@
 
 #include "application/occasions/rule_listing.h"
 #include "infrastructure/database/paging.h"
+#include "infrastructure/database/row_reads.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -44,7 +45,7 @@ constexpr char kSelectRunPage[] =
     "WHERE (?1 IS NULL OR u.rule_id=?1) AND (?2 IS NULL OR r.account_id=?2) "
     "ORDER BY u.scheduled_at DESC,u.id LIMIT ?3 OFFSET ?4";
 
-OccasionRun read_run(const db::Statement& row) {
+Result<OccasionRun> read_run(const db::Statement& row) {
   OccasionRun run;
   run.id = row.column_text(0);
   run.rule_id = row.column_text(1);
@@ -88,11 +89,8 @@ Result<OccasionRunPage> query_occasion_runs(db::Connection& db, const Clock& clo
       .bind(2, query.account_id)
       .bind(3, query.page_size)
       .bind(4, db::page_offset(query.page, query.page_size));
-  for (;;) {
-    LP_TRY(const bool row, select.step());
-    if (!row) return page;
-    page.data.push_back(read_run(select));
-  }
+  LP_TRY(page.data, db::collect_rows<OccasionRun>(select, read_run));
+  return page;
 }
 
 }  // namespace lumapost::occasions

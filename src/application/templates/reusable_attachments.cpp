@@ -4,6 +4,7 @@
 
 #include "application/templates/template_rules.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
@@ -57,9 +58,9 @@ Status check_registration(const AttachmentRegistration& input) {
   return {};
 }
 
-ReusableAttachmentRecord read_attachment_row(const db::Statement& row) {
-  return {row.column_text(0), row.column_text(1), row.column_text(2),
-          row.column_int64(3), row.column_text(4), row.column_int64(5)};
+Result<ReusableAttachmentRecord> read_attachment_row(const db::Statement& row) {
+  return ReusableAttachmentRecord{row.column_text(0),  row.column_text(1), row.column_text(2),
+                                  row.column_int64(3), row.column_text(4), row.column_int64(5)};
 }
 
 }  // namespace
@@ -94,23 +95,13 @@ Result<ReusableAttachmentRecord> register_reusable_attachment(Database& database
     LP_TRY_STATUS(tx.commit());
   }
   auto db = database.lock();
-  LP_TRY(auto read, db->prepare(kReadAttachment));
-  read.bind(1, id);
-  LP_TRY(const bool found, read.step());
-  if (!found) return fail(AppError::not_found());
-  return read_attachment_row(read);
+  return db::query_found(*db, kReadAttachment, {id}, read_attachment_row);
 }
 
 Result<std::vector<ReusableAttachmentRecord>> query_reusable_attachments(Database& database) {
   auto db = database.lock();
   LP_TRY(auto list, db->prepare(kListAttachments));
-  std::vector<ReusableAttachmentRecord> records;
-  while (true) {
-    LP_TRY(const bool row, list.step());
-    if (!row) break;
-    records.push_back(read_attachment_row(list));
-  }
-  return records;
+  return db::collect_rows<ReusableAttachmentRecord>(list, read_attachment_row);
 }
 
 }  // namespace lumapost::templates

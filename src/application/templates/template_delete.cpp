@@ -8,6 +8,7 @@
 #include "application/templates/template_lifecycle.h"
 #include "application/templates/template_rules.h"
 #include "domain/messaging/messaging_transport.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
@@ -29,12 +30,10 @@ struct MetaLink {
 
 Result<MetaLink> read_meta_link(AppState& state, std::string_view id) {
   auto db = state.db->lock();
-  LP_TRY(auto statement, db->prepare(kReadLink));
-  statement.bind(1, id);
-  LP_TRY(const bool found, statement.step());
-  if (!found) return fail(AppError::not_found());
-  return MetaLink{statement.column_optional_text(0), statement.column_optional_text(1), statement.column_text(2),
-                  statement.column_optional_text(3)};
+  return db::query_found(*db, kReadLink, {id}, [](const db::Statement& row) -> Result<MetaLink> {
+    return MetaLink{row.column_optional_text(0), row.column_optional_text(1), row.column_text(2),
+                    row.column_optional_text(3)};
+  });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "application/templates/contact_variables.h"
 #include "application/templates/template_rules.h"
 #include "application/templates/template_variables.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
@@ -99,11 +100,8 @@ Status check_attachment(db::Connection& db, const PreviewReplyTemplateInput& inp
 }  // namespace
 
 Result<std::string> read_attachment_kind(db::Connection& db, std::string_view id) {
-  LP_TRY(auto query, db.prepare(kAttachmentKind));
-  query.bind(1, id);
-  LP_TRY(const bool found, query.step());
-  if (!found) return fail(AppError::not_found());
-  return query.column_text(0);
+  return db::query_found(db, kAttachmentKind, {id},
+                         [](const db::Statement& row) -> Result<std::string> { return row.column_text(0); });
 }
 
 Result<bool> account_supports_attachment_kind(db::Connection& db, std::string_view account_id,

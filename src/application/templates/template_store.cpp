@@ -3,6 +3,7 @@
 #include <string>
 
 #include "application/templates/template_rules.h"
+#include "infrastructure/database/row_reads.h"
 
 namespace lumapost::templates {
 namespace {
@@ -41,11 +42,6 @@ Result<std::vector<std::string>> read_variables(const std::string& text) {
     variables.push_back(element.get<std::string>());
   }
   return variables;
-}
-
-Result<bool> exists(db::Statement& query) {
-  LP_TRY_STATUS(query.step_row());
-  return query.column_int64(0) != 0;
 }
 
 }  // namespace
@@ -96,16 +92,12 @@ Result<ReplyTemplateRecord> read_reply_template(db::Connection& db, std::string_
 }
 
 Result<bool> template_id_exists(db::Connection& db, std::string_view id) {
-  LP_TRY(auto query, db.prepare(kTemplateIdExists));
-  query.bind(1, id);
-  return exists(query);
+  return db::exists_of(db, kTemplateIdExists, {id});
 }
 
 Result<bool> template_name_exists(db::Connection& db, std::string_view name, std::string_view id,
                                   std::string_view language, const std::optional<std::string>& account_id) {
-  LP_TRY(auto query, db.prepare(kTemplateNameExists));
-  query.bind(1, name).bind(2, id).bind(3, language).bind(4, account_id);
-  return exists(query);
+  return db::exists_of(db, kTemplateNameExists, {name, id, language, account_id});
 }
 
 Result<std::optional<std::string>> stored_template_account(db::Connection& db, std::string_view id) {
@@ -118,9 +110,7 @@ Result<std::optional<std::string>> stored_template_account(db::Connection& db, s
 
 Status require_reusable_attachment(db::Connection& db, std::string_view id) {
   LP_TRY_STATUS(validate_template_identifier(id));
-  LP_TRY(auto query, db.prepare(kActiveAttachmentExists));
-  query.bind(1, id);
-  LP_TRY(const bool found, exists(query));
+  LP_TRY(const bool found, db::exists_of(db, kActiveAttachmentExists, {id}));
   if (!found) return fail(AppError::not_found());
   return {};
 }

@@ -6,6 +6,7 @@
 #include "application/audit/audit_log.h"
 #include "application/timeline/scope.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/json/json_writer.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -45,11 +46,9 @@ struct NoteOwner {
 };
 
 Result<NoteOwner> lookup_note_owner(db::Connection& db, const std::string& note_id) {
-  LP_TRY(auto query, db.prepare(kSelectNoteOwner));
-  query.bind(1, note_id);
-  LP_TRY(const bool found, query.step());
-  if (!found) return fail(AppError::not_found());
-  return NoteOwner{query.column_text(0), query.column_text(1)};
+  return db::query_found(db, kSelectNoteOwner, {note_id}, [](const db::Statement& row) -> Result<NoteOwner> {
+    return NoteOwner{row.column_text(0), row.column_text(1)};
+  });
 }
 
 // {"noteId":"<id>"}: the only thing a note's audit row says about it, never its text.
@@ -145,19 +144,17 @@ Result<Note> set_note_pinned_flag(db::Connection& db, const SetNotePinnedInput& 
 }
 
 Result<Note> load_note(db::Connection& db, const std::string& note_id) {
-  LP_TRY(auto query, db.prepare(kSelectNote));
-  query.bind(1, note_id);
-  LP_TRY(const bool found, query.step());
-  if (!found) return fail(AppError::not_found());
-  return Note{.id = query.column_text(0),
-              .entity_type = query.column_text(1),
-              .entity_id = query.column_text(2),
-              .note_type = query.column_text(3),
-              .body = query.column_text(4),
-              .is_pinned = query.column_int64(5) != 0,
-              .created_at = query.column_int64(6),
-              .updated_at = query.column_int64(7),
-              .deleted_at = query.column_optional_int64(8)};
+  return db::query_found(db, kSelectNote, {note_id}, [](const db::Statement& row) -> Result<Note> {
+    return Note{.id = row.column_text(0),
+                .entity_type = row.column_text(1),
+                .entity_id = row.column_text(2),
+                .note_type = row.column_text(3),
+                .body = row.column_text(4),
+                .is_pinned = row.column_int64(5) != 0,
+                .created_at = row.column_int64(6),
+                .updated_at = row.column_int64(7),
+                .deleted_at = row.column_optional_int64(8)};
+  });
 }
 
 }  // namespace lumapost::timeline

@@ -1,5 +1,6 @@
 #include "application/timeline/scope.h"
 
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::timeline {
@@ -17,11 +18,8 @@ Status check_timeline_scope(std::string_view entity_type, std::string_view entit
 }
 
 Result<std::string> ensure_contact_exists(db::Connection& db, const std::string& contact_id) {
-  LP_TRY(auto query, db.prepare(kSelectContact));
-  query.bind(1, contact_id);
-  LP_TRY(const bool found, query.step());
-  if (!found) return fail(AppError::not_found());
-  return query.column_text(0);
+  return db::query_found(db, kSelectContact, {contact_id},
+                         [](const db::Statement& row) -> Result<std::string> { return row.column_text(0); });
 }
 
 }  // namespace lumapost::timeline

@@ -13,4 +13,9 @@ Result<std::int64_t> count_of(Connection& db, std::string_view sql, std::initial
   return *count;
 }
 
+Result<bool> exists_of(Connection& db, std::string_view sql, std::initializer_list<TextParameter> parameters) {
+  LP_TRY(const std::int64_t flag, count_of(db, sql, parameters));
+  return flag != 0;
+}
+
 }  // namespace lumapost::db

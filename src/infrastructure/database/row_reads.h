@@ -4,6 +4,7 @@
 //   query_one     prepare (cached), bind, step once: the mapped first row, or none
 //   query_found   query_one where no row is NOT_FOUND
 //   count_of      the one integer a count query yields
+//   exists_of     the flag an EXISTS query yields
 // Every read stops at the first column or row that fails, so nothing is returned in part.
 //
 // Thread-safety: as the Connection and Statement read (the caller holds the connection's lock).
@@ -123,5 +124,9 @@ template <class Map>
 // no row is a database error.
 [[nodiscard]] Result<std::int64_t> count_of(Connection& db, std::string_view sql,
                                             std::initializer_list<TextParameter> parameters);
+
+// As `count_of`, for a SELECT EXISTS(...) (or other one-flag) query: true unless the number is 0.
+[[nodiscard]] Result<bool> exists_of(Connection& db, std::string_view sql,
+                                     std::initializer_list<TextParameter> parameters);
 
 }  // namespace lumapost::db

@@ -100,5 +100,13 @@ TEST_F(RowReads, QueryOneBindsTextsAndTellsNoRowFromAFault) {
   EXPECT_THAT(read_count(*count), IsOkAndHolds(3));
 }
 
+TEST_F(RowReads, ExistsOfIsTrueForAnyNumberButZero) {
+  EXPECT_THAT(exists_of(*db_, "SELECT EXISTS(SELECT 1 FROM t WHERE name = ?1 AND note IS ?2)", {"b", "n"}),
+              IsOkAndHolds(true));
+  EXPECT_THAT(exists_of(*db_, "SELECT EXISTS(SELECT 1 FROM t WHERE name = ?1)", {"zz"}), IsOkAndHolds(false));
+  EXPECT_THAT(exists_of(*db_, "SELECT flag FROM t WHERE name = ?1", {"a"}), IsOkAndHolds(true));
+  EXPECT_THAT(exists_of(*db_, "SELECT flag FROM t WHERE name = ?1", {"zz"}), IsErrorKind(ErrorKind::kDatabase));
+}
+
 }  // namespace
 }  // namespace lumapost::db

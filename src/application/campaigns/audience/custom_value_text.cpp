@@ -1,5 +1,6 @@
 #include "application/campaigns/audience/custom_value_text.h"
 
+#include "application/templates/contact_variables.h"
 #include "infrastructure/json/plain_reader.h"
 
 namespace lumapost::campaigns {
@@ -12,19 +13,7 @@ std::expected<std::optional<std::string>, std::string> custom_value_text(std::st
   }
   const std::optional<json::Value> parsed = json::read_json(value_json);
   if (!parsed) return std::unexpected("custom field value is not valid JSON");
-  const json::Value& value = *parsed;
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_boolean() || value.is_number()) return value.dump();
-  if (!value.is_array()) return std::nullopt;
-  std::string joined;
-  bool first = true;
-  for (const json::Value& element : value) {
-    if (!element.is_string()) continue;
-    if (!first) joined += ", ";
-    joined += element.get_ref<const std::string&>();
-    first = false;
-  }
-  return joined;
+  return templates::custom_value_text(*parsed);
 }
 
 }  // namespace lumapost::campaigns

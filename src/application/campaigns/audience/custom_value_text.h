@@ -1,6 +1,7 @@
 // The text a contact's custom field value renders as in a campaign: a text as it is, true and
 // false as "true" and "false", a number as its JSON text, an array as its texts joined by ", "
-// (other elements skipped, so possibly empty); null and objects give no text.
+// (other elements skipped, so possibly empty); null and objects give no text. The same rule as
+// templates::custom_value_text, over the stored text.
 //
 // Thread-safety: pure function.
 #pragma once

@@ -8,6 +8,7 @@
 #include "application/app_state.h"
 #include "application/campaigns/campaign_audit.h"
 #include "application/campaigns/campaign_status.h"
+#include "application/jobs/job_control.h"
 #include "application/sending_health/sending_health.h"
 #include "domain/ids.h"
 #include "infrastructure/database/sqlite.h"
@@ -24,9 +25,6 @@ constexpr char kJobStatusSql[] = "SELECT status FROM jobs WHERE id = ?1";
 constexpr char kPauseJobSql[] =
     "UPDATE jobs SET status = CASE WHEN status = 'pending' THEN 'paused' ELSE status END, "
     "pause_requested = CASE WHEN status = 'running' THEN 1 ELSE 0 END, updated_at = ?1 WHERE id = ?2";
-constexpr char kResumeJobSql[] =
-    "UPDATE jobs SET status = 'pending', pause_requested = 0, cancel_requested = 0, scheduled_at = ?1, "
-    "completed_at = NULL, updated_at = ?1 WHERE id = ?2";
 constexpr char kCancelJobSql[] =
     "UPDATE jobs SET status = CASE WHEN status IN ('pending', 'paused') THEN 'cancelled' ELSE status END, "
     "cancel_requested = CASE WHEN status = 'running' THEN 1 ELSE 0 END, "

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "infrastructure/database/row_reads.h"
+
 namespace lumapost::campaigns {
 namespace {
 
@@ -27,22 +29,11 @@ Result<std::optional<std::uint32_t>> stored_month_day(const db::Statement& row, 
 Result<StoredDraft> map_stored_draft(const db::Statement& row) {
   StoredDraft stored;
   CampaignDraftInput& d = stored.draft;
-  LP_TRY(d.account_id, row.strict_text(0));
-  LP_TRY(d.message_body, row.strict_text(1));
-  LP_TRY(d.unknown_consent_policy, row.strict_text(2));
-  LP_TRY(d.missing_value_behavior, row.strict_text(3));
-  LP_TRY(d.attachment_id, row.strict_optional_text(4));
-  LP_TRY(d.variant_mode, row.strict_text(5));
-  LP_TRY(d.delivery_mode, row.strict_text(6));
-  LP_TRY(d.meta_template_name, row.strict_optional_text(7));
-  LP_TRY(d.meta_template_language, row.strict_optional_text(8));
-  LP_TRY(stored.config_json, row.strict_text(9));
-  LP_TRY(stored.source_type, row.strict_text(10));
-  LP_TRY(stored.source_json, row.strict_text(11));
-  LP_TRY(const std::int64_t enabled, row.strict_int64(12));
-  d.recurrence.enabled = enabled != 0;
-  LP_TRY(d.recurrence.interval, row.strict_int64(13));
-  LP_TRY(stored.recurrence_unit, row.strict_optional_text(14));
+  LP_TRY_STATUS(db::read_columns(row, d.account_id, d.message_body, d.unknown_consent_policy,
+                                  d.missing_value_behavior, d.attachment_id, d.variant_mode, d.delivery_mode,
+                                  d.meta_template_name, d.meta_template_language, stored.config_json,
+                                  stored.source_type, stored.source_json, d.recurrence.enabled,
+                                  d.recurrence.interval, stored.recurrence_unit));
   d.recurrence.unit = stored.recurrence_unit.value_or("day");
   LP_TRY(d.recurrence.month_day, stored_month_day(row, 15));
   LP_TRY(d.name, row.strict_text(16));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "infrastructure/database/row_reads.h"
+
 namespace lumapost::campaigns {
 namespace {
 
@@ -53,11 +55,7 @@ Status delete_dropped_variant(db::Connection& db, std::string_view campaign_id, 
 // One row of the variant query (id, name, body, allocation, segment_id) as a variant input.
 Result<CampaignVariantInput> map_campaign_variant_row(const db::Statement& row) {
   CampaignVariantInput variant;
-  LP_TRY(variant.id, row.strict_text(0));
-  LP_TRY(variant.name, row.strict_text(1));
-  LP_TRY(variant.body, row.strict_text(2));
-  LP_TRY(variant.allocation, row.strict_int64(3));
-  LP_TRY(variant.segment_id, row.strict_optional_text(4));
+  LP_TRY_STATUS(db::read_columns(row, variant.id, variant.name, variant.body, variant.allocation, variant.segment_id));
   return variant;
 }
 

@@ -2,13 +2,17 @@
 // import_queries.h.
 #pragma once
 
+// The columns of import_rows that map_stored_import_row reads, in its order; shared by the
+// one-row read and the preview's pages. A macro so that each statement stays one constant.
+#define LP_IMPORT_ROW_COLUMNS                                                                             \
+  "id,row_number,raw_json,normalized_json,status,error_code,duplicate_of_row_number,existing_contact_id," \
+  "imported_contact_id,resolution"
+
 namespace lumapost::imports::internal {
 
 inline constexpr char kCountRowsByStatus[] =
     "SELECT count(*) FROM import_rows WHERE import_session_id=?1 AND (?2 IS NULL OR status=?2)";
-inline constexpr char kLoadRowRecord[] =
-    "SELECT id,row_number,raw_json,normalized_json,status,error_code,duplicate_of_row_number,existing_contact_id,"
-    "imported_contact_id,resolution FROM import_rows WHERE id=?1";
+inline constexpr char kLoadRowRecord[] = "SELECT " LP_IMPORT_ROW_COLUMNS " FROM import_rows WHERE id=?1";
 inline constexpr char kLoadMappingJson[] =
     "SELECT mapping_json FROM import_sessions WHERE id=?1 AND workspace_id='local' AND status IN ('staged','ready')";
 inline constexpr char kLoadSessionStatus[] =
