@@ -5,7 +5,8 @@ import { Button, Collapse, Group, SegmentedControl, Select, TextInput } from '@m
 import { useDebouncedCallback } from '@mantine/hooks';
 import { IconAdjustmentsHorizontal, IconSearch } from '@tabler/icons-react';
 import { memo, useState } from 'react';
-import { initialFilters, SEARCH_DEFER_MS, type ListFilters } from '../hooks/useContactList';
+import { initialFilters, type ListFilters } from '../hooks/list-filters';
+import { SEARCH_DEFER_MS } from '../hooks/useContactList';
 import { useContactText } from '../hooks/useContactText';
 import { consentStates, lifecycleStates, type ContactSort, type LeadSource, type LifecycleState } from '../types/contact';
 import { consentKey } from './ContactTable';

@@ -9,8 +9,6 @@ import { contactKeys } from '../api/query-keys';
 import type { ContactPage, ContactQuery } from '../types/contact';
 import { initialFilters, queryFor, type ListFilters } from './list-filters';
 
-export { initialFilters, queryFor, type ListFilters };
-
 /** Typing settles for this long before the search box hands its text on; fewer queries over a large list. */
 export const SEARCH_DEFER_MS = 250;
 
