@@ -92,13 +92,9 @@ constexpr char kApplyStagedUpdates[] =
     "deleted_at=CASE u.lifecycle_state WHEN 'deleted' THEN u.updated_at WHEN 'active' THEN NULL "
     "WHEN 'archived' THEN NULL ELSE contacts.deleted_at END,updated_at=u.updated_at "
     "FROM temp.import_batch_updates u WHERE contacts.id=u.id";
-// A phone that already holds the row's values is left alone: rewriting it would only churn its
-// search entry (the trigger fires on the columns set, changed or not).
 constexpr char kUpdateStagedPhones[] =
     "UPDATE contact_identifiers SET raw_value=p.raw_value,normalized_value=p.normalized_value,"
-    "country_code=p.country_code,is_primary=1 FROM temp.import_batch_phones p WHERE contact_identifiers.id=p.target_id "
-    "AND (contact_identifiers.raw_value IS NOT p.raw_value OR contact_identifiers.normalized_value IS NOT "
-    "p.normalized_value OR contact_identifiers.country_code IS NOT p.country_code OR contact_identifiers.is_primary<>1)";
+    "country_code=p.country_code,is_primary=1 FROM temp.import_batch_phones p WHERE contact_identifiers.id=p.target_id";
 constexpr char kInsertStagedPhones[] =
     "INSERT INTO contact_identifiers (id,contact_id,account_id,identifier_type,raw_value,normalized_value,"
     "country_code,is_primary,created_at) SELECT id,contact_id,NULL,'phone',raw_value,normalized_value,country_code,"
