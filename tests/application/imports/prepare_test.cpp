@@ -256,6 +256,47 @@ TEST_F(ImportPrepare, UnreadableRawRowsFailWithTheTreeReadersWords) {
   EXPECT_EQ(preview->rows[0].normalized->display_name, "Ann \"Jo\" \xc3\x89/");
 }
 
+TEST_F(ImportPrepare, RowsKeepTheirStagedColumnsAndOnlyThePreparedOnesChange) {
+  const std::string by_email = add_contact("Known", "+60129990000", "Known@X.com");
+  // Two sessions: the other one's rows must come through a preparation untouched.
+  const std::string other = stage("Name,Phone\nZed,+60120000009\n");
+  const std::string session = stage(
+      "Name,Phone,Email\n"
+      "Ann,+60123456701,ann@x.com\n"
+      "Ben,+60123456701,\n"
+      ",,\n"
+      "Cat,12,\n"
+      "Dan,+60123456704, known@x.COM\n"
+      "\"E, \"\"quoted\"\"\",+60123456705,\n");
+  const std::string staged_columns =
+      "SELECT group_concat(id||'|'||import_session_id||'|'||row_number||'|'||raw_json, char(10)) FROM "
+      "(SELECT * FROM import_rows ORDER BY import_session_id,row_number)";
+  const std::string before = text(staged_columns);
+  const std::string other_row = text("SELECT normalized_json IS NULL AND status='staged' FROM import_rows WHERE "
+                                     "import_session_id='" + other + "'");
+  for (const char* policy : {"skip", "update", "skip"}) {
+    SCOPED_TRACE(policy);
+    ASSERT_THAT(prepare(session, kNamePhoneEmail, policy), IsOk());
+    EXPECT_EQ(text(staged_columns), before);
+    EXPECT_EQ(count("SELECT count(*) FROM import_rows"), 6);
+    EXPECT_EQ(row(session, 1), "valid|-|1|-|-|create|+60123456701");
+    EXPECT_EQ(row(session, 2), "duplicate|DUPLICATE_IN_FILE|1|1|-|skip|+60123456701");
+    EXPECT_EQ(row(session, 3), "invalid|INVALID_PHONE|0|-|-|skip|-");
+    EXPECT_EQ(row(session, 4), "existing|-|1|-|" + by_email + "|" + policy + "|+60123456704");
+    EXPECT_EQ(row(session, 5), "valid|-|1|-|-|create|+60123456705");
+    EXPECT_EQ(counts(session), "ready 2/1/1/1 5/5");
+    EXPECT_EQ(count("SELECT count(*) FROM import_rows WHERE import_session_id='" + session +
+                    "' AND imported_contact_id IS NULL AND updated_at IS NOT NULL"),
+              5);
+    EXPECT_EQ(text("SELECT normalized_json IS NULL AND status='staged' FROM import_rows WHERE "
+                   "import_session_id='" + other + "'"),
+              other_row);
+  }
+  EXPECT_EQ(text("SELECT json_extract(normalized_json,'$.displayName') FROM import_rows WHERE row_number=5 AND "
+                 "import_session_id='" + session + "'"),
+            "E, \"quoted\"");
+}
+
 TEST_F(ImportPrepare, RowsAreReadInChunksSoEveryRowIsClassifiedOnce) {
   // More rows than one chunk, so the pass crosses chunk boundaries while it rewrites statuses.
   std::string content = "Name,Phone\n";

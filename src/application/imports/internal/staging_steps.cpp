@@ -30,8 +30,9 @@ constexpr char kClearBatch[] = "DELETE FROM temp.import_staging_rows";
 constexpr std::size_t kBatchRows = 500;
 constexpr char kSetTotalRows[] = "UPDATE import_sessions SET total_rows=?2,updated_at=?3 WHERE id=?1";
 
+// Judged on trimmed views: no cell is copied only to be tested.
 bool is_blank(const DelimitedRecord& record) {
-  return std::ranges::all_of(record.cells, [](const std::string& cell) { return trim_text(cell).empty(); });
+  return std::ranges::all_of(record.cells, [](const std::string& cell) { return trim_unicode(cell).empty(); });
 }
 
 struct StagingContext {
