@@ -243,6 +243,17 @@ void run_started_import(lumapost::testing::TestApp& app, const std::string& sess
   force_row_by_row_import_for_testing(previous);
 }
 
+// Stages `content`, prepares it with the policy "update" and runs the import to completion.
+void import_pasted_updates(lumapost::testing::TestApp& app, const std::string& content, const TextMap& mapping,
+                           bool row_by_row) {
+  auto staged = stage_pasted_import(*app.state->db, *app.clock, StagePasteInput{content, std::nullopt});
+  ASSERT_THAT(staged, IsOk());
+  ASSERT_THAT(
+      prepare_import_rows(*app.state->db, *app.clock, PrepareImportInput{staged->session.id, mapping, "update"}),
+      IsOk());
+  run_started_import(app, staged->session.id, row_by_row);
+}
+
 TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
   // In one batch: a new contact, a bad number, an update of an opted-out archived contact, an
   // e-mail taken by the first row, a repeated phone, a new tag and lead source with a note, and
@@ -405,12 +416,7 @@ TEST_F(ImportJob, AnUpdateThatChangesNoSearchedTextKeepsItsSearchEntry) {
       phone_entries.push_back(app.text("SELECT entry_rowid FROM contact_phone_entries WHERE identifier_id='i-" +
                                        std::to_string(i) + "'"));
     }
-    auto staged = stage_pasted_import(*app.state->db, *app.clock, StagePasteInput{content, std::nullopt});
-    ASSERT_THAT(staged, IsOk());
-    ASSERT_THAT(
-        prepare_import_rows(*app.state->db, *app.clock, PrepareImportInput{staged->session.id, mapping, "update"}),
-        IsOk());
-    run_started_import(app, staged->session.id, row_by_row);
+    ASSERT_NO_FATAL_FAILURE(import_pasted_updates(app, content, mapping, row_by_row));
 
     const auto n = static_cast<std::int64_t>(cases.size());
     // Every row counts as written (preparing counted each row once already).
@@ -435,6 +441,49 @@ TEST_F(ImportJob, AnUpdateThatChangesNoSearchedTextKeepsItsSearchEntry) {
       EXPECT_EQ(app.count("SELECT count(*) FROM contact_phone_entries WHERE identifier_id='i-" + std::to_string(i) +
                           "' AND entry_rowid=" + phone_entries[i]),
                 1);
+    }
+  }
+}
+
+// A re-imported row that changes nothing but updated_at is written apart from the others: a value
+// that differs from the stored one only in letter case, or one given for an empty column, must
+// still count as a change.
+TEST_F(ImportJob, AnUpdateDifferingOnlyInCaseOrAnEmptyColumnIsWritten) {
+  struct Case {
+    const char* name;
+    const char* cells;     // First,Last,Company,Title after the phone
+    const char* expected;  // first|last|display|company|title afterwards
+  };
+  const std::vector<Case> cases = {
+      {"same values", "zed,Tan,Acme,", "zed|Tan|zed Tan|Acme|-"},
+      {"first name in other case", "Zed,Tan,Acme,", "Zed|Tan|Zed Tan|Acme|-"},
+      {"company in other case", "zed,Tan,ACME,", "zed|Tan|zed Tan|ACME|-"},
+      {"a title for an empty one", "zed,Tan,,Boss", "zed|Tan|zed Tan|Acme|Boss"},
+  };
+  const TextMap mapping = {{"first_name", "First"}, {"last_name", "Last"},    {"phone", "Phone"},
+                           {"company", "Company"},   {"job_title", "Title"}};
+  const auto phone = [](std::size_t i) { return "+6012999000" + std::to_string(i); };
+  for (const bool row_by_row : {true, false}) {
+    SCOPED_TRACE(row_by_row ? "row by row" : "set-based");
+    lumapost::testing::TestApp app;
+    std::string content = "Phone,First,Last,Company,Title\n";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const std::string id = "'c-" + std::to_string(i) + "'";
+      app.exec("INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,company,currency_code,"
+               "consent_state,source_id,created_at,updated_at) VALUES (" + id + ",'local','zed','Tan','zed Tan',"
+               "'Acme','MYR','unknown','source-manual',1,1);"
+               "INSERT INTO contact_identifiers (id,contact_id,identifier_type,raw_value,normalized_value,"
+               "country_code,is_primary,created_at) VALUES ('i-" + std::to_string(i) + "'," + id + ",'phone','" +
+               phone(i) + "','" + phone(i) + "','60',1,1)");
+      content += phone(i) + "," + cases[i].cells + "\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(import_pasted_updates(app, content, mapping, row_by_row));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(cases[i].name);
+      EXPECT_EQ(app.text("SELECT first_name||'|'||last_name||'|'||display_name||'|'||company||'|'||"
+                         "coalesce(job_title,'-') FROM contacts WHERE id='c-" + std::to_string(i) + "'"),
+                cases[i].expected);
+      EXPECT_EQ(app.count("SELECT updated_at>1 FROM contacts WHERE id='c-" + std::to_string(i) + "'"), 1);
     }
   }
 }

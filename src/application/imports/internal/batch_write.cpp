@@ -29,7 +29,7 @@ constexpr char kCreateStagedUpdates[] =
     "display_name_custom,company,job_title,email,address,postal_code,country_name,country_iso_code,birthday,"
     "preferred_language,language_code,tax_number,contact_notes,customer_type,portable_telegram_username,"
     "lifecycle_state,portable_telegram_user_id,portable_payment_terms_days,currency_code,consent_state,source_id,"
-    "updated_at,row_incomplete)";
+    "updated_at,row_incomplete,unchanged)";
 constexpr char kCreateStagedPhones[] =
     "CREATE TEMP TABLE IF NOT EXISTS import_batch_phones (target_id,id TEXT NOT NULL,contact_id TEXT NOT NULL,"
     "raw_value,normalized_value,country_code)";
@@ -66,7 +66,35 @@ constexpr char kInsertStagedContacts[] =
     "country_iso_code,birthday,preferred_language,language_code,tax_number,contact_notes,customer_type,"
     "portable_telegram_username,portable_telegram_user_id,portable_payment_terms_days,source_id,archived_at,"
     "deleted_at,is_incomplete FROM temp.import_batch_contacts ORDER BY rowid";
-// As the row path's update: a NULL leaves its column unchanged.
+// Marks the staged updates that would leave every column of their contact but updated_at as it
+// is (a file imported again). Compared as stored: the column's affinity applies to the value.
+constexpr char kMarkUnchangedUpdates[] =
+    "UPDATE temp.import_batch_updates AS u SET unchanged=(SELECT c.first_name IS coalesce(u.first_name,c.first_name) "
+    "AND c.last_name IS coalesce(u.last_name,c.last_name) AND c.display_name IS u.display_name "
+    "AND c.display_name_custom IS u.display_name_custom AND c.company IS coalesce(u.company,c.company) "
+    "AND c.job_title IS coalesce(u.job_title,c.job_title) AND c.email IS coalesce(u.email,c.email) "
+    "AND c.address IS coalesce(u.address,c.address) AND c.postal_code IS coalesce(u.postal_code,c.postal_code) "
+    "AND c.country_name IS coalesce(u.country_name,c.country_name) "
+    "AND c.country_iso_code IS coalesce(u.country_iso_code,c.country_iso_code) "
+    "AND c.birthday IS coalesce(u.birthday,c.birthday) "
+    "AND c.preferred_language IS coalesce(u.preferred_language,c.preferred_language) "
+    "AND c.language_code IS coalesce(u.language_code,c.language_code) "
+    "AND c.tax_number IS coalesce(u.tax_number,c.tax_number) "
+    "AND c.contact_notes IS coalesce(u.contact_notes,c.contact_notes) "
+    "AND c.customer_type IS coalesce(u.customer_type,c.customer_type) "
+    "AND c.portable_telegram_username IS coalesce(u.portable_telegram_username,c.portable_telegram_username) "
+    "AND c.portable_telegram_user_id IS coalesce(u.portable_telegram_user_id,c.portable_telegram_user_id) "
+    "AND c.portable_payment_terms_days IS coalesce(u.portable_payment_terms_days,c.portable_payment_terms_days) "
+    "AND c.currency_code IS coalesce(u.currency_code,c.currency_code) "
+    "AND c.consent_state IS coalesce(u.consent_state,c.consent_state) "
+    "AND c.source_id IS coalesce(u.source_id,c.source_id) "
+    "AND c.archived_at IS CASE u.lifecycle_state WHEN 'archived' THEN u.updated_at WHEN 'active' THEN NULL "
+    "ELSE c.archived_at END "
+    "AND c.deleted_at IS CASE u.lifecycle_state WHEN 'deleted' THEN u.updated_at WHEN 'active' THEN NULL "
+    "WHEN 'archived' THEN NULL ELSE c.deleted_at END FROM contacts c WHERE c.id=u.id)";
+// As the row path's update: a NULL leaves its column unchanged. Only for the contacts it
+// changes: SQLite rewrites every index that holds a column the statement sets, so an update
+// that changes nothing but updated_at only touches that column and its indexes (below).
 constexpr char kApplyStagedUpdates[] =
     "UPDATE contacts SET first_name=coalesce(u.first_name,contacts.first_name),"
     "last_name=coalesce(u.last_name,contacts.last_name),display_name=u.display_name,"
@@ -91,10 +119,18 @@ constexpr char kApplyStagedUpdates[] =
     "ELSE contacts.archived_at END,"
     "deleted_at=CASE u.lifecycle_state WHEN 'deleted' THEN u.updated_at WHEN 'active' THEN NULL "
     "WHEN 'archived' THEN NULL ELSE contacts.deleted_at END,updated_at=u.updated_at "
-    "FROM temp.import_batch_updates u WHERE contacts.id=u.id";
+    "FROM temp.import_batch_updates u WHERE contacts.id=u.id AND u.unchanged IS NOT 1";
+constexpr char kTouchUnchangedUpdates[] =
+    "UPDATE contacts SET updated_at=u.updated_at FROM temp.import_batch_updates u "
+    "WHERE contacts.id=u.id AND u.unchanged IS 1";
+// A phone that already holds the row's values is left alone: rewriting it would still rewrite
+// its row and every index of the table, for nothing.
 constexpr char kUpdateStagedPhones[] =
     "UPDATE contact_identifiers SET raw_value=p.raw_value,normalized_value=p.normalized_value,"
-    "country_code=p.country_code,is_primary=1 FROM temp.import_batch_phones p WHERE contact_identifiers.id=p.target_id";
+    "country_code=p.country_code,is_primary=1 FROM temp.import_batch_phones p WHERE contact_identifiers.id=p.target_id "
+    "AND (contact_identifiers.raw_value IS NOT p.raw_value OR contact_identifiers.normalized_value IS NOT "
+    "p.normalized_value OR contact_identifiers.country_code IS NOT p.country_code OR "
+    "contact_identifiers.is_primary<>1)";
 constexpr char kInsertStagedPhones[] =
     "INSERT INTO contact_identifiers (id,contact_id,account_id,identifier_type,raw_value,normalized_value,"
     "country_code,is_primary,created_at) SELECT id,contact_id,NULL,'phone',raw_value,normalized_value,country_code,"
@@ -310,7 +346,9 @@ class BatchStager {
 
 Status write_staged(db::Connection& db, std::int64_t at) {
   LP_TRY_STATUS(run_at(db, kInsertStagedContacts, at));
+  LP_TRY_STATUS(run_cached_sql(db, kMarkUnchangedUpdates));
   LP_TRY_STATUS(run_cached_sql(db, kApplyStagedUpdates));
+  LP_TRY_STATUS(run_cached_sql(db, kTouchUnchangedUpdates));
   LP_TRY_STATUS(run_cached_sql(db, kUpdateStagedPhones));
   LP_TRY_STATUS(run_at(db, kInsertStagedPhones, at));
   LP_TRY_STATUS(run_cached_sql(db, kRecomputeUpdatedIncomplete));

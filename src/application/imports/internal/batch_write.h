@@ -6,8 +6,10 @@
 // (record, custom values, the matched contact, a phone or e-mail already taken, also by an
 // earlier row of the batch); a row that would fail is marked failed and nothing of it is
 // written. The others are staged into TEMP tables, and contacts and phones are written by one
-// statement per table for the whole batch; tags, values, notes, audit rows and row marks follow,
-// one statement per table, in row order (batch_extras.h).
+// statement per table and kind of write for the whole batch (an update that changes nothing but
+// updated_at sets only that column, and a phone that changes nothing is left alone); tags,
+// values, notes, audit rows and row marks follow, one statement per table, in row order
+// (batch_extras.h).
 //
 // The number of rows written (the others were marked failed). None (or an error) means the
 // caller must roll the batch back and write it row by row: when rows of the batch touch the same
