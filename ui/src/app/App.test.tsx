@@ -88,6 +88,7 @@ describe('start-up gate', () => {
     unmount();
 
     const failed = Promise.reject(commandError('DATABASE_ERROR', 'errors.database', 'disk'));
+    failed.catch(() => undefined);
     render(<App firstStatus={Promise.resolve(securityStatus())} firstSnapshot={failed} />);
     await userEvent.click(await screen.findByRole('button', { name: 'Retry' }));
     expect(await screen.findByRole('navigation', { name: 'Primary navigation' })).toBeInTheDocument();
