@@ -1,37 +1,16 @@
 import '@mantine/core/styles.css';
 import '@mantine/notifications/styles.css';
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { App } from '@/app/App';
+import { bootstrapApp } from '@/app/api/bootstrap-app';
 import { getSecurityStatus } from '@/app/api/get-security-status';
-import { preloadFirstPages } from '@/app/routes';
-import { loadCatalogue } from '@/i18n/catalogue-store';
-import { prepareNumberFormat } from '@/i18n/format';
 import { captureLaunchToken } from '@/lib/commands/bridge';
 
+// The entry holds only the first calls: they leave at once and are answered while the frame's
+// code (React, Mantine, the pages) is fetched and compiled, which on a cold start takes the
+// longest. An unlocked app's snapshot is asked for as soon as the status allows, not after the
+// frame's first render.
 captureLaunchToken();
+const status = getSecurityStatus();
+const snapshot = status.then((answer) => (answer.isLocked ? null : bootstrapApp()));
+snapshot.catch(() => undefined);
 
-// The first call leaves before React's first render, without waiting for the frame; the status
-// names the language, whose catalogue loads before the frame shows the status.
-const firstStatus = getSecurityStatus().then((status) =>
-  loadCatalogue(status.locale).then(
-    () => status,
-    () => status,
-  ),
-);
-firstStatus.catch(() => undefined);
-
-const root = document.getElementById('root');
-if (!root) throw new Error('Lumapost root element is missing');
-createRoot(root).render(
-  <StrictMode>
-    <App firstStatus={firstStatus} />
-  </StrictMode>,
-);
-// The most visited pages' code loads when the window is first idle, so that it is ready when
-// one is chosen and never holds up the start (WebKit may lack requestIdleCallback).
-// The number format, which lists and counters need, is built then too.
-(window.requestIdleCallback ?? ((run: () => void) => setTimeout(run, 0)))(() => {
-  preloadFirstPages();
-  void firstStatus.then((status) => prepareNumberFormat(status.locale)).catch(() => undefined);
-});
+void import('./start-window').then(({ startWindow }) => startWindow({ status, snapshot }));

@@ -80,6 +80,34 @@ describe('start-up gate', () => {
     expect(fake.callsOf('get_security_status')).toHaveLength(1);
   });
 
+  it('uses a snapshot asked for with the early status; a failed one is asked for again only on Retry', async () => {
+    const fake = installFakeBridge(unlockedHandlers());
+    const { unmount } = render(<App firstStatus={Promise.resolve(securityStatus())} firstSnapshot={Promise.resolve(snapshot())} />);
+    expect(await screen.findByRole('navigation', { name: 'Primary navigation' })).toBeInTheDocument();
+    expect(fake.callsOf('bootstrap_app')).toHaveLength(0);
+    unmount();
+
+    const failed = Promise.reject(commandError('DATABASE_ERROR', 'errors.database', 'disk'));
+    failed.catch(() => undefined);
+    render(<App firstStatus={Promise.resolve(securityStatus())} firstSnapshot={failed} />);
+    await userEvent.click(await screen.findByRole('button', { name: 'Retry' }));
+    expect(await screen.findByRole('navigation', { name: 'Primary navigation' })).toBeInTheDocument();
+    expect(fake.callsOf('get_security_status')).toHaveLength(1);
+    expect(fake.callsOf('bootstrap_app')).toHaveLength(1);
+  });
+
+  it('asks for the snapshot after the unlock when the early status was locked', async () => {
+    const fake = installFakeBridge({
+      ...unlockedHandlers(),
+      unlock_app: securityStatus({ appLockEnabled: true, isLocked: false }),
+    });
+    const locked = securityStatus({ appLockEnabled: true, isLocked: true });
+    render(<App firstStatus={Promise.resolve(locked)} firstSnapshot={Promise.resolve(null)} />);
+    await userEvent.type(await screen.findByLabelText('PIN'), '123456{Enter}');
+    expect(await screen.findByRole('navigation', { name: 'Primary navigation' })).toBeInTheDocument();
+    expect(fake.callsOf('bootstrap_app')).toHaveLength(1);
+  });
+
   it('shows errors.internal for a key the English catalogue lacks', async () => {
     installFakeBridge({ get_security_status: () => { throw commandError('X', 'campaigns.nothing'); } });
     render(<App />);

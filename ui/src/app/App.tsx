@@ -5,7 +5,7 @@ import { isCatalogueLoaded, loadCatalogue } from '@/i18n/catalogue-store';
 import { I18nProvider } from '@/i18n/I18nProvider';
 import { QueryProvider } from '@/lib/query-client';
 import { AppContextProvider } from '@/lib/app-context';
-import type { SecurityStatus } from '@/lib/commands/types';
+import type { BootstrapSnapshot, SecurityStatus } from '@/lib/commands/types';
 import { useFrameState, useStartOnMount } from './AppProvider';
 import { watchModalDialogs } from './modalFocus';
 import { ErrorScreen, LoadingScreen, StartingScreen } from './screens/StatusScreens';
@@ -47,6 +47,8 @@ const MANTINE_ENV = import.meta.env.MODE === 'test' ? 'test' : 'default';
 export interface AppProps {
   /** The lock status, when it was asked for before the first render (main.tsx). */
   firstStatus?: Promise<SecurityStatus>;
+  /** The start-up snapshot asked for with it (null when that status is locked). */
+  firstSnapshot?: Promise<BootstrapSnapshot | null>;
 }
 
 /** What the providers above the frame take from its state: language, date format and theme. */
@@ -63,7 +65,7 @@ const sameLook = (a: FrameLook, b: FrameLook) => a.locale === b.locale && a.date
 // frame's state (a route, a lock status, a snapshot) would render every Mantine component in the
 // window each time, memoised parts such as the contact table included, and rebuild its CSS
 // variables.
-export function App({ firstStatus }: AppProps = {}) {
+export function App({ firstStatus, firstSnapshot }: AppProps = {}) {
   const [look, setLook] = useState<FrameLook>({ locale: 'en', dateFormat: 'system', theme: 'system' });
   // A language whose catalogue is still loading keeps the window in the one it shows until the
   // texts are there; the newest choice wins when loads finish out of order.
@@ -85,14 +87,19 @@ export function App({ firstStatus }: AppProps = {}) {
         <Suspense fallback={null}>
           <Notifications />
         </Suspense>
-        <Frame firstStatus={firstStatus} theme={theme} onLook={showLook} />
+        <Frame firstStatus={firstStatus} firstSnapshot={firstSnapshot} theme={theme} onLook={showLook} />
       </MantineProvider>
     </I18nProvider>
   );
 }
 
-function Frame({ firstStatus, theme, onLook }: AppProps & { theme: EffectiveTheme; onLook: (look: FrameLook) => void }) {
-  const frame = useFrameState(firstStatus);
+function Frame({
+  firstStatus,
+  firstSnapshot,
+  theme,
+  onLook,
+}: AppProps & { theme: EffectiveTheme; onLook: (look: FrameLook) => void }) {
+  const frame = useFrameState(firstStatus, firstSnapshot);
   useStartOnMount(frame.start);
   const preferences = frame.app?.snapshot.preferences;
   const locale = preferences?.locale ?? frame.status?.locale ?? 'en';

@@ -30,9 +30,14 @@ export interface FrameState {
 
 /**
  * `firstStatus`, when given, is the lock status already asked for before the frame first
- * rendered; the first start waits for it instead of asking again.
+ * rendered; the first start waits for it instead of asking again. `firstSnapshot`, asked for
+ * along with it, stands in the same way for the first start's snapshot when that start finds
+ * the app unlocked; a later start (Retry) asks for both afresh.
  */
-export function useFrameState(firstStatus?: Promise<SecurityStatus>): FrameState {
+export function useFrameState(
+  firstStatus?: Promise<SecurityStatus>,
+  firstSnapshot?: Promise<BootstrapSnapshot | null>,
+): FrameState {
   const [status, setStatus] = useState<SecurityStatus | null>(null);
   const [snapshot, setSnapshot] = useState<BootstrapSnapshot | null>(null);
   const [fatalError, setFatalError] = useState<AppClientError | null>(null);
@@ -42,14 +47,15 @@ export function useFrameState(firstStatus?: Promise<SecurityStatus>): FrameState
   const [pendingLeave, setPendingLeave] = useState<{ text: string; route: RouteName } | null>(null);
   const loadInFlight = useRef(false);
   const earlyStatus = useRef(firstStatus);
+  const earlySnapshot = useRef(firstSnapshot);
 
   const fail = (error: unknown) => setFatalError(toAppClientError(error));
 
-  const loadSnapshot = useCallback(async () => {
+  const loadSnapshot = useCallback(async (asked?: Promise<BootstrapSnapshot | null>) => {
     if (loadInFlight.current) return;
     loadInFlight.current = true;
     try {
-      setSnapshot(await bootstrapApp());
+      setSnapshot((await asked) ?? (await bootstrapApp()));
     } catch (error) {
       fail(error);
     } finally {
@@ -61,14 +67,16 @@ export function useFrameState(firstStatus?: Promise<SecurityStatus>): FrameState
     setFatalError(null);
     try {
       const asked = earlyStatus.current ?? getSecurityStatus();
+      const askedSnapshot = earlyStatus.current ? earlySnapshot.current : undefined;
       earlyStatus.current = undefined;
+      earlySnapshot.current = undefined;
       const next = await asked;
       setStatus(next);
       if (next.isLocked) {
         setSnapshot(null);
         return;
       }
-      await loadSnapshot();
+      await loadSnapshot(askedSnapshot);
     } catch (error) {
       fail(error);
     }

@@ -1,5 +1,5 @@
 import { render, renderHook, screen } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { interpolate, makeDateFormatter, makeNumberFormatter } from './format';
 import { I18nProvider, useI18n } from './I18nProvider';
 import { en } from './catalogues/en';
@@ -32,6 +32,24 @@ describe('formatters', () => {
     const expected = new Intl.DateTimeFormat('en', { dateStyle: 'medium', timeStyle: 'short' }).format(when);
     expect(makeDateFormatter('en', 'system')(when)).toBe(expected);
     expect(expected).toContain('Mar 5, 2026');
+  });
+
+  it.each(['system', 'dmy'])('builds the %s date format only when the first date is written', (format) => {
+    const Real = Intl.DateTimeFormat;
+    const built = vi.spyOn(Intl, 'DateTimeFormat').mockImplementation(function (...args: ConstructorParameters<typeof Real>) {
+      return new Real(...args);
+    } as typeof Real);
+    try {
+      const formatDate = makeDateFormatter('en', format);
+      expect(built).not.toHaveBeenCalled();
+      const first = formatDate(when);
+      const calls = built.mock.calls.length;
+      expect(calls).toBeGreaterThan(0);
+      expect(formatDate(when)).toBe(first);
+      expect(built).toHaveBeenCalledTimes(calls);
+    } finally {
+      built.mockRestore();
+    }
   });
 
   it('groups numbers by locale', () => {

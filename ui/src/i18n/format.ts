@@ -45,20 +45,28 @@ export function prepareNumberFormat(locale: string): void {
   numberFormatFor(intlLocale(locale));
 }
 
+// Date formats are costly to build in the same way, and the first screens write no date: each is
+// built when the formatter first writes one.
 export function makeDateFormatter(locale: string, dateFormat: string): (epochMs: number) => string {
   const tag = intlLocale(locale);
   if (dateFormat === 'system') {
-    const format = new Intl.DateTimeFormat(tag, { dateStyle: 'medium', timeStyle: 'short' });
-    return (epochMs) => format.format(new Date(epochMs));
+    let format: Intl.DateTimeFormat | undefined;
+    return (epochMs) => {
+      format ??= new Intl.DateTimeFormat(tag, { dateStyle: 'medium', timeStyle: 'short' });
+      return format.format(new Date(epochMs));
+    };
   }
-  const dateParts = new Intl.DateTimeFormat(tag, { day: '2-digit', month: '2-digit', year: 'numeric' });
-  const time = new Intl.DateTimeFormat(tag, { hour: 'numeric', minute: '2-digit' });
+  let formats: { dateParts: Intl.DateTimeFormat; time: Intl.DateTimeFormat } | undefined;
   const order: Array<'day' | 'month' | 'year'> =
     dateFormat === 'dmy' ? ['day', 'month', 'year'] : dateFormat === 'mdy' ? ['month', 'day', 'year'] : ['year', 'month', 'day'];
   return (epochMs) => {
+    formats ??= {
+      dateParts: new Intl.DateTimeFormat(tag, { day: '2-digit', month: '2-digit', year: 'numeric' }),
+      time: new Intl.DateTimeFormat(tag, { hour: 'numeric', minute: '2-digit' }),
+    };
     const date = new Date(epochMs);
-    const parts = dateParts.formatToParts(date);
+    const parts = formats.dateParts.formatToParts(date);
     const part = (type: string) => parts.find((p) => p.type === type)?.value ?? '';
-    return `${order.map(part).join('/')}, ${time.format(date)}`;
+    return `${order.map(part).join('/')}, ${formats.time.format(date)}`;
   };
 }
