@@ -7,11 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "application/app_state.h"
 #include "bench/support/bench_support.h"
@@ -63,18 +61,12 @@ lumapost::AppState& app() {
 void timed_command(benchmark::State& state, const char* command, const char* args, const char* must_hold) {
   lumapost::AppState& s = app();
   const lumapost::CommandEnv env{&s, nullptr, nullptr, true};
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const lumapost::InvokeReply reply = lumapost::invoke_command(env, command, args);
-    ms.push_back(lumapost::bench::elapsed_ms(start));
-    if (reply.kind != lumapost::InvokeReply::Kind::kResult || reply.json.find(must_hold) == std::string::npos) {
-      state.SkipWithError(reply.json.substr(0, 200).c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(reply);
-  }
-  lumapost::bench::report_percentiles(state, std::move(ms));
+  lumapost::bench::time_each_call(
+      state, [&] { return lumapost::invoke_command(env, command, args); },
+      [&](const lumapost::InvokeReply& reply) {
+        return reply.kind == lumapost::InvokeReply::Kind::kResult && reply.json.find(must_hold) != std::string::npos;
+      },
+      [](const lumapost::InvokeReply& reply) { return reply.json.substr(0, 200); });
 }
 
 void BM_ListCampaigns(benchmark::State& state) {

@@ -4,10 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "application/consent/dashboard.h"
 #include "bench/support/bench_support.h"
@@ -52,20 +50,14 @@ lumapost::Database& database() { return lumapost::bench::seeded_once(kSeed); }
 void BM_ConsentDashboardFirstPage(benchmark::State& state) {
   const bool include_removed = state.range(0) != 0;
   lumapost::Database& seeded = database();  // seeded before the first timed call
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    auto dashboard = consent::load_consent_dashboard(seeded, {1, 50, include_removed});
-    ms.push_back(lumapost::bench::elapsed_ms(start));
-    if (!dashboard || dashboard->consent_records.size() != 50 || dashboard->suppressions.size() != 50 ||
-        dashboard->total_consent_records != 100'000 ||
-        dashboard->total_suppressions != (include_removed ? 10'000 : 9'000)) {
-      state.SkipWithError("load_consent_dashboard failed or miscounted");
-      return;
-    }
-    benchmark::DoNotOptimize(dashboard);
-  }
-  lumapost::bench::report_percentiles(state, std::move(ms));
+  lumapost::bench::time_each_call(
+      state, [&] { return consent::load_consent_dashboard(seeded, {1, 50, include_removed}); },
+      [&](const auto& dashboard) {
+        return dashboard && dashboard->consent_records.size() == 50 && dashboard->suppressions.size() == 50 &&
+               dashboard->total_consent_records == 100'000 &&
+               dashboard->total_suppressions == (include_removed ? 10'000 : 9'000);
+      },
+      "load_consent_dashboard failed or miscounted");
 }
 
 BENCHMARK(BM_ConsentDashboardFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);

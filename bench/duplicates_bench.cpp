@@ -6,10 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "application/imports/duplicate_pairs.h"
 #include "bench/support/bench_support.h"
@@ -44,18 +42,10 @@ lumapost::Database& database() { return lumapost::bench::seeded_once(kSeed); }
 
 void BM_ListDuplicatePairsFirstPage(benchmark::State& state) {
   lumapost::Database& db = database();
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    auto page = lumapost::imports::list_duplicate_pairs(db, 1, 25);
-    ms.push_back(lumapost::bench::elapsed_ms(start));
-    if (!page || page->total != kPairs || page->data.size() != 25) {
-      state.SkipWithError("list_duplicate_pairs failed or miscounted");
-      return;
-    }
-    benchmark::DoNotOptimize(page);
-  }
-  lumapost::bench::report_percentiles(state, std::move(ms));
+  lumapost::bench::time_each_call(
+      state, [&] { return lumapost::imports::list_duplicate_pairs(db, 1, 25); },
+      [](const auto& page) { return page && page->total == kPairs && page->data.size() == 25; },
+      "list_duplicate_pairs failed or miscounted");
 }
 
 BENCHMARK(BM_ListDuplicatePairsFirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -53,19 +53,16 @@ int count_commit(void* commits) {
 
 void BM_ListTagsFirstPageWithCounts(benchmark::State& state) {
   auto locked = database().lock();
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    auto page = collections::list_tag_page(*locked, {.search = "", .include_archived = false, .page = 1,
-                                                     .page_size = 25});
-    ms.push_back(lumapost::bench::elapsed_ms(start));
-    if (!page || page->data.empty() || page->data[0].usage_count != kContacts - kContacts / 50) {
-      state.SkipWithError("list_tag_page failed or miscounted");
-      return;
-    }
-    benchmark::DoNotOptimize(page);
-  }
-  lumapost::bench::report_percentiles(state, std::move(ms));
+  lumapost::bench::time_each_call(
+      state,
+      [&] {
+        return collections::list_tag_page(*locked,
+                                          {.search = "", .include_archived = false, .page = 1, .page_size = 25});
+      },
+      [](const auto& page) {
+        return page && !page->data.empty() && page->data[0].usage_count == kContacts - kContacts / 50;
+      },
+      "list_tag_page failed or miscounted");
 }
 
 void BM_Change500Memberships(benchmark::State& state) {

@@ -4,10 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "application/templates/template_listing.h"
 #include "bench/support/bench_support.h"
@@ -44,18 +42,10 @@ void BM_ListTemplatesFirstPageOfOneAccount(benchmark::State& state) {
   query.page = 1;
   query.page_size = 50;
   lumapost::Database& seeded = database();  // seeded before the clock starts
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    auto page = templates::query_reply_templates(seeded, query);
-    ms.push_back(lumapost::bench::elapsed_ms(start));
-    if (!page || page->data.size() != 50 || page->categories.empty()) {
-      state.SkipWithError("query_reply_templates failed or returned a short page");
-      return;
-    }
-    benchmark::DoNotOptimize(page);
-  }
-  lumapost::bench::report_percentiles(state, std::move(ms));
+  lumapost::bench::time_each_call(
+      state, [&] { return templates::query_reply_templates(seeded, query); },
+      [](const auto& page) { return page && page->data.size() == 50 && !page->categories.empty(); },
+      "query_reply_templates failed or returned a short page");
 }
 
 BENCHMARK(BM_ListTemplatesFirstPageOfOneAccount)->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -4,11 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "application/timeline/timeline.h"
 #include "bench/support/bench_support.h"
@@ -75,11 +73,6 @@ db::Connection& database() {
   return *connection->lock();
 }
 
-void report(benchmark::State& state, std::vector<double> ms) {
-  if (ms.empty()) return;
-  lumapost::bench::report_percentiles(state, std::move(ms));
-}
-
 // range(0): 0 the first page of everything, 1 the fiftieth page of everything (behind a cursor),
 // 2 the first page of notes.
 void BM_TimelinePage(benchmark::State& state) {
@@ -96,18 +89,9 @@ void BM_TimelinePage(benchmark::State& state) {
       query.before_id = walked->next_before_id;
     }
   }
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    auto page = lumapost::timeline::query_timeline_page(db, query);
-    ms.push_back(lumapost::bench::elapsed_ms(start));
-    if (!page || page->data.size() != 100) {
-      state.SkipWithError("query_timeline_page failed");
-      return;
-    }
-    benchmark::DoNotOptimize(page);
-  }
-  report(state, std::move(ms));
+  lumapost::bench::time_each_call(
+      state, [&] { return lumapost::timeline::query_timeline_page(db, query); },
+      [](const auto& page) { return page && page->data.size() == 100; }, "query_timeline_page failed");
 }
 BENCHMARK(BM_TimelinePage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(50);
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "domain/clock.h"
@@ -48,6 +49,32 @@ inline void report_percentiles(benchmark::State& state, std::vector<double> ms) 
   std::sort(ms.begin(), ms.end());
   state.counters["p50_ms"] = ms[ms.size() / 2];
   state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+// Times `call` once an iteration and reports the p50 and p95 of those times. Only the call is
+// timed, not the check: the first result for which `holds` is false stops the benchmark with
+// `failure` (a text, or a function of that result giving one) and reports nothing.
+//
+//   time_each_call(state, [&] { return list_page(db, query); },
+//                  [](const auto& page) { return page && page->data.size() == 25; }, "list_page failed");
+template <typename Call, typename Holds, typename Failure>
+void time_each_call(benchmark::State& state, Call&& call, Holds&& holds, Failure&& failure) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto result = call();
+    ms.push_back(elapsed_ms(start));
+    if (!holds(result)) {
+      if constexpr (std::is_invocable_v<Failure&, const decltype(result)&>) {
+        state.SkipWithError(std::string(failure(result)).c_str());
+      } else {
+        state.SkipWithError(failure);
+      }
+      return;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  report_percentiles(state, std::move(ms));
 }
 
 // A "VmRSS" or "VmHWM" line of /proc/self/status in bytes, if present.

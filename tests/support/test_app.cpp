@@ -50,20 +50,24 @@ void TestApp::set_preferences(const std::string& json) {
   exec("UPDATE app_settings SET value_json='" + json + "' WHERE workspace_id='local' AND key='preferences'");
 }
 
-std::vector<std::string> TestApp::audit_rows() {
+std::vector<std::string> TestApp::texts(std::string_view sql) {
   std::vector<std::string> rows;
   auto db = state->db->lock();
-  auto statement = db->prepare(
-      "SELECT event_type||'|'||workspace_id||'|'||entity_type||'|'||entity_id||'|'||actor_type||'|'||"
-      "occurred_at||'|'||summary_json_redacted||'|'||length(id) FROM audit_events "
-      "WHERE event_type LIKE 'desktop.%' ORDER BY rowid");
-  EXPECT_TRUE(statement.has_value());
+  auto statement = db->prepare(sql);
+  EXPECT_TRUE(statement.has_value()) << sql;
   while (statement) {
     auto row = statement->step();
     if (!row || !*row) break;
     rows.push_back(statement->column_text(0));
   }
   return rows;
+}
+
+std::vector<std::string> TestApp::audit_rows() {
+  return texts(
+      "SELECT event_type||'|'||workspace_id||'|'||entity_type||'|'||entity_id||'|'||actor_type||'|'||"
+      "occurred_at||'|'||summary_json_redacted||'|'||length(id) FROM audit_events "
+      "WHERE event_type LIKE 'desktop.%' ORDER BY rowid");
 }
 
 }  // namespace lumapost::testing

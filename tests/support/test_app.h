@@ -43,6 +43,8 @@ struct TestApp {
   // The first column of the query's one row, as a number / as text ("<null>" for NULL).
   std::int64_t count(std::string_view sql);
   std::string text(std::string_view sql);
+  // The first column of every row, in the query's order, as text (NULL reads as "").
+  std::vector<std::string> texts(std::string_view sql);
 
   // Adds `n` jobs of `status` to workspace 'local' (running ones under a worker's lease).
   void add_jobs(const std::string& status, int n);
@@ -60,6 +62,7 @@ class TestAppFixture : public ::testing::Test {
   void exec(std::string_view sql) { app_.exec(sql); }
   std::int64_t count(std::string_view sql) { return app_.count(sql); }
   std::string text(std::string_view sql) { return app_.text(sql); }
+  std::vector<std::string> texts(std::string_view sql) { return app_.texts(sql); }
 
   TestApp app_;
   AppState& state_ = *app_.state;

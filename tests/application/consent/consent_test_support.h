@@ -42,14 +42,9 @@ class ConsentTest : public TestAppFixture {
 
   // The consent audit rows, oldest first, as "event type|entity type|entity id|summary|at".
   std::vector<std::string> audit_rows() {
-    std::vector<std::string> out;
-    auto db = database().lock();
-    auto query = db->prepare(
+    return texts(
         "SELECT event_type || '|' || entity_type || '|' || entity_id || '|' || summary_json_redacted || '|' || "
         "occurred_at FROM audit_events WHERE event_category = 'consent' ORDER BY rowid");
-    EXPECT_TRUE(query.has_value());
-    while (query && query->step().value_or(false)) out.push_back(query->column_text(0));
-    return out;
   }
 
   std::string audit_row(const std::string& event_type, const std::string& entity_id, std::int64_t at) {

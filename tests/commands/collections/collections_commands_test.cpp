@@ -32,12 +32,8 @@ class CollectionCommands : public ::testing::Test {
   }
   // event_type|entity_id|summary of every audit row but the desktop's, oldest first.
   std::vector<std::string> audit() {
-    std::vector<std::string> rows;
-    auto db = t_.state->db->lock();
-    auto query = db->prepare("SELECT event_type || '|' || entity_id || '|' || summary_json_redacted FROM audit_events "
-                             "ORDER BY rowid");
-    while (query && query->step().value_or(false)) rows.push_back(query->column_text(0));
-    return rows;
+    return t_.texts("SELECT event_type || '|' || entity_id || '|' || summary_json_redacted FROM audit_events "
+                    "ORDER BY rowid");
   }
   std::string tag(const std::string& name) {
     return ok("save_tag", {{"input", {{"name", name}, {"color", "#16a34a"}}}})["id"];

@@ -47,18 +47,9 @@ class TimelineCommands : public ::testing::Test {
     return ok("list_timeline", {{"query", {"contact", contact, filter, before_at, before_id, limit}}});
   }
   std::vector<std::string> audit_rows() {
-    std::vector<std::string> rows;
-    auto db = t_.state->db->lock();
-    auto query = db->prepare(
+    return t_.texts(
         "SELECT event_type || '|' || entity_type || '|' || entity_id || '|' || occurred_at || '|' || "
         "summary_json_redacted FROM audit_events WHERE event_type LIKE 'note.%' ORDER BY rowid");
-    EXPECT_TRUE(query.has_value());
-    while (query) {
-      auto row = query->step();
-      if (!row || !*row) break;
-      rows.push_back(query->column_text(0));
-    }
-    return rows;
   }
 
   testing::TestApp t_;

@@ -1,11 +1,10 @@
 // The request layer's limits against the fake Graph server: body size bound, time limits
 // (shortened for tests), redirects, certificate checks and refused header values.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "infrastructure/meta_cloud/meta_fixture.h"
+#include "support/loopback_listener.h"
 
 namespace lumapost::testing {
 namespace {
@@ -96,19 +95,6 @@ TEST_F(GraphLimits, RefusesSuccessBodiesOfTheWrongShape) {
   EXPECT_THAT(probe(), IsOk());
 }
 
-int listening_socket_never_accepting(int& port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::listen(fd, 4);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  port = ntohs(addr.sin_port);
-  return fd;
-}
-
 TEST_F(GraphLimits, ConnectFailuresDidNotComplete) {
   auto client_for = [&](const std::string& base, const std::string& ca) {
     GraphEndpointForTesting endpoint{base, ca, std::chrono::milliseconds(400), std::chrono::milliseconds(400)};
@@ -117,9 +103,9 @@ TEST_F(GraphLimits, ConnectFailuresDidNotComplete) {
     return *built;
   };
   constexpr const char* kDidNotComplete = "the Meta Graph request did not complete";
-  // A TLS handshake that never completes.
+  // A TLS handshake that never completes: the socket listens but never accepts.
   int port = 0;
-  int fd = listening_socket_never_accepting(port);
+  int fd = listen_on_loopback(port);
   std::string silent = "https://127.0.0.1:" + std::to_string(port) + "/";
   EXPECT_THAT(probe(client_for(silent, server_.ca_file())->graph()), IsError(ErrorKind::kNetwork, kDidNotComplete));
   ::close(fd);

@@ -4,7 +4,6 @@
 #include "infrastructure/http/https_client.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 
 #include "fakes/fake_graph_server.h"
 #include "fakes/test_certificate.h"
+#include "support/loopback_listener.h"
 
 namespace lumapost::testing {
 namespace {
@@ -138,15 +138,7 @@ class ClosingPeer {
     std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX_use_certificate_chain_file(context_, certificate_.cert_file().c_str());
     SSL_CTX_use_PrivateKey_file(context_, certificate_.key_file().c_str(), SSL_FILETYPE_PEM);
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listener_, 4);
-    socklen_t length = sizeof addr;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length);
-    port_ = ntohs(addr.sin_port);
+    listener_ = listen_on_loopback(port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~ClosingPeer() {

@@ -67,12 +67,12 @@ export const notification = (over: Partial<AppNotification> = {}): AppNotificati
   ...over,
 });
 
+/** The first page of a list answer that holds every row of `data`. */
+export const firstPage = <T>(data: T[], pageSize: number) => ({ data, total: data.length, page: 1, pageSize });
+
 export const notificationPage = (data: AppNotification[], unread = data.filter((n) => n.readAt === null).length) => ({
-  data,
+  ...firstPage(data, 20),
   unread,
-  total: data.length,
-  page: 1,
-  pageSize: 20,
 });
 
 /** Makes the window report a given width to `(max-width: Npx)` queries and a dark-scheme choice. */

@@ -4,11 +4,12 @@ import { describe, expect, it } from 'vitest';
 import type { CampaignReportSummary } from '@/lib/campaigns/records';
 import { reportDetail, reportSummary } from '@/test/campaign-records';
 import { failsWith, installFakeBridge } from '@/test/fakeBridge';
+import { firstPage } from '@/test/fixtures';
 import { runPageSuite } from '@/test/page-suite';
 import { currentAccount, renderPage } from '@/test/render-page';
 import { ReportsPage } from './ReportsPage';
 
-const page = (rows: CampaignReportSummary[]) => ({ data: rows, total: rows.length, page: 1, pageSize: 50 });
+const page = (rows: CampaignReportSummary[]) => firstPage(rows, 50);
 
 runPageSuite('reports page', {
   install: () => installFakeBridge({ list_campaign_reports: page([reportSummary()]) }),

@@ -5,12 +5,13 @@ import type { CampaignSummary } from '@/lib/campaigns/records';
 import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
 import { campaignSummary, reportDetail } from '@/test/campaign-records';
 import { failsWith, type Handler, installFakeBridge } from '@/test/fakeBridge';
+import { firstPage } from '@/test/fixtures';
 import { runPageSuite } from '@/test/page-suite';
 import { renderPage } from '@/test/render-page';
 import { CampaignsPage } from '../CampaignsPage';
 import { CampaignList } from './CampaignList';
 
-const page = (rows: CampaignSummary[]) => ({ data: rows, total: rows.length, page: 1, pageSize: 25 });
+const page = (rows: CampaignSummary[]) => firstPage(rows, 25);
 const activeScope = (activeAccountId: string | null, accountScope = 'active') => ({ accountContext: { activeAccountId, accountScope } });
 
 function install(rows: CampaignSummary[], more: Record<string, Handler> = {}) {

@@ -3,6 +3,7 @@
 import type { ReactElement } from 'react';
 import { vi } from 'vitest';
 import { installFakeBridge, type Handler } from '@/test/fakeBridge';
+import { firstPage } from '@/test/fixtures';
 import { renderInFrame } from '@/test/render-page';
 import { wizardDefaultConfig } from '../wizard/draft';
 import { CampaignWizard, type CampaignWizardProps } from '../wizard/CampaignWizard';
@@ -39,9 +40,9 @@ export const contacts = [
 
 export function installWizardBackend(templates: WizardTemplate[] = [template()], extra: Record<string, Handler> = {}) {
   return installFakeBridge({
-    list_tags: { data: tags, total: tags.length, page: 1, pageSize: 100 },
-    list_reply_templates: { data: templates, total: templates.length, page: 1, pageSize: 50, categories: [] },
-    list_contacts: { data: contacts, total: contacts.length, page: 1, pageSize: 100 },
+    list_tags: firstPage(tags, 100),
+    list_reply_templates: { ...firstPage(templates, 50), categories: [] },
+    list_contacts: firstPage(contacts, 100),
     preview_campaign: goodPreview(),
     ...extra,
   });

@@ -71,6 +71,25 @@ describe('CampaignWizard recipients', () => {
     await u.click(screen.getByRole('checkbox', { name: /Retail/ }));
     expect(screen.getByText('0 selected')).toBeInTheDocument();
   });
+
+  it('checks an All box while nothing of its list is chosen, and choosing it clears that list and the picks', async () => {
+    installWizardBackend();
+    const u = user();
+    renderWizard();
+    await toMessageStep(u);
+    const box = (name: string | RegExp) => screen.getByRole('checkbox', { name });
+    for (const [all, choice] of [['All tags', /VIP/], ['All consent states', /Opted in/]] as const) {
+      expect(box(all)).toBeChecked();
+      await u.click(box(choice));
+      expect(box(all)).not.toBeChecked();
+      await u.click(box('Aina Salleh'));
+      expect(screen.getByText('1 selected')).toBeInTheDocument();
+      await u.click(box(all));
+      expect(box(all)).toBeChecked();
+      expect(box(choice)).not.toBeChecked();
+      expect(screen.getByText('0 selected')).toBeInTheDocument();
+    }
+  });
 });
 
 describe('CampaignWizard message step', () => {

@@ -1,5 +1,6 @@
 // A back end for the occasions page over in-memory rules, upcoming items and runs.
 import { installFakeBridge, type Handler } from '@/test/fakeBridge';
+import { firstPage } from '@/test/fixtures';
 import type { OccasionRule, OccasionRun, OccasionTemplate, UpcomingOccasion } from '../types/occasion';
 
 export function rule(over: Partial<OccasionRule> = {}): OccasionRule {
@@ -76,7 +77,7 @@ export interface OccasionsStore {
 /** Answers every list of the page from `store`; a skip removes its item. */
 export function installOccasionsBackend(seed: Partial<OccasionsStore> = {}, extra: Record<string, Handler> = {}) {
   const store: OccasionsStore = { rules: [rule()], upcoming: [upcoming()], runs: [run()], templates: [template()], ...seed };
-  const page = <T,>(data: T[]) => ({ data, total: data.length, page: 1, pageSize: 50 });
+  const page = <T,>(data: T[]) => firstPage(data, 50);
   const bridge = installFakeBridge({
     list_occasions: () => ({ ...page(store.rules), summary: { active: 2, upcoming30Days: 1, attention: 3 } }),
     list_upcoming_occasions: () => page(store.upcoming),

@@ -1,6 +1,7 @@
 // A fake import back end for the workspace tests: sessions, a staged paste, previews built from a
 // row list, custom fields that save, and duplicate pairs that disappear when merged.
 import { installFakeBridge, type Handler } from '@/test/fakeBridge';
+import { firstPage } from '@/test/fixtures';
 import { emptyJobPage } from '../types/job';
 import type {
   CustomFieldDefinition,
@@ -96,7 +97,7 @@ export function installImportBackend(options: ImportBackendOptions = {}) {
     list_jobs: emptyJobPage(),
     list_contact_import_sessions: [],
     list_contact_custom_fields: options.fields ?? [],
-    list_contact_duplicates: () => ({ data: pairs, total: pairs.length, page: 1, pageSize: 25 }),
+    list_contact_duplicates: () => firstPage(pairs, 25),
     stage_contact_import_paste: stagedImport,
     stage_contact_import_file: stagedImport,
     save_contact_custom_field: ({ input }: Record<string, unknown>) => {

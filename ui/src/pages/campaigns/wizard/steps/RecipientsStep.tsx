@@ -2,6 +2,7 @@
 // Changing a tag or consent choice clears the picked contacts, since they were picked under it.
 import { Avatar, Badge, Checkbox, ColorSwatch, Group, Loader, Paper, ScrollArea, SimpleGrid, Stack, Text, TextInput } from '@mantine/core';
 import { IconSearch } from '@tabler/icons-react';
+import type { ReactNode } from 'react';
 import { usePageText } from '@/lib/use-page-text';
 import { CONSENT_STATES, type WizardState } from '../draft';
 import { initials, pickableContacts } from '../recipients';
@@ -22,6 +23,37 @@ export interface RecipientsStepProps {
 
 const toggled = (list: readonly string[], id: string) => (list.includes(id) ? list.filter((x) => x !== id) : [...list, id]);
 
+interface ChoicePanelProps {
+  title: string;
+  /** The first box: checked while nothing is chosen, and choosing it clears the choice. */
+  allLabel: string;
+  chosen: string[];
+  options: { id: string; label: ReactNode }[];
+  onChange: (chosen: string[]) => void;
+}
+
+/** A titled list of boxes of which any number may be chosen; none chosen means all. */
+function ChoicePanel({ title, allLabel, chosen, options, onChange }: ChoicePanelProps) {
+  return (
+    <Paper withBorder p="sm">
+      <Text fw={600} mb="xs">
+        {title}
+      </Text>
+      <Stack gap={6}>
+        <Checkbox label={allLabel} checked={chosen.length === 0} onChange={() => onChange([])} />
+        {options.map((option) => (
+          <Checkbox
+            key={option.id}
+            label={option.label}
+            checked={chosen.includes(option.id)}
+            onChange={() => onChange(toggled(chosen, option.id))}
+          />
+        ))}
+      </Stack>
+    </Paper>
+  );
+}
+
 export function RecipientsStep({ state, tags, contacts, contactSearch, loadingContacts, onContactSearch, update }: RecipientsStepProps) {
   const { t } = usePageText();
   const offered = pickableContacts(contacts, tags, state.tagIds, state.consentStates);
@@ -29,51 +61,28 @@ export function RecipientsStep({ state, tags, contacts, contactSearch, loadingCo
     <Stack>
       <Text c="dimmed">{t('campaigns.sourceHelp')}</Text>
       <SimpleGrid cols={{ base: 1, md: 2 }}>
-        <Paper withBorder p="sm">
-          <Text fw={600} mb="xs">
-            {t('campaigns.source')}
-          </Text>
-          <Stack gap={6}>
-            <Checkbox
-              label={t('campaigns.allTags')}
-              checked={state.tagIds.length === 0}
-              onChange={() => update({ tagIds: [], contactIds: [] })}
-            />
-            {tags.map((tag) => (
-              <Checkbox
-                key={tag.id}
-                checked={state.tagIds.includes(tag.id)}
-                onChange={() => update({ tagIds: toggled(state.tagIds, tag.id), contactIds: [] })}
-                label={
-                  <Group gap={6} wrap="nowrap">
-                    <ColorSwatch color={tag.color} size={12} />
-                    {tag.name}
-                  </Group>
-                }
-              />
-            ))}
-          </Stack>
-        </Paper>
-        <Paper withBorder p="sm">
-          <Text fw={600} mb="xs">
-            {t('campaigns.filterConsent')}
-          </Text>
-          <Stack gap={6}>
-            <Checkbox
-              label={t('campaigns.allConsentStates')}
-              checked={state.consentStates.length === 0}
-              onChange={() => update({ consentStates: [], contactIds: [] })}
-            />
-            {CONSENT_STATES.map((consent) => (
-              <Checkbox
-                key={consent}
-                label={t(`campaigns.consent.${consent}`)}
-                checked={state.consentStates.includes(consent)}
-                onChange={() => update({ consentStates: toggled(state.consentStates, consent), contactIds: [] })}
-              />
-            ))}
-          </Stack>
-        </Paper>
+        <ChoicePanel
+          title={t('campaigns.source')}
+          allLabel={t('campaigns.allTags')}
+          chosen={state.tagIds}
+          options={tags.map((tag) => ({
+            id: tag.id,
+            label: (
+              <Group gap={6} wrap="nowrap">
+                <ColorSwatch color={tag.color} size={12} />
+                {tag.name}
+              </Group>
+            ),
+          }))}
+          onChange={(tagIds) => update({ tagIds, contactIds: [] })}
+        />
+        <ChoicePanel
+          title={t('campaigns.filterConsent')}
+          allLabel={t('campaigns.allConsentStates')}
+          chosen={state.consentStates}
+          options={CONSENT_STATES.map((consent) => ({ id: consent, label: t(`campaigns.consent.${consent}`) }))}
+          onChange={(consentStates) => update({ consentStates, contactIds: [] })}
+        />
       </SimpleGrid>
       <Text size="sm" c="dimmed">
         {t('campaigns.filterLogic')}
