@@ -4,6 +4,7 @@
 #include "application/contacts/contact_audit.h"
 #include "domain/ids.h"
 #include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::collections {
@@ -98,9 +99,7 @@ Status commit_archive(db::Connection& db, const std::string& id, const Clock& cl
   const std::int64_t now = clock.now_ms();
   LP_TRY(auto tx, db::Transaction::begin(db));
   LP_TRY_STATUS(check_custom_source(db, id, kBuiltinCannotBeArchived));
-  LP_TRY(auto archive, db.prepare(kArchiveSource));
-  archive.bind(1, now).bind(2, id);
-  LP_TRY_STATUS(archive.run());
+  LP_TRY_STATUS(db::run_bound(db, kArchiveSource, now, id));
   LP_TRY_STATUS(record_collection_audit(db, clock, "lead_source.archived", "lead_source", id, now, "{}"));
   return tx.commit();
 }

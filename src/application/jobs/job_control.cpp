@@ -6,6 +6,7 @@
 #include "application/jobs/job_mirror.h"
 #include "application/jobs/job_vocabulary.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -68,8 +69,7 @@ Result<ControlledJob> apply_action(db::Connection& connection, const std::string
   LP_TRY_STATUS(check_job_action_allowed(status, action));
 
   const bool running = status == jv::kRunning;
-  LP_TRY(auto change, connection.prepare(change_sql(action, running)));
-  LP_TRY_STATUS(change.bind(1, now).bind(2, job_id).run());
+  LP_TRY_STATUS(db::run_bound(connection, change_sql(action, running), now, job_id));
   LP_TRY_STATUS(mirror_status_into_served_records(connection, job_id, job.job_type,
                                                   mirrored_status(action, job.job_type), now));
   // A cancelled job that never runs again would leave its record "queued" for ever; a running one

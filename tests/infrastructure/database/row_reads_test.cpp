@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "infrastructure/database/db_test_support.h"
 #include "support/expected_matchers.h"
 
 namespace lumapost::db {
@@ -23,15 +24,12 @@ struct Row {
   bool flag = false;
 };
 
-class RowReads : public ::testing::Test {
+class RowReads : public lumapost::testing::MemoryDatabaseTest {
  protected:
   void SetUp() override {
-    auto opened = Connection::open(":memory:");
-    ASSERT_THAT(opened, IsOk());
-    db_ = std::move(*opened);
-    ASSERT_THAT(db_->execute_script("CREATE TABLE t (name TEXT, note TEXT, count INTEGER, at INTEGER, flag INTEGER);"
-                             "INSERT INTO t VALUES ('a', NULL, 3, NULL, 2), ('b', 'n', 0, 7, 0), (NULL, 'x', 1, 1, 1)"),
-                IsOk());
+    open_with(
+        "CREATE TABLE t (name TEXT, note TEXT, count INTEGER, at INTEGER, flag INTEGER);"
+        "INSERT INTO t VALUES ('a', NULL, 3, NULL, 2), ('b', 'n', 0, 7, 0), (NULL, 'x', 1, 1, 1)");
   }
 
   Result<Row> read(const Statement& row) {
@@ -39,8 +37,6 @@ class RowReads : public ::testing::Test {
     LP_TRY_STATUS(read_columns(row, r.name, r.note, r.count, r.at, r.flag));
     return r;
   }
-
-  std::unique_ptr<Connection> db_;
 };
 
 TEST_F(RowReads, ReadsEachColumnByTheMembersTypeAndCollectsEveryRow) {

@@ -11,6 +11,7 @@
 #include "application/jobs/job_control.h"
 #include "application/sending_health/sending_health.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost::campaigns {
@@ -119,22 +120,15 @@ Result<std::string> read_job_status(db::Connection& connection, const std::strin
   return select.column_text(0);
 }
 
-Status run_by_id(db::Connection& connection, const char* sql, std::int64_t now, const std::string& id) {
-  LP_TRY(auto update, connection.prepare(sql));
-  return update.bind(1, now).bind(2, id).run();
-}
-
 Status change_rows(db::Connection& connection, Action action, const ActionRule& rule, std::int64_t now,
                    const std::string& campaign_id, const std::string& job_id) {
   if (action == Action::kRestart) {
-    LP_TRY(auto recipients, connection.prepare(kRestartRecipientsSql));
-    LP_TRY_STATUS(recipients.bind(1, campaign_id).run());
-    LP_TRY(auto job, connection.prepare(kRestartJobSql));
-    LP_TRY_STATUS(job.bind(1, now).bind(2, job_id).bind(3, campaign_id).run());
+    LP_TRY_STATUS(db::run_bound(connection, kRestartRecipientsSql, campaign_id));
+    LP_TRY_STATUS(db::run_bound(connection, kRestartJobSql, now, job_id, campaign_id));
   } else {
-    LP_TRY_STATUS(run_by_id(connection, rule.job_sql, now, job_id));
+    LP_TRY_STATUS(db::run_bound(connection, rule.job_sql, now, job_id));
   }
-  return run_by_id(connection, rule.campaign_sql, now, campaign_id);
+  return db::run_bound(connection, rule.campaign_sql, now, campaign_id);
 }
 
 Status apply_in_transaction(db::Connection& connection, const Clock& clock, Action action,
@@ -158,8 +152,7 @@ Status apply_in_transaction(db::Connection& connection, const Clock& clock, Acti
   }
   LP_TRY_STATUS(change_rows(connection, action, rule, now, campaign_id, *job_id));
 
-  LP_TRY(auto event, connection.prepare(kEventSql));
-  LP_TRY_STATUS(event.bind(1, new_uuid_v7(clock)).bind(2, campaign_id).bind(3, rule.event_type).bind(4, now).run());
+  LP_TRY_STATUS(db::run_bound(connection, kEventSql, new_uuid_v7(clock), campaign_id, rule.event_type, now));
   LP_TRY_STATUS(write_campaign_audit_event(tx, clock, rule.event_type, campaign_id, now));
   return tx.commit();
 }
@@ -186,8 +179,7 @@ Result<CampaignSummary> apply_campaign_action(AppState& state, CampaignControlIn
 Result<std::uint64_t> recover_interrupted_campaign_sends(AppState& state) {
   const std::int64_t now = state.clock->now_ms();
   auto db = state.db->lock();
-  LP_TRY(auto update, db->prepare(kRecoverSendingSql));
-  LP_TRY_STATUS(update.bind(1, now).run());
+  LP_TRY_STATUS(db::run_bound(*db, kRecoverSendingSql, now));
   return static_cast<std::uint64_t>(db->changes());
 }
 
