@@ -44,11 +44,9 @@ Result<std::int64_t> single_integer(db::Statement& query) {
 
 // NotFound for an unknown id, Conflict `builtin_refusal` for a built-in.
 Status check_custom_source(db::Connection& db, const std::string& id, const char* builtin_refusal) {
-  LP_TRY(auto query, db.prepare(kIsBuiltin));
-  query.bind(1, id);
-  LP_TRY(const bool found, query.step());
-  if (!found) return fail(AppError::not_found());
-  if (query.column_int64(0) != 0) return fail(AppError::conflict(builtin_refusal));
+  bool builtin = false;
+  LP_TRY_STATUS(db::read_found(db, kIsBuiltin, {id}, builtin));
+  if (builtin) return fail(AppError::conflict(builtin_refusal));
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include "application/consent/destination.h"
 #include "application/contacts/contact_audit.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/row_writes.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -64,11 +65,8 @@ Result<std::string> commit_suppression(db::Connection& db, const Clock& clock, c
 Status commit_reversal(db::Connection& db, const Clock& clock, const ReverseSuppressionInput& input,
                        std::string_view note, std::int64_t now) {
   LP_TRY(auto tx, db::Transaction::begin(db));
-  LP_TRY(auto active, db.prepare(kActiveReason));
-  active.bind(1, input.suppression_id);
-  LP_TRY(const bool found, active.step());
-  if (!found) return fail(AppError::not_found());
-  const std::string previous_reason = active.column_text(0);
+  std::string previous_reason;
+  LP_TRY_STATUS(db::read_found(db, kActiveReason, {input.suppression_id}, previous_reason));
   LP_TRY_STATUS(db::run_bound(db, kLiftSuppression, now, input.suppression_id));
   LP_TRY_STATUS(
       db::run_bound(db, kInsertReversal, new_uuid_v7(clock), input.suppression_id, previous_reason, note, now));

@@ -6,6 +6,7 @@
 #include "application/jobs/job_mirror.h"
 #include "application/jobs/job_vocabulary.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 #include "infrastructure/text/text_rules.h"
@@ -60,12 +61,9 @@ struct ControlledJob {
 Result<ControlledJob> apply_action(db::Connection& connection, const std::string& job_id, JobAction action,
                                    std::int64_t now, const Clock& clock) {
   LP_TRY(auto tx, db::Transaction::begin(connection));
-  LP_TRY(auto select, connection.prepare(kReadJobSql));
-  select.bind(1, job_id);
-  LP_TRY(bool found, select.step());
-  if (!found) return fail(AppError::not_found());
-  const std::string status = select.column_text(0);
-  ControlledJob job{select.column_text(1), select.column_text(2)};
+  std::string status;
+  ControlledJob job;
+  LP_TRY_STATUS(db::read_found(connection, kReadJobSql, {job_id}, status, job.job_type, job.payload_json));
   LP_TRY_STATUS(check_job_action_allowed(status, action));
 
   const bool running = status == jv::kRunning;

@@ -96,6 +96,24 @@ TEST_F(RowReads, QueryOneBindsTextsAndTellsNoRowFromAFault) {
   EXPECT_THAT(read_count(*count), IsOkAndHolds(3));
 }
 
+TEST_F(RowReads, ReadFoundFillsTheMembersOrLeavesThemAsTheyWere) {
+  std::string name = "unset";
+  std::optional<std::int64_t> at = 99;
+  bool flag = true;
+  EXPECT_THAT(read_found(*db_, "SELECT name, at, flag FROM t WHERE note = ?1", {"n"}, name, at, flag), IsOk());
+  EXPECT_EQ(name, "b");
+  EXPECT_EQ(at, 7);
+  EXPECT_FALSE(flag);
+
+  name = "unset";
+  EXPECT_THAT(read_found(*db_, "SELECT name, at FROM t WHERE note = ?1", {"zz"}, name, at),
+              IsErrorKind(ErrorKind::kNotFound));
+  EXPECT_EQ(name, "unset");
+  // A row that is there but cannot be read is a database fault, not a missing record.
+  EXPECT_THAT(read_found(*db_, "SELECT name FROM t WHERE note = ?1", {"x"}, name), IsErrorKind(ErrorKind::kDatabase));
+  EXPECT_THAT(read_found(*db_, "SELECT name FROM t WHERE note = ?1", {}, name), IsErrorKind(ErrorKind::kDatabase));
+}
+
 TEST_F(RowReads, ExistsOfIsTrueForAnyNumberButZero) {
   EXPECT_THAT(exists_of(*db_, "SELECT EXISTS(SELECT 1 FROM t WHERE name = ?1 AND note IS ?2)", {"b", "n"}),
               IsOkAndHolds(true));

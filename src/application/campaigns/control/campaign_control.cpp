@@ -11,6 +11,7 @@
 #include "application/jobs/job_control.h"
 #include "application/sending_health/sending_health.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 
@@ -101,11 +102,7 @@ Status check_sending_health(AppState& state, const std::string& campaign_id) {
   std::string account_id;
   {
     auto db = state.db->lock();
-    LP_TRY(auto select, db->prepare(kAccountSql));
-    select.bind(1, campaign_id);
-    LP_TRY(const bool found, select.step());
-    if (!found) return fail(AppError::not_found());
-    account_id = select.column_text(0);
+    LP_TRY_STATUS(db::read_found(*db, kAccountSql, {campaign_id}, account_id));
   }
   LP_TRY(const bool paused, guard_campaign_finalization_health(state, account_id));
   if (paused) return fail(AppError::conflict("account sending health policy keeps this campaign paused"));
@@ -135,12 +132,9 @@ Status apply_in_transaction(db::Connection& connection, const Clock& clock, Acti
                             const std::string& campaign_id, std::int64_t now) {
   const ActionRule& rule = rule_of(action);
   LP_TRY(auto tx, db::Transaction::begin(connection));
-  LP_TRY(auto state, connection.prepare(kCampaignStateSql));
-  state.bind(1, campaign_id);
-  LP_TRY(const bool found, state.step());
-  if (!found) return fail(AppError::not_found());
-  const std::string status = state.column_text(0);
-  const std::optional<std::string> job_id = state.column_optional_text(1);
+  std::string status;
+  std::optional<std::string> job_id;
+  LP_TRY_STATUS(db::read_found(connection, kCampaignStateSql, {campaign_id}, status, job_id));
   if (!job_id) return fail(AppError::conflict("campaign has no persistent job"));
   LP_TRY(const std::string job_status, read_job_status(connection, *job_id));
 

@@ -13,6 +13,7 @@
 #include "application/campaigns/preview/recipient_classification.h"
 #include "application/campaigns/reports/campaign_report.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 #include "infrastructure/text/text_rules.h"
@@ -48,13 +49,8 @@ struct CampaignState {
 // The campaign's status and job, read inside the write transaction; NOT_FOUND without a row,
 // CONFLICT `not_paused` unless it is paused.
 Result<CampaignState> require_paused(db::Connection& db, const std::string& campaign_id, const char* not_paused) {
-  LP_TRY(auto select, db.prepare(kCampaignStatusSql));
-  select.bind(1, campaign_id);
-  LP_TRY(const bool found, select.step());
-  if (!found) return fail(AppError::not_found());
   CampaignState campaign;
-  LP_TRY(campaign.status, select.strict_text(0));
-  LP_TRY(campaign.job_id, select.strict_optional_text(1));
+  LP_TRY_STATUS(db::read_found(db, kCampaignStatusSql, {campaign_id}, campaign.status, campaign.job_id));
   if (campaign.status != kStatusPaused) return fail(AppError::conflict(not_paused));
   return campaign;
 }

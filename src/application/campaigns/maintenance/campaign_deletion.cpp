@@ -5,6 +5,7 @@
 
 #include "application/campaigns/campaign_audit.h"
 #include "domain/clock.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/row_writes.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -28,14 +29,11 @@ struct CampaignJob {
 };
 
 Result<std::optional<CampaignJob>> read_campaign_job(db::Connection& db, std::string_view campaign_id) {
-  LP_TRY(auto select, db.prepare(kCampaignJobSql));
-  select.bind(1, campaign_id);
-  LP_TRY(const bool found, select.step());
-  if (!found) return std::optional<CampaignJob>{};
-  CampaignJob job;
-  LP_TRY(job.job_id, select.strict_optional_text(0));
-  LP_TRY(job.job_status, select.strict_optional_text(1));
-  return std::optional<CampaignJob>{std::move(job)};
+  return db::query_one(db, kCampaignJobSql, {campaign_id}, [](const db::Statement& row) -> Result<CampaignJob> {
+    CampaignJob job;
+    LP_TRY_STATUS(db::read_columns(row, job.job_id, job.job_status));
+    return job;
+  });
 }
 
 }  // namespace
