@@ -14,6 +14,7 @@
 #include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -93,10 +94,6 @@ std::optional<Action> parse_action(std::string_view text) {
   return std::nullopt;
 }
 
-bool is_one_of(std::string_view status, const std::array<std::string_view, 3>& statuses) {
-  return !status.empty() && std::ranges::find(statuses, status) != statuses.end();
-}
-
 // Runs the account's sending-health enforcement; only a none or warn verdict lets the action on.
 Status check_sending_health(AppState& state, const std::string& campaign_id) {
   std::string account_id;
@@ -138,10 +135,10 @@ Status apply_in_transaction(db::Connection& connection, const Clock& clock, Acti
   if (!job_id) return fail(AppError::conflict("campaign has no persistent job"));
   LP_TRY(const std::string job_status, read_job_status(connection, *job_id));
 
-  if (!is_one_of(status, rule.campaign_statuses)) {
+  if (status.empty() || !is_one_of(rule.campaign_statuses, status)) {
     return fail(AppError::conflict("campaign action is invalid for its current status"));
   }
-  if (action == Action::kRestart && !is_one_of(job_status, kRestartableJobStatuses)) {
+  if (action == Action::kRestart && !is_one_of(kRestartableJobStatuses, job_status)) {
     return fail(AppError::conflict("campaign queue must finish stopping before restart"));
   }
   LP_TRY_STATUS(change_rows(connection, action, rule, now, campaign_id, *job_id));
