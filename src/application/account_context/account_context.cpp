@@ -5,6 +5,7 @@
 #include "application/app_state.h"
 #include "application/audit/audit_log.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
@@ -50,9 +51,7 @@ Result<bool> is_live_account(db::Connection& c, std::string_view id) {
 }
 
 Status upsert_context(db::Connection& c, const AccountContext& context, std::int64_t now) {
-  LP_TRY(auto s, c.prepare(kUpsertSql));
-  s.bind(1, context.active_account_id).bind(2, context.account_scope).bind(3, now);
-  return s.run();
+  return db::run_bound(c, kUpsertSql, context.active_account_id, context.account_scope, now);
 }
 
 }  // namespace

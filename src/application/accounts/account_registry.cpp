@@ -5,6 +5,7 @@
 #include "domain/ids.h"
 #include "domain/messaging/messaging_transport.h"
 #include "domain/messaging/transport_registry.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
@@ -154,9 +155,7 @@ Result<MessagingAccount> register_messaging_account(AppState& state, const Creat
     LP_TRY(auto tx, db::Transaction::begin(*db));
     LP_TRY(const auto live, count_live_accounts(*db));
     if (live >= kMaxLiveAccounts) return fail(AppError::conflict(std::string(kAccountLimitText)));
-    LP_TRY(auto insert, db->prepare(kInsertAccountSql));
-    insert.bind(1, id).bind(2, name).bind(3, input.transport_type).bind(4, now).bind(5, now);
-    LP_TRY_STATUS(insert.run());
+    LP_TRY_STATUS(db::run_bound(*db, kInsertAccountSql, id, name, input.transport_type, now, now));
     LP_TRY_STATUS(upsert_account_capabilities(*db, id, capabilities, now));
     LP_TRY_STATUS(insert_default_sending_health_settings(*db, id, now));
     LP_TRY_STATUS(insert_account_connection_event(*db, id, "not_configured", std::nullopt, now));
@@ -175,27 +174,14 @@ Status refresh_account_capabilities(AppState& state, std::string_view account_id
 
 Status upsert_account_capabilities(db::Connection& c, std::string_view account_id,
                                    const TransportCapabilities& k, std::int64_t now) {
-  LP_TRY(auto s, c.prepare(kUpsertCapabilitiesSql));
-  s.bind(1, account_id)
-      .bind(2, k.supports_text)
-      .bind(3, k.supports_images)
-      .bind(4, k.supports_video)
-      .bind(5, k.supports_documents)
-      .bind(6, k.supports_voice)
-      .bind(7, k.supports_group_messages)
-      .bind(8, k.supports_background_receive)
-      .bind(9, k.supports_read_actions)
-      .bind(10, k.supports_profile_lookup)
-      .bind(11, serialize_transport_capabilities(k))
-      .bind(12, now);
-  return s.run();
+  return db::run_bound(c, kUpsertCapabilitiesSql, account_id, k.supports_text, k.supports_images, k.supports_video,
+                       k.supports_documents, k.supports_voice, k.supports_group_messages, k.supports_background_receive,
+                       k.supports_read_actions, k.supports_profile_lookup, serialize_transport_capabilities(k), now);
 }
 
 Status insert_account_connection_event(db::Connection& c, std::string_view account_id, std::string_view state,
                                        std::optional<std::string_view> error_code, std::int64_t now) {
-  LP_TRY(auto s, c.prepare(kInsertEventSql));
-  s.bind(1, new_uuid_v7()).bind(2, account_id).bind(3, state).bind(4, error_code).bind(5, now);
-  return s.run();
+  return db::run_bound(c, kInsertEventSql, new_uuid_v7(), account_id, state, error_code, now);
 }
 
 Status insert_account_audit_event(db::Connection& c, const Clock& clock, std::string_view event_type,
@@ -207,9 +193,7 @@ Status insert_account_audit_event(db::Connection& c, const Clock& clock, std::st
 }
 
 Status insert_default_sending_health_settings(db::Connection& c, std::string_view account_id, std::int64_t now) {
-  LP_TRY(auto s, c.prepare(kInsertHealthSettingsSql));
-  s.bind(1, account_id).bind(2, now);
-  return s.run();
+  return db::run_bound(c, kInsertHealthSettingsSql, account_id, now);
 }
 
 Result<std::int64_t> count_live_meta_phone_number(db::Connection& c, std::string_view phone_number_id) {

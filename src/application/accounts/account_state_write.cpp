@@ -1,10 +1,11 @@
 // The one state-writing path, the live-row lookup of the transitions, and the start-up reset.
-#include "application/app_state.h"
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
 #include "application/accounts/internal/state_write.h"
+#include "application/app_state.h"
 #include "application/sending_health/sending_health.h"
 #include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost {
 namespace {
@@ -32,11 +33,7 @@ namespace accounts_internal {
 Status write_connection_state(db::Connection& c, std::string_view account_id, std::string_view new_state,
                               std::optional<std::string_view> error_code, std::optional<std::string_view> identity,
                               std::int64_t now) {
-  LP_TRY(auto update, c.prepare(kUpdateStateSql));
-  update.bind(1, new_state).bind(2, identity).bind(3, new_state).bind(4, now).bind(5, error_code).bind(6, now).bind(
-      7, account_id);
-  LP_TRY_STATUS(update.run());
-  if (c.changes() == 0) return fail(AppError::not_found());
+  LP_TRY_STATUS(db::change_found(c, kUpdateStateSql, new_state, identity, new_state, now, error_code, now, account_id));
   return insert_account_connection_event(c, account_id, new_state, error_code, now);
 }
 
@@ -80,9 +77,7 @@ Result<std::uint64_t> reset_interrupted_account_connections(AppState& state) {
   if (ids.empty()) return 0;
   LP_TRY(auto tx, db::Transaction::begin(*db));
   for (const auto& id : ids) {
-    LP_TRY(auto update, db->prepare(kResetSql));
-    update.bind(1, kCodeInterrupted).bind(2, now).bind(3, id);
-    LP_TRY_STATUS(update.run());
+    LP_TRY_STATUS(db::run_bound(*db, kResetSql, kCodeInterrupted, now, id));
     LP_TRY_STATUS(insert_account_connection_event(*db, id, "disconnected", kCodeInterrupted, now));
   }
   LP_TRY_STATUS(tx.commit());

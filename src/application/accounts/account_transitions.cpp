@@ -2,10 +2,11 @@
 #include <algorithm>
 #include <array>
 
-#include "application/app_state.h"
 #include "application/accounts/account_lifecycle.h"
 #include "application/accounts/account_registry.h"
+#include "application/app_state.h"
 #include "domain/messaging/messaging_transport.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost {
 namespace {
@@ -124,10 +125,7 @@ Status remove_account(AppState& state, std::string_view account_id, bool confirm
   const std::int64_t now = state.clock->now_ms();
   auto db = state.db->lock();
   LP_TRY(auto tx, db::Transaction::begin(*db));
-  LP_TRY(auto archive, db->prepare(kArchiveSql));
-  archive.bind(1, now).bind(2, now).bind(3, account_id);
-  LP_TRY_STATUS(archive.run());
-  if (db->changes() == 0) return fail(AppError::not_found());
+  LP_TRY_STATUS(db::change_found(*db, kArchiveSql, now, now, account_id));
   LP_TRY_STATUS(insert_account_connection_event(*db, account_id, "removed", left_secret, now));
   LP_TRY_STATUS(insert_account_audit_event(*db, *state.clock, "messaging_account.removed", account_id, now));
   return tx.commit();

@@ -7,6 +7,7 @@
 #include "application/sending_health/sending_health.h"
 #include "domain/ids.h"
 #include "domain/messaging/messaging_transport.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/meta_cloud/meta_text.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -42,13 +43,9 @@ Status insert_connecting_account(db::Connection& c, const std::string& id, const
   if (live >= kMaxLiveAccounts) return fail(AppError::conflict(std::string(kAccountLimitText)));
   LP_TRY(const auto same_phone, count_live_meta_phone_number(c, input.phone_number_id));
   if (same_phone > 0) return fail(AppError::conflict("this Meta phone-number ID is already connected"));
-  LP_TRY(auto account, c.prepare(kInsertAccountSql));
-  account.bind(1, id).bind(2, name).bind(3, now).bind(4, now);
-  LP_TRY_STATUS(account.run());
-  LP_TRY(auto settings, c.prepare(kInsertMetaSql));
-  settings.bind(1, id).bind(2, input.waba_id).bind(3, input.phone_number_id).bind(4, kMetaGraphApiVersion).bind(
-      5, now).bind(6, now);
-  LP_TRY_STATUS(settings.run());
+  LP_TRY_STATUS(db::run_bound(c, kInsertAccountSql, id, name, now, now));
+  LP_TRY_STATUS(
+      db::run_bound(c, kInsertMetaSql, id, input.waba_id, input.phone_number_id, kMetaGraphApiVersion, now, now));
   LP_TRY_STATUS(upsert_account_capabilities(c, id, capabilities, now));
   LP_TRY_STATUS(insert_default_sending_health_settings(c, id, now));
   LP_TRY_STATUS(insert_account_connection_event(c, id, "connecting", std::nullopt, now));
@@ -96,9 +93,7 @@ Status roll_back_meta_account_registration(AppState& state, MessagingTransport& 
     return deleted;
   }
   auto db = state.db->lock();
-  LP_TRY(auto remove, db->prepare(kDeleteAccountSql));
-  remove.bind(1, account_id);
-  return remove.run();
+  return db::run_bound(*db, kDeleteAccountSql, account_id);
 }
 
 Result<MessagingAccount> register_meta_cloud_account(AppState& state, const CreateMetaCloudAccountInput& input) {

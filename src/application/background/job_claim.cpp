@@ -2,6 +2,7 @@
 
 #include "application/app_state.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost {
@@ -42,19 +43,14 @@ Result<std::optional<ClaimedJob>> claim_next_job(AppState& state, std::string_vi
     LP_TRY_STATUS(tx.commit());
     return std::optional<ClaimedJob>{};
   }
-  LP_TRY(auto mark, db->prepare(kMarkRunningSql));
-  LP_TRY_STATUS(mark.bind(1, now).bind(2, worker_id).bind(3, now + kJobLeaseMs).bind(4, candidate->id).run());
+  LP_TRY_STATUS(db::run_bound(*db, kMarkRunningSql, now, worker_id, now + kJobLeaseMs, candidate->id));
   if (db->changes() == 0) {
     LP_TRY_STATUS(tx.commit());
     return std::optional<ClaimedJob>{};
   }
   candidate->attempt_number += 1;
-  LP_TRY(auto attempt, db->prepare(kOpenAttemptSql));
-  LP_TRY_STATUS(attempt.bind(1, new_uuid_v7(*state.clock))
-                    .bind(2, candidate->id)
-                    .bind(3, candidate->attempt_number)
-                    .bind(4, now)
-                    .run());
+  LP_TRY_STATUS(
+      db::run_bound(*db, kOpenAttemptSql, new_uuid_v7(*state.clock), candidate->id, candidate->attempt_number, now));
   LP_TRY_STATUS(tx.commit());
   return candidate;
 }

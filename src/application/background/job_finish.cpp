@@ -9,6 +9,7 @@
 #include "application/jobs/job_mirror.h"
 #include "application/jobs/job_recovery.h"
 #include "application/jobs/job_vocabulary.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost {
@@ -60,38 +61,27 @@ Decision decide(bool pause_requested, bool cancel_requested, const ClaimedJob& j
   return {Kind::kFailed, outcome.failure.retryable && job.attempt_number < job.max_attempts};
 }
 
-Status run_job_update(db::Connection& connection, const char* sql, std::int64_t now, const std::string& id) {
-  LP_TRY(auto update, connection.prepare(sql));
-  return update.bind(1, now).bind(2, id).run();
-}
-
 Status write_job_and_attempt(db::Connection& connection, const ClaimedJob& job, const Decision& decision,
                              const JobOutcome& outcome, std::int64_t now) {
   switch (decision.kind) {
     case Kind::kCompleted:
-      LP_TRY_STATUS(run_job_update(connection, kCompletedSql, now, job.id));
+      LP_TRY_STATUS(db::run_bound(connection, kCompletedSql, now, job.id));
       return close_open_job_attempt(connection, job.id, now, jv::kOutcomeCompleted, {}, {}, {});
     case Kind::kRescheduled: {
-      LP_TRY(auto update, connection.prepare(kRescheduledSql));
-      LP_TRY_STATUS(update.bind(1, now).bind(2, job.id).bind(3, outcome.next_run_at).run());
+      LP_TRY_STATUS(db::run_bound(connection, kRescheduledSql, now, job.id, outcome.next_run_at));
       return close_open_job_attempt(connection, job.id, now, jv::kOutcomeCompleted, {}, {}, {});
     }
     case Kind::kPaused:
-      LP_TRY_STATUS(run_job_update(connection, kPausedSql, now, job.id));
+      LP_TRY_STATUS(db::run_bound(connection, kPausedSql, now, job.id));
       return close_open_job_attempt(connection, job.id, now, jv::kOutcomePaused, {}, {}, {});
     case Kind::kCancelled:
-      LP_TRY_STATUS(run_job_update(connection, kCancelledSql, now, job.id));
+      LP_TRY_STATUS(db::run_bound(connection, kCancelledSql, now, job.id));
       return close_open_job_attempt(connection, job.id, now, jv::kOutcomeCancelled, {}, {}, {});
     case Kind::kFailed: {
       const auto& failure = outcome.failure;
-      LP_TRY(auto update, connection.prepare(kFailedSql));
-      LP_TRY_STATUS(update.bind(1, now)
-                        .bind(2, job.id)
-                        .bind(3, decision.retry)
-                        .bind(4, now + job_retry_backoff_ms(job.id, job.attempt_number))
-                        .bind(5, failure.code)
-                        .bind(6, failure.detail)
-                        .run());
+      LP_TRY_STATUS(db::run_bound(connection, kFailedSql, now, job.id, decision.retry,
+                                  now + job_retry_backoff_ms(job.id, job.attempt_number), failure.code,
+                                  failure.detail));
       return close_open_job_attempt(connection, job.id, now,
                                     decision.retry ? jv::kOutcomeRetryScheduled : jv::kOutcomeFailed, failure.code,
                                     failure.detail, decision.retry);

@@ -4,6 +4,7 @@
 #include "application/contacts/contact_audit.h"
 #include "domain/ids.h"
 #include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::collections {
@@ -43,11 +44,9 @@ Result<std::int64_t> single_integer(db::Statement& query) {
 
 // NotFound for an unknown id, Conflict `builtin_refusal` for a built-in.
 Status check_custom_source(db::Connection& db, const std::string& id, const char* builtin_refusal) {
-  LP_TRY(auto query, db.prepare(kIsBuiltin));
-  query.bind(1, id);
-  LP_TRY(const bool found, query.step());
-  if (!found) return fail(AppError::not_found());
-  if (query.column_int64(0) != 0) return fail(AppError::conflict(builtin_refusal));
+  bool builtin = false;
+  LP_TRY_STATUS(db::read_found(db, kIsBuiltin, {id}, builtin));
+  if (builtin) return fail(AppError::conflict(builtin_refusal));
   return {};
 }
 
@@ -98,9 +97,7 @@ Status commit_archive(db::Connection& db, const std::string& id, const Clock& cl
   const std::int64_t now = clock.now_ms();
   LP_TRY(auto tx, db::Transaction::begin(db));
   LP_TRY_STATUS(check_custom_source(db, id, kBuiltinCannotBeArchived));
-  LP_TRY(auto archive, db.prepare(kArchiveSource));
-  archive.bind(1, now).bind(2, id);
-  LP_TRY_STATUS(archive.run());
+  LP_TRY_STATUS(db::run_bound(db, kArchiveSource, now, id));
   LP_TRY_STATUS(record_collection_audit(db, clock, "lead_source.archived", "lead_source", id, now, "{}"));
   return tx.commit();
 }

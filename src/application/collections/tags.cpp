@@ -8,6 +8,7 @@
 #include "domain/ids.h"
 #include "infrastructure/database/paging.h"
 #include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::collections {
@@ -82,17 +83,12 @@ Result<std::string> write_tag(db::Connection& db, const SaveTagInput& input, con
                               std::int64_t now, const Clock& clock) {
   if (!input.id) {
     std::string id = new_uuid_v7(clock);
-    LP_TRY(auto insert, db.prepare(kInsertTag));
-    insert.bind(1, id).bind(2, fields.name).bind(3, fields.color).bind(4, fields.category).bind(5, now);
-    LP_TRY_STATUS(insert.run());
+    LP_TRY_STATUS(db::run_bound(db, kInsertTag, id, fields.name, fields.color, fields.category, now));
     return id;
   }
   // Checked only now, so a name clash is reported before a bad id.
   LP_TRY_STATUS(validate_collection_id(*input.id));
-  LP_TRY(auto update, db.prepare(kUpdateTag));
-  update.bind(1, fields.name).bind(2, fields.color).bind(3, fields.category).bind(4, *input.id);
-  LP_TRY_STATUS(update.run());
-  if (db.changes() == 0) return fail(AppError::not_found());
+  LP_TRY_STATUS(db::change_found(db, kUpdateTag, fields.name, fields.color, fields.category, *input.id));
   return *input.id;
 }
 
@@ -137,10 +133,7 @@ Status delete_tag_record(db::Connection& db, const EntityActionInput& input, con
   if (!input.confirmed) return fail(AppError::validation(kDestructiveNeedsConfirmation));
   const std::int64_t now = clock.now_ms();
   LP_TRY(auto tx, db::Transaction::begin(db));
-  LP_TRY(auto remove, db.prepare(kDeleteTag));
-  remove.bind(1, input.id);
-  LP_TRY_STATUS(remove.run());
-  if (db.changes() == 0) return fail(AppError::not_found());
+  LP_TRY_STATUS(db::change_found(db, kDeleteTag, input.id));
   LP_TRY_STATUS(record_collection_audit(db, clock, "tag.deleted", "tag", input.id, now, "{}"));
   return tx.commit();
 }

@@ -1,6 +1,7 @@
 #include "application/consent/consent_policy.h"
 
 #include "application/consent/consent_store.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost::consent {
 namespace {
@@ -18,12 +19,8 @@ bool is_policy(const std::string& policy) { return policy == "exclude" || policy
 
 Status commit_policy(db::Connection& db, const Clock& clock, const std::string& policy, std::int64_t now) {
   LP_TRY(auto tx, db::Transaction::begin(db));
-  LP_TRY(auto settings, db.prepare(kUpsertSettings));
-  settings.bind(1, policy).bind(2, now);
-  LP_TRY_STATUS(settings.run());
-  LP_TRY(auto preferences, db.prepare(kMirrorPreferences));
-  preferences.bind(1, policy).bind(2, now);
-  LP_TRY_STATUS(preferences.run());
+  LP_TRY_STATUS(db::run_bound(db, kUpsertSettings, policy, now));
+  LP_TRY_STATUS(db::run_bound(db, kMirrorPreferences, policy, now));
   LP_TRY_STATUS(consent_audit(db, clock, "consent.settings_updated", "consent-settings", now));
   return tx.commit();
 }

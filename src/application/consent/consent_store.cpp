@@ -5,6 +5,7 @@
 #include "application/audit/audit_log.h"
 #include "domain/ids.h"
 #include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost::consent {
 namespace {
@@ -57,10 +58,8 @@ Result<std::string> upsert_suppression(db::Connection& db, const Clock& clock, c
   lookup.bind(1, write.account_id).bind(2, write.destination);
   LP_TRY(const bool found, lookup.step());
   std::string id = found ? lookup.column_text(0) : new_uuid_v7(clock);
-  LP_TRY(auto upsert, db.prepare(kUpsertSuppression));
-  upsert.bind(1, id).bind(2, write.account_id).bind(3, write.destination).bind(4, write.reason);
-  upsert.bind(5, write.source).bind(6, write.at).bind(7, write.contact_id);
-  LP_TRY_STATUS(upsert.run());
+  LP_TRY_STATUS(db::run_bound(db, kUpsertSuppression, id, write.account_id, write.destination, write.reason,
+                              write.source, write.at, write.contact_id));
   return id;
 }
 

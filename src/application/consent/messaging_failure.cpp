@@ -5,6 +5,7 @@
 
 #include "application/consent/consent_store.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost::consent {
 namespace {
@@ -19,11 +20,8 @@ constexpr std::array<std::string_view, 3> kHardFailureCodes = {"HARD_FAILURE", "
 Status commit_failure(db::Connection& db, const Clock& clock, const MessagingFailure& failure, bool hard,
                       std::int64_t now) {
   LP_TRY(auto tx, db::Transaction::begin(db));
-  LP_TRY(auto log, db.prepare(kLogFailure));
-  log.bind(1, new_uuid_v7(clock)).bind(2, failure.account_id).bind(3, failure.contact_id);
-  log.bind(4, failure.destination).bind(5, failure.failure_code).bind(6, hard).bind(7, failure.source_event_id);
-  log.bind(8, now);
-  LP_TRY_STATUS(log.run());
+  LP_TRY_STATUS(db::run_bound(db, kLogFailure, new_uuid_v7(clock), failure.account_id, failure.contact_id,
+                              failure.destination, failure.failure_code, hard, failure.source_event_id, now));
   if (hard) {
     // A repeated report still refreshes the entry and audits again: the runner saw one more failure.
     LP_TRY(const std::string id, upsert_suppression(db, clock, {.account_id = failure.account_id,

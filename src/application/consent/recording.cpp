@@ -6,6 +6,7 @@
 #include "application/consent/text_limits.h"
 #include "application/contacts/contact_audit.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost::consent {
 namespace {
@@ -46,9 +47,7 @@ Status commit_recording(db::Connection& db, const Clock& clock, const RecordCons
                                            .notes = checked.notes,
                                            .provenance = checked.provenance}));
   if (input.contact_id) {
-    LP_TRY(auto mirror, db.prepare(kMirrorContactState));
-    mirror.bind(1, input.state).bind(2, now).bind(3, *input.contact_id);
-    LP_TRY_STATUS(mirror.run());
+    LP_TRY_STATUS(db::run_bound(db, kMirrorContactState, input.state, now, *input.contact_id));
   }
   if (input.state == kStateOptedOut) {
     // The suppression of an opt-out has no audit row of its own: "consent.recorded" covers it.

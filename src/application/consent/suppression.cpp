@@ -8,6 +8,8 @@
 #include "application/consent/destination.h"
 #include "application/contacts/contact_audit.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::consent {
@@ -39,9 +41,7 @@ Status record_suppression_opt_out(db::Connection& db, const Clock& clock, const 
                                            .notes = std::nullopt,
                                            .provenance = "suppression"}));
   if (!input.contact_id) return {};
-  LP_TRY(auto mirror, db.prepare(kSetContactOptedOut));
-  mirror.bind(1, now).bind(2, *input.contact_id);
-  return mirror.run();
+  return db::run_bound(db, kSetContactOptedOut, now, *input.contact_id);
 }
 
 Result<std::string> commit_suppression(db::Connection& db, const Clock& clock, const SuppressDestinationInput& input,
@@ -65,18 +65,11 @@ Result<std::string> commit_suppression(db::Connection& db, const Clock& clock, c
 Status commit_reversal(db::Connection& db, const Clock& clock, const ReverseSuppressionInput& input,
                        std::string_view note, std::int64_t now) {
   LP_TRY(auto tx, db::Transaction::begin(db));
-  LP_TRY(auto active, db.prepare(kActiveReason));
-  active.bind(1, input.suppression_id);
-  LP_TRY(const bool found, active.step());
-  if (!found) return fail(AppError::not_found());
-  const std::string previous_reason = active.column_text(0);
-  LP_TRY(auto lift, db.prepare(kLiftSuppression));
-  lift.bind(1, now).bind(2, input.suppression_id);
-  LP_TRY_STATUS(lift.run());
-  LP_TRY(auto reversal, db.prepare(kInsertReversal));
-  reversal.bind(1, new_uuid_v7(clock)).bind(2, input.suppression_id).bind(3, previous_reason).bind(4, note);
-  reversal.bind(5, now);
-  LP_TRY_STATUS(reversal.run());
+  std::string previous_reason;
+  LP_TRY_STATUS(db::read_found(db, kActiveReason, {input.suppression_id}, previous_reason));
+  LP_TRY_STATUS(db::run_bound(db, kLiftSuppression, now, input.suppression_id));
+  LP_TRY_STATUS(
+      db::run_bound(db, kInsertReversal, new_uuid_v7(clock), input.suppression_id, previous_reason, note, now));
   LP_TRY_STATUS(consent_audit(db, clock, "suppression.reversed", input.suppression_id, now));
   return tx.commit();
 }

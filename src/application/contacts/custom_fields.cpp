@@ -5,6 +5,7 @@
 #include "application/contacts/contact_audit.h"
 #include "application/contacts/contact_validation.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/json/plain_reader.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -79,9 +80,8 @@ Status set_active(db::Connection& db, const ContactActionInput& input, bool acti
   LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
   LP_TRY(const auto definition, get_custom_field_definition(db, input.contact_id));
   if (definition.is_active == active) return {};
-  LP_TRY(auto update, db.prepare("UPDATE contact_custom_field_definitions SET is_active = ?2 WHERE id = ?1"));
-  update.bind(1, input.contact_id).bind(2, active);
-  LP_TRY_STATUS(update.run());
+  LP_TRY_STATUS(db::run_bound(db, "UPDATE contact_custom_field_definitions SET is_active = ?2 WHERE id = ?1",
+                              input.contact_id, active));
   LP_TRY_STATUS(record_contact_audit(db, clock, event, "contact_custom_field", input.contact_id, clock.now_ms()));
   return tx.commit();
 }
@@ -131,14 +131,13 @@ Result<CustomFieldDefinition> save_contact_custom_field(db::Connection& db, cons
   }
   LP_TRY(const bool taken, key_taken(db, input.field_key, id));
   if (taken) return fail(AppError::conflict("custom field key already exists"));
-  LP_TRY(auto upsert, db.prepare(input.id ? "UPDATE contact_custom_field_definitions SET field_key = ?2, label = ?3, "
-                                            "options_json = ?5, sort_order = ?6 WHERE id = ?1 AND field_type = ?4"
-                                          : "INSERT INTO contact_custom_field_definitions(id, workspace_id, field_key, "
-                                            "label, field_type, options_json, sort_order) "
-                                            "VALUES(?1, 'local', ?2, ?3, ?4, ?5, ?6)"));
-  upsert.bind(1, id).bind(2, input.field_key).bind(3, label).bind(4, input.field_type).bind(5, options);
-  upsert.bind(6, input.sort_order);
-  LP_TRY_STATUS(upsert.run());
+  LP_TRY_STATUS(db::run_bound(db,
+                              input.id ? "UPDATE contact_custom_field_definitions SET field_key = ?2, label = ?3, "
+                                         "options_json = ?5, sort_order = ?6 WHERE id = ?1 AND field_type = ?4"
+                                       : "INSERT INTO contact_custom_field_definitions(id, workspace_id, field_key, "
+                                         "label, field_type, options_json, sort_order) "
+                                         "VALUES(?1, 'local', ?2, ?3, ?4, ?5, ?6)",
+                              id, input.field_key, label, input.field_type, options, input.sort_order));
   LP_TRY_STATUS(
       record_contact_audit(db, clock, "contact_custom_field.saved", "contact_custom_field", id, clock.now_ms()));
   LP_TRY(auto saved, get_custom_field_definition(db, id));
@@ -160,9 +159,7 @@ Status permanently_delete_contact_custom_field(db::Connection& db, const Contact
   if (!input.confirmed) return fail(AppError::validation("confirmation is required"));
   LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
   LP_TRY(const auto definition, get_custom_field_definition(db, input.contact_id));
-  LP_TRY(auto remove, db.prepare("DELETE FROM contact_custom_field_definitions WHERE id = ?1"));
-  remove.bind(1, definition.id);
-  LP_TRY_STATUS(remove.run());
+  LP_TRY_STATUS(db::run_bound(db, "DELETE FROM contact_custom_field_definitions WHERE id = ?1", definition.id));
   LP_TRY_STATUS(record_contact_audit(db, clock, "contact_custom_field.deleted", "contact_custom_field", definition.id,
                                      clock.now_ms()));
   return tx.commit();

@@ -6,6 +6,7 @@
 #include "application/contacts/contact_audit.h"
 #include "application/contacts/contact_rows.h"
 #include "application/contacts/contact_validation.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost::contacts {
 namespace {
@@ -49,9 +50,7 @@ Result<bool> move_contact(db::Connection& db, const std::string& id, Target targ
       "UPDATE contacts SET archived_at = NULL, deleted_at = NULL, updated_at = ?2 WHERE id = ?1",
       "UPDATE contacts SET archived_at = ?2, deleted_at = NULL, updated_at = ?2 WHERE id = ?1",
       "UPDATE contacts SET deleted_at = ?2, updated_at = ?2 WHERE id = ?1"};
-  LP_TRY(auto update, db.prepare(kMoves[static_cast<std::size_t>(target)]));
-  update.bind(1, id).bind(2, now);
-  LP_TRY_STATUS(update.run());
+  LP_TRY_STATUS(db::run_bound(db, kMoves[static_cast<std::size_t>(target)], id, now));
   LP_TRY_STATUS(record_contact_audit(db, clock, event, "contact", id, now));
   return true;
 }
@@ -92,9 +91,7 @@ Result<bool> delete_contact(db::Connection& db, const std::string& id, const cha
   if (!state) return fail(AppError::not_found());
   LP_TRY(const char* kept, kept_for_history(db, id));
   if (kept != nullptr) return fail(AppError::conflict(kept));
-  LP_TRY(auto remove, db.prepare("DELETE FROM contacts WHERE id = ?1"));
-  remove.bind(1, id);
-  LP_TRY_STATUS(remove.run());
+  LP_TRY_STATUS(db::run_bound(db, "DELETE FROM contacts WHERE id = ?1", id));
   LP_TRY_STATUS(record_contact_audit(db, clock, event, "contact", id, clock.now_ms()));
   return true;
 }

@@ -1,11 +1,17 @@
 #include "application/jobs/job_control.h"
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 #include "application/app_state.h"
 #include "application/audit/audit_log.h"
 #include "application/jobs/backup_passphrase.h"
 #include "application/jobs/job_mirror.h"
 #include "application/jobs/job_vocabulary.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -29,6 +35,22 @@ constexpr char kRetrySql[] =
     "started_at = NULL, completed_at = NULL, lease_owner = NULL, lease_until = NULL, pause_requested = 0, "
     "cancel_requested = 0, last_error_code = NULL, last_error_detail_safe = NULL, last_error_retryable = NULL, "
     "updated_at = ?1 WHERE id = ?2";
+
+// Each action's word and the statuses it may start from (unused places stay empty), in the
+// order of JobAction.
+struct JobActionRule {
+  JobAction action;
+  const char* name;
+  std::array<std::string_view, 3> from;
+};
+constexpr JobActionRule kJobActionRules[] = {
+    {JobAction::kPause, "pause", {jv::kPending, jv::kRunning}},
+    {JobAction::kResume, "resume", {jv::kPaused}},
+    {JobAction::kCancel, "cancel", {jv::kPending, jv::kRunning, jv::kPaused}},
+    {JobAction::kRetry, "retry", {jv::kFailed}},
+};
+
+const JobActionRule& rule_of(JobAction action) { return kJobActionRules[static_cast<std::size_t>(action)]; }
 
 const char* change_sql(JobAction action, bool running) {
   switch (action) {
@@ -59,17 +81,13 @@ struct ControlledJob {
 Result<ControlledJob> apply_action(db::Connection& connection, const std::string& job_id, JobAction action,
                                    std::int64_t now, const Clock& clock) {
   LP_TRY(auto tx, db::Transaction::begin(connection));
-  LP_TRY(auto select, connection.prepare(kReadJobSql));
-  select.bind(1, job_id);
-  LP_TRY(bool found, select.step());
-  if (!found) return fail(AppError::not_found());
-  const std::string status = select.column_text(0);
-  ControlledJob job{select.column_text(1), select.column_text(2)};
+  std::string status;
+  ControlledJob job;
+  LP_TRY_STATUS(db::read_found(connection, kReadJobSql, {job_id}, status, job.job_type, job.payload_json));
   LP_TRY_STATUS(check_job_action_allowed(status, action));
 
   const bool running = status == jv::kRunning;
-  LP_TRY(auto change, connection.prepare(change_sql(action, running)));
-  LP_TRY_STATUS(change.bind(1, now).bind(2, job_id).run());
+  LP_TRY_STATUS(db::run_bound(connection, change_sql(action, running), now, job_id));
   LP_TRY_STATUS(mirror_status_into_served_records(connection, job_id, job.job_type,
                                                   mirrored_status(action, job.job_type), now));
   // A cancelled job that never runs again would leave its record "queued" for ever; a running one
@@ -88,34 +106,18 @@ Result<ControlledJob> apply_action(db::Connection& connection, const std::string
 }  // namespace
 
 Result<JobAction> parse_job_action(std::string_view action) {
-  if (action == "pause") return JobAction::kPause;
-  if (action == "resume") return JobAction::kResume;
-  if (action == "cancel") return JobAction::kCancel;
-  if (action == "retry") return JobAction::kRetry;
+  for (const JobActionRule& rule : kJobActionRules) {
+    if (rule.name == action) return rule.action;
+  }
   return fail(AppError::validation("unsupported job action"));
 }
 
-const char* job_action_text(JobAction action) {
-  switch (action) {
-    case JobAction::kPause: return "pause";
-    case JobAction::kResume: return "resume";
-    case JobAction::kCancel: return "cancel";
-    case JobAction::kRetry: return "retry";
-  }
-  return "";
-}
+const char* job_action_text(JobAction action) { return rule_of(action).name; }
 
 Status check_job_action_allowed(std::string_view status, JobAction action) {
-  bool allowed = false;
-  switch (action) {
-    case JobAction::kPause: allowed = status == jv::kPending || status == jv::kRunning; break;
-    case JobAction::kResume: allowed = status == jv::kPaused; break;
-    case JobAction::kCancel:
-      allowed = status == jv::kPending || status == jv::kRunning || status == jv::kPaused;
-      break;
-    case JobAction::kRetry: allowed = status == jv::kFailed; break;
+  if (status.empty() || !is_one_of(rule_of(action).from, status)) {
+    return fail(AppError::conflict("the job cannot perform that action from its current state"));
   }
-  if (!allowed) return fail(AppError::conflict("the job cannot perform that action from its current state"));
   return {};
 }
 

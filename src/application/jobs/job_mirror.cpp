@@ -2,6 +2,7 @@
 
 #include "application/jobs/job_record.h"
 #include "application/jobs/job_vocabulary.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost {
@@ -27,17 +28,6 @@ constexpr char kBackupStatusSql[] = "UPDATE backup_records SET status = ? WHERE 
 constexpr char kRestoreStatusSql[] =
     "UPDATE restore_records SET status = ? WHERE job_id = ? AND status <> 'completed'";
 
-Status run_status_update(db::Connection& connection, const char* sql, std::string_view status, std::int64_t now,
-                         const std::string& job_id) {
-  LP_TRY(auto update, connection.prepare(sql));
-  return update.bind(1, status).bind(2, now).bind(3, job_id).run();
-}
-
-Status run_failure_update(db::Connection& connection, const char* sql, std::int64_t now, const std::string& job_id) {
-  LP_TRY(auto update, connection.prepare(sql));
-  return update.bind(1, now).bind(2, job_id).run();
-}
-
 }  // namespace
 
 std::string portability_record_status(std::string_view job_type, std::string_view job_status) {
@@ -49,22 +39,22 @@ std::string portability_record_status(std::string_view job_type, std::string_vie
 
 Status mirror_status_into_served_records(db::Connection& connection, const std::string& job_id,
                                          std::string_view job_type, std::string_view status, std::int64_t now) {
-  if (job_type == jv::kCampaignSend) return run_status_update(connection, kMirrorCampaignsSql, status, now, job_id);
+  if (job_type == jv::kCampaignSend) return db::run_bound(connection, kMirrorCampaignsSql, status, now, job_id);
   if (job_type == jv::kContactImport) {
-    return run_status_update(connection, kMirrorImportSessionsSql, status, now, job_id);
+    return db::run_bound(connection, kMirrorImportSessionsSql, status, now, job_id);
   }
   return {};
 }
 
 Status mirror_status_into_campaigns(db::Connection& connection, const std::string& job_id, std::string_view status,
                                     std::int64_t now) {
-  return run_status_update(connection, kMirrorCampaignsSql, status, now, job_id);
+  return db::run_bound(connection, kMirrorCampaignsSql, status, now, job_id);
 }
 
 Status mirror_final_failure_into_served_records(db::Connection& connection, const std::string& job_id,
                                                 std::string_view job_type, std::int64_t now) {
-  if (job_type == jv::kCampaignSend) return run_failure_update(connection, kFailCampaignsSql, now, job_id);
-  if (job_type == jv::kContactImport) return run_failure_update(connection, kFailImportSessionsSql, now, job_id);
+  if (job_type == jv::kCampaignSend) return db::run_bound(connection, kFailCampaignsSql, now, job_id);
+  if (job_type == jv::kContactImport) return db::run_bound(connection, kFailImportSessionsSql, now, job_id);
   return {};
 }
 
@@ -77,8 +67,7 @@ Status mirror_job_status_into_portability_record(db::Connection& connection, con
   if (sql == nullptr) return {};
   LP_TRY(auto status, read_job_status_by_id(connection, job_id));
   if (!status) return {};
-  LP_TRY(auto update, connection.prepare(sql));
-  return update.bind(1, portability_record_status(job_type, *status)).bind(2, job_id).run();
+  return db::run_bound(connection, sql, portability_record_status(job_type, *status), job_id);
 }
 
 }  // namespace lumapost

@@ -7,6 +7,7 @@
 #include "application/jobs/job_mirror.h"
 #include "application/jobs/job_vocabulary.h"
 #include "application/notifications/campaign_notifications.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost {
@@ -89,8 +90,7 @@ Status record_failed_campaign_notices(db::Connection& connection, const Clock& c
 
 Status fail_interrupted_job(db::Connection& connection, const Clock& clock, const Candidate& job, std::int64_t now,
                             std::vector<AppNotification>& notices) {
-  LP_TRY(auto update, connection.prepare(kFailSql));
-  LP_TRY_STATUS(update.bind(1, now).bind(2, kAmbiguousCode).bind(3, kAmbiguousDetail).bind(4, job.id).run());
+  LP_TRY_STATUS(db::run_bound(connection, kFailSql, now, kAmbiguousCode, kAmbiguousDetail, job.id));
   LP_TRY_STATUS(close_open_job_attempt(connection, job.id, now, jv::kOutcomeInterrupted, kAmbiguousCode,
                                        kAmbiguousDetail, false));
   LP_TRY_STATUS(mirror_final_failure_into_served_records(connection, job.id, job.job_type, now));
@@ -148,16 +148,12 @@ Result<std::int64_t> recover_orphaned_jobs(AppState& state, std::int64_t now, st
 Status close_open_job_attempt(db::Connection& connection, const std::string& job_id, std::int64_t now,
                               std::string_view outcome, std::optional<std::string_view> error_code,
                               std::optional<std::string_view> detail_safe, std::optional<bool> retryable) {
-  LP_TRY(auto update, connection.prepare(kCloseAttemptsSql));
-  return update.bind(1, now).bind(2, outcome).bind(3, error_code).bind(4, detail_safe).bind(5, retryable)
-      .bind(6, job_id)
-      .run();
+  return db::run_bound(connection, kCloseAttemptsSql, now, outcome, error_code, detail_safe, retryable, job_id);
 }
 
 Status requeue_interrupted_job(db::Connection& connection, const std::string& job_id, std::int64_t now,
                                std::string_view error_code, std::string_view detail_safe) {
-  LP_TRY(auto update, connection.prepare(kRequeueSql));
-  return update.bind(1, now).bind(2, error_code).bind(3, detail_safe).bind(4, job_id).run();
+  return db::run_bound(connection, kRequeueSql, now, error_code, detail_safe, job_id);
 }
 
 }  // namespace lumapost

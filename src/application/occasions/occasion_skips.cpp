@@ -1,6 +1,7 @@
 #include "application/occasions/occasion_skips.h"
 
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -13,9 +14,7 @@ constexpr char kInsertSkip[] =
 
 Status insert_occasion_skip(db::Connection& db, const Clock& clock, const SkipOccasionInput& input) {
   const std::int64_t now = clock.now_ms();
-  LP_TRY(auto statement, db.prepare(kInsertSkip));
-  statement.bind(1, new_uuid_v7(clock)).bind(2, input.rule_id).bind(3, input.contact_id).bind(4, input.occurrence_key).bind(5, now);
-  return statement.run();
+  return db::run_bound(db, kInsertSkip, new_uuid_v7(clock), input.rule_id, input.contact_id, input.occurrence_key, now);
 }
 
 }  // namespace lumapost::occasions

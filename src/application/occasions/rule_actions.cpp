@@ -6,6 +6,7 @@
 #include "application/occasions/rule_save.h"
 #include "application/occasions/rule_validation.h"
 #include "application/occasions/schedule.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -28,9 +29,7 @@ ActionResult reread_changed(db::Connection& db, const std::string& id) {
 }
 
 ActionResult pause(db::Connection& db, std::int64_t now, const std::string& id) {
-  LP_TRY(auto statement, db.prepare(kPauseRule));
-  statement.bind(1, now).bind(2, id);
-  LP_TRY_STATUS(statement.run());
+  LP_TRY_STATUS(db::run_bound(db, kPauseRule, now, id));
   return reread_changed(db, id);
 }
 
@@ -40,24 +39,18 @@ ActionResult activate(db::Connection& db, std::int64_t now, const std::string& i
   LP_TRY(const SaveOccasionInput rule, load_occasion_rule(db, id));
   LP_TRY_STATUS(check_occasion_references(db, rule));
   LP_TRY(const std::int64_t next_run_at, next_occasion_run_at(rule.schedule, now));
-  LP_TRY(auto statement, db.prepare(kActivateRule));
-  statement.bind(1, next_run_at).bind(2, now).bind(3, id);
-  LP_TRY_STATUS(statement.run());
+  LP_TRY_STATUS(db::run_bound(db, kActivateRule, next_run_at, now, id));
   return reread_changed(db, id);
 }
 
 // Archive and delete answer none, also when no rule matched.
 ActionResult archive(db::Connection& db, std::int64_t now, const std::string& id) {
-  LP_TRY(auto statement, db.prepare(kArchiveRule));
-  statement.bind(1, now).bind(2, id);
-  LP_TRY_STATUS(statement.run());
+  LP_TRY_STATUS(db::run_bound(db, kArchiveRule, now, id));
   return std::optional<OccasionRule>();
 }
 
 ActionResult remove(db::Connection& db, const std::string& id) {
-  LP_TRY(auto statement, db.prepare(kDeleteRule));
-  statement.bind(1, id);
-  LP_TRY_STATUS(statement.run());
+  LP_TRY_STATUS(db::run_bound(db, kDeleteRule, id));
   return std::optional<OccasionRule>();
 }
 

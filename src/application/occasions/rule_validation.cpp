@@ -22,11 +22,6 @@ constexpr char kCustomDateFieldExists[] =
 constexpr std::size_t kMaxNameCharacters = 120;
 constexpr std::size_t kMaxDescriptionCharacters = 500;
 
-template <std::size_t N>
-bool is_one_of(const std::array<std::string_view, N>& values, std::string_view text) {
-  return std::ranges::find(values, text) != values.end();
-}
-
 bool is_valid_schedule(const OccasionScheduleInput& schedule) {
   return is_one_of(kMissedRunPolicies, schedule.missed_run_policy) && is_one_of(kFeb29Policies, schedule.feb29_policy) &&
          schedule.offset_days >= -365 && schedule.offset_days <= 365 && schedule.catch_up_hours >= 1 &&

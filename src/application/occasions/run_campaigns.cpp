@@ -11,6 +11,7 @@
 #include "application/occasions/occasion_campaign.h"
 #include "application/occasions/occasion_templates.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/json/json_writer.h"
 #include "infrastructure/testing/crash_points.h"
 
@@ -66,11 +67,9 @@ Result<std::string> reserve_campaign_id(AppState& state, const std::string& run_
   LP_TRY(const bool found, select.step());
   if (found) return select.column_text(0);
   std::string campaign_id = new_uuid_v7(*state.clock);
-  LP_TRY(auto insert, db->prepare(kInsertRunCampaign));
-  insert.bind(1, new_uuid_v7(*state.clock)).bind(2, run_id).bind(3, campaign_id).bind(4, group.variant->id);
-  insert.bind(5, group.variant->language_code).bind(6, static_cast<std::int64_t>(group.contact_ids.size()));
-  insert.bind(7, draft_json(group)).bind(8, now);
-  LP_TRY_STATUS(insert.run());
+  LP_TRY_STATUS(db::run_bound(*db, kInsertRunCampaign, new_uuid_v7(*state.clock), run_id, campaign_id,
+                              group.variant->id, group.variant->language_code,
+                              static_cast<std::int64_t>(group.contact_ids.size()), draft_json(group), now));
   return campaign_id;
 }
 
@@ -85,25 +84,19 @@ Result<bool> campaign_done(AppState& state, const std::string& campaign_id) {
 
 Status mark_queued(AppState& state, const std::string& campaign_id, std::int64_t now) {
   auto db = state.db->lock();
-  LP_TRY(auto update, db->prepare(kMarkQueued));
-  update.bind(1, now).bind(2, campaign_id);
-  return update.run();
+  return db::run_bound(*db, kMarkQueued, now, campaign_id);
 }
 
 Status mark_failed(AppState& state, const std::string& campaign_id, std::string_view code, std::int64_t now) {
   auto db = state.db->lock();
-  LP_TRY(auto update, db->prepare(kMarkFailed));
-  update.bind(1, code).bind(2, now).bind(3, campaign_id);
-  return update.run();
+  return db::run_bound(*db, kMarkFailed, code, now, campaign_id);
 }
 
 // A campaign left without anyone to send to is not kept as a draft the user never made.
 Status remove_draft(AppState& state, const std::string& campaign_id, std::int64_t now) {
   auto db = state.db->lock();
   LP_TRY(auto tx, db::Transaction::begin(*db, db::TransactionMode::kImmediate));
-  LP_TRY(auto remove, db->prepare(kDeleteDraft));
-  remove.bind(1, campaign_id);
-  LP_TRY_STATUS(remove.run());
+  LP_TRY_STATUS(db::run_bound(*db, kDeleteDraft, campaign_id));
   if (db->changes() == 1) {
     LP_TRY_STATUS(campaigns::write_campaign_audit_event(tx, *state.clock, kAuditDeleted, campaign_id, now));
   }

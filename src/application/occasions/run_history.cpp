@@ -3,6 +3,7 @@
 #include "application/occasions/rule_listing.h"
 #include "infrastructure/database/paging.h"
 #include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -70,11 +71,7 @@ Result<OccasionRunPage> query_occasion_runs(db::Connection& db, const Clock& clo
     return fail(AppError::validation("invalid occasion page bounds"));
   }
   const std::int64_t now = clock.now_ms();
-  {
-    LP_TRY(auto roll_up, db.prepare(kRollUpQueuedRuns));
-    roll_up.bind(1, now);
-    LP_TRY_STATUS(roll_up.run());
-  }
+  { LP_TRY_STATUS(db::run_bound(db, kRollUpQueuedRuns, now)); }
   OccasionRunPage page;
   page.page = query.page;
   page.page_size = query.page_size;

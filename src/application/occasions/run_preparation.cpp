@@ -11,6 +11,7 @@
 #include "application/occasions/schedule.h"
 #include "application/occasions/vocabulary.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost::occasions {
 namespace {
@@ -70,9 +71,7 @@ Result<std::optional<std::int64_t>> next_run_after(const OccasionScheduleInput& 
 
 Status advance_rule(db::Connection& db, const std::string& rule_id, std::int64_t now,
                     std::optional<std::int64_t> next_run_at) {
-  LP_TRY(auto advance, db.prepare(kAdvanceRule));
-  advance.bind(1, now).bind(2, next_run_at).bind(3, rule_id);
-  return advance.run();
+  return db::run_bound(db, kAdvanceRule, now, next_run_at, rule_id);
 }
 
 // What the preparation reads of the rule before it writes anything.
@@ -101,9 +100,7 @@ Status record_missed_run(AppState& state, const std::string& rule_id, const RunP
   LP_TRY(const std::optional<std::int64_t> next, next_run_after(plan.rule.schedule, now));
   const std::string run_id = new_uuid_v7(*state.clock);
   auto db = state.db->lock();
-  LP_TRY(auto insert, db->prepare(kInsertSkippedRun));
-  insert.bind(1, run_id).bind(2, rule_id).bind(3, plan.run_date_text).bind(4, plan.scheduled_at).bind(5, now);
-  LP_TRY_STATUS(insert.run());
+  LP_TRY_STATUS(db::run_bound(*db, kInsertSkippedRun, run_id, rule_id, plan.run_date_text, plan.scheduled_at, now));
   return advance_rule(*db, rule_id, now, next);
 }
 
@@ -111,9 +108,8 @@ Status record_missed_run(AppState& state, const std::string& rule_id, const RunP
 Result<std::string> open_run(db::Connection& db, const std::string& rule_id, const RunPlan& plan,
                              const std::string& new_run_id, std::int64_t now) {
   {
-    LP_TRY(auto insert, db.prepare(kInsertPreparingRun));
-    insert.bind(1, new_run_id).bind(2, rule_id).bind(3, plan.run_date_text).bind(4, plan.scheduled_at).bind(5, now);
-    LP_TRY_STATUS(insert.run());
+    LP_TRY_STATUS(
+        db::run_bound(db, kInsertPreparingRun, new_run_id, rule_id, plan.run_date_text, plan.scheduled_at, now));
   }
   LP_TRY(auto select, db.prepare(kSelectRunId));
   select.bind(1, rule_id).bind(2, plan.run_date_text);
@@ -130,14 +126,8 @@ struct RunCounts {
 Status close_run(AppState& state, const std::string& rule_id, const std::string& run_id, const RunCounts& counts,
                  std::optional<std::int64_t> next, std::int64_t now) {
   auto db = state.db->lock();
-  LP_TRY(auto finish, db->prepare(kFinishRun));
-  finish.bind(1, counts.queued > 0 ? "queued" : "completed")
-      .bind(2, counts.due)
-      .bind(3, counts.queued)
-      .bind(4, counts.skipped)
-      .bind(5, now)
-      .bind(6, run_id);
-  LP_TRY_STATUS(finish.run());
+  LP_TRY_STATUS(db::run_bound(*db, kFinishRun, counts.queued > 0 ? "queued" : "completed", counts.due, counts.queued,
+                              counts.skipped, now, run_id));
   return advance_rule(*db, rule_id, now, next);
 }
 
@@ -171,14 +161,8 @@ Status prepare_run(AppState& state, const std::string& rule_id, const RunPlan& p
 
 Status record_failed_preparation(AppState& state, const std::string& rule_id, std::int64_t now) {
   auto db = state.db->lock();
-  {
-    LP_TRY(auto fail_runs, db->prepare(kFailPreparingRuns));
-    fail_runs.bind(1, now).bind(2, rule_id);
-    LP_TRY_STATUS(fail_runs.run());
-  }
-  LP_TRY(auto pause, db->prepare(kPauseRule));
-  pause.bind(1, now).bind(2, rule_id);
-  return pause.run();
+  { LP_TRY_STATUS(db::run_bound(*db, kFailPreparingRuns, now, rule_id)); }
+  return db::run_bound(*db, kPauseRule, now, rule_id);
 }
 
 }  // namespace

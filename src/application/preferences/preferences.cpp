@@ -5,12 +5,10 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "infrastructure/text/text_rules.h"
+
 namespace lumapost {
 namespace {
-
-bool one_of(std::string_view value, std::initializer_list<std::string_view> allowed) {
-  return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
-}
 
 bool is_currency_shape(std::string_view value) {
   return value.size() == 3 && std::all_of(value.begin(), value.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
@@ -26,13 +24,14 @@ Status validate_preferences(const Preferences& p) {
     const char* message;
   };
   const std::array<Check, 7> checks = {{
-      {one_of(p.locale, {"en", "zh-CN", "ms-MY"}), "unsupported locale"},
-      {one_of(p.theme, {"system", "light", "dark"}), "unsupported theme"},
-      {one_of(p.unknown_consent_policy, {"exclude", "warn", "block"}), "unsupported unknown consent policy"},
+      {is_one_of({"en", "zh-CN", "ms-MY"}, p.locale), "unsupported locale"},
+      {is_one_of({"system", "light", "dark"}, p.theme), "unsupported theme"},
+      {is_one_of({"exclude", "warn", "block"}, p.unknown_consent_policy), "unsupported unknown consent policy"},
       {is_currency_shape(p.currency), "currency must be an ISO 4217 code"},
-      {one_of(p.date_format, {"system", "dmy", "mdy", "ymd"}), "unsupported date format"},
-      {one_of(p.attachment_download_policy, {"manual", "always", "wifi_only"}), "unsupported attachment download policy"},
-      {one_of(p.close_behavior, {"tray", "quit", "minimize"}), "unsupported close behavior"},
+      {is_one_of({"system", "dmy", "mdy", "ymd"}, p.date_format), "unsupported date format"},
+      {is_one_of({"manual", "always", "wifi_only"}, p.attachment_download_policy),
+       "unsupported attachment download policy"},
+      {is_one_of({"tray", "quit", "minimize"}, p.close_behavior), "unsupported close behavior"},
   }};
   for (const Check& check : checks) {
     if (!check.passed) return fail(AppError::validation(check.message));

@@ -2,6 +2,7 @@
 
 #include "application/app_state.h"
 #include "application/preferences/preferences_json.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost {
@@ -18,14 +19,8 @@ constexpr const char* kUpdateConsentPolicy =
 Status write_preferences(db::Connection& connection, const std::string& document, const std::string& policy,
                          std::int64_t now_ms) {
   LP_TRY(auto transaction, db::Transaction::begin(connection, db::TransactionMode::kDeferred));
-  {
-    LP_TRY(auto upsert, connection.prepare(kUpsertPreferences));
-    LP_TRY_STATUS(upsert.bind(1, document).bind(2, now_ms).run());
-  }
-  {
-    LP_TRY(auto update, connection.prepare(kUpdateConsentPolicy));
-    LP_TRY_STATUS(update.bind(1, policy).bind(2, now_ms).run());
-  }
+  { LP_TRY_STATUS(db::run_bound(connection, kUpsertPreferences, document, now_ms)); }
+  { LP_TRY_STATUS(db::run_bound(connection, kUpdateConsentPolicy, policy, now_ms)); }
   return transaction.commit();
 }
 

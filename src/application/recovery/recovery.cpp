@@ -4,6 +4,7 @@
 
 #include "application/app_state.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost {
 namespace {
@@ -39,8 +40,7 @@ Status requeue_imports_and_backups(AppState& state, RecoveryCountsDto& counts) {
   const std::int64_t now = state.clock->now_ms();
   auto db = state.db->lock();
   LP_TRY(auto tx, db::Transaction::begin(*db));
-  LP_TRY(auto imports, db->prepare(kRequeueImports));
-  LP_TRY_STATUS(imports.bind(1, now).run());
+  LP_TRY_STATUS(db::run_bound(*db, kRequeueImports, now));
   counts.import_sessions = static_cast<std::uint64_t>(db->changes());
   LP_TRY(auto backups, db->prepare(kRequeueBackups));
   LP_TRY_STATUS(backups.run());
@@ -115,22 +115,11 @@ Status record_integrity_run(AppState& state, const IntegrityRun& run) {
   json::JsonWriter attention;
   write_json(attention, run.attention);
   auto db = state.db->lock();
-  LP_TRY(auto insert, db->prepare(kInsertRun));
-  insert.bind(1, run.id)
-      .bind(2, run.trigger)
-      .bind(3, run.status)
-      .bind(4, run.database.schema_version)
-      .bind(5, run.database.integrity)
-      .bind(6, run.database.foreign_key_violations)
-      .bind(7, run.wal_busy)
-      .bind(8, run.wal_log_frames)
-      .bind(9, run.wal_checkpointed_frames)
-      .bind(10, static_cast<std::int64_t>(run.recovered.total()))
-      .bind(11, static_cast<std::int64_t>(run.attention.total()))
-      .bind(12, recovered.text())
-      .bind(13, attention.text())
-      .bind(14, run.checked_at);
-  return insert.run();
+  return db::run_bound(*db, kInsertRun, run.id, run.trigger, run.status, run.database.schema_version,
+                       run.database.integrity, run.database.foreign_key_violations, run.wal_busy, run.wal_log_frames,
+                       run.wal_checkpointed_frames, static_cast<std::int64_t>(run.recovered.total()),
+                       static_cast<std::int64_t>(run.attention.total()), recovered.text(), attention.text(),
+                       run.checked_at);
 }
 
 Result<WalCheckpoint> checkpoint_wal(AppState& state) {

@@ -2,6 +2,7 @@
 #include "application/app_state.h"
 #include "application/sending_health/internal/health_queries.h"
 #include "application/sending_health/sending_health.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost {
@@ -52,14 +53,7 @@ Result<db::Statement> windowed(db::Connection& c, std::string_view sql, std::str
 
 Result<AccountInputs> read_inputs(db::Connection& c, std::string_view id, std::int64_t now) {
   AccountInputs in;
-  {
-    LP_TRY(auto s, c.prepare(kAccountSql));
-    s.bind(1, id);
-    LP_TRY(const bool row, s.step());
-    if (!row) return fail(AppError::not_found());
-    in.connection_state = s.column_text(0);
-    in.last_error_code = s.column_optional_text(1);
-  }
+  LP_TRY_STATUS(db::read_found(c, kAccountSql, {id}, in.connection_state, in.last_error_code));
   {
     LP_TRY(auto s, c.prepare(kSettingsSql));
     s.bind(1, id);

@@ -5,6 +5,7 @@
 #include "application/audit/audit_log.h"
 #include "application/sending_health/sending_health.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost {
 namespace {
@@ -42,17 +43,11 @@ Status pause_account_campaigns(db::Connection& c, const Clock& clock, std::strin
     }
   }
   if (ids.empty()) return {};  // nothing to pause: the transaction rolls back unwritten
-  LP_TRY(auto jobs, c.prepare(kPauseJobsSql));
-  jobs.bind(1, now).bind(2, account_id);
-  LP_TRY_STATUS(jobs.run());
-  LP_TRY(auto campaigns, c.prepare(kPauseCampaignsSql));
-  campaigns.bind(1, now).bind(2, account_id);
-  LP_TRY_STATUS(campaigns.run());
+  LP_TRY_STATUS(db::run_bound(c, kPauseJobsSql, now, account_id));
+  LP_TRY_STATUS(db::run_bound(c, kPauseCampaignsSql, now, account_id));
   const std::string summary = nlohmann::ordered_json{{"action", action}}.dump();
   for (const auto& id : ids) {
-    LP_TRY(auto event, c.prepare(kCampaignEventSql));
-    event.bind(1, new_uuid_v7()).bind(2, id).bind(3, summary).bind(4, now);
-    LP_TRY_STATUS(event.run());
+    LP_TRY_STATUS(db::run_bound(c, kCampaignEventSql, new_uuid_v7(), id, summary, now));
   }
   LP_TRY_STATUS(record_audit_event(c, clock,
                                    AuditEvent{.event_type = "sending_health.campaigns_paused",

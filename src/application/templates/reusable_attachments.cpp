@@ -5,6 +5,7 @@
 #include "application/templates/template_rules.h"
 #include "domain/ids.h"
 #include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::templates {
@@ -81,15 +82,8 @@ Result<ReusableAttachmentRecord> register_reusable_attachment(Database& database
   {
     auto db = database.lock();
     LP_TRY(auto tx, db::Transaction::begin(*db, db::TransactionMode::kDeferred));
-    LP_TRY(auto insert, db->prepare(kInsertAttachment));
-    insert.bind(1, id)
-        .bind(2, input.original_file_name)
-        .bind(3, input.safe_relative_path)
-        .bind(4, input.mime_type)
-        .bind(5, input.byte_size)
-        .bind(6, input.kind)
-        .bind(7, now);
-    LP_TRY_STATUS(insert.run());
+    LP_TRY_STATUS(db::run_bound(*db, kInsertAttachment, id, input.original_file_name, input.safe_relative_path,
+                                input.mime_type, input.byte_size, input.kind, now));
     LP_TRY_STATUS(
         record_template_audit_event(*db, clock, "reusable_attachment.imported", "reusable_attachment", id, now));
     LP_TRY_STATUS(tx.commit());

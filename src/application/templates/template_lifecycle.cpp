@@ -4,6 +4,7 @@
 
 #include "application/templates/template_rules.h"
 #include "application/templates/template_store.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost::templates {
 namespace {
@@ -27,14 +28,7 @@ Status change_one(Database& database, const char* sql, bool binds_time, std::str
   const std::int64_t now = clock.now_ms();
   auto db = database.lock();
   LP_TRY(auto tx, db::Transaction::begin(*db, db::TransactionMode::kDeferred));
-  LP_TRY(auto statement, db->prepare(sql));
-  if (binds_time) {
-    statement.bind(1, now).bind(2, input.id);
-  } else {
-    statement.bind(1, input.id);
-  }
-  LP_TRY_STATUS(statement.run());
-  if (db->changes() == 0) return fail(AppError::not_found());
+  LP_TRY_STATUS(binds_time ? db::change_found(*db, sql, now, input.id) : db::change_found(*db, sql, input.id));
   LP_TRY_STATUS(record_template_audit_event(*db, clock, event, input.kind, input.id, now));
   return tx.commit();
 }

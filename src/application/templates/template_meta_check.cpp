@@ -35,11 +35,6 @@ constexpr std::array<TypeLimit, 5> kTypeLimits = {
 
 Status invalid() { return fail(AppError::validation(std::string(kInvalidMetaConfig))); }
 
-template <std::size_t N>
-bool is_one_of(const std::array<std::string_view, N>& words, std::string_view word) {
-  return std::find(words.begin(), words.end(), word) != words.end();
-}
-
 // The member `name` of `object` when it is a string; nullptr when absent or of another kind.
 const std::string* string_member(const json::Value& object, std::string_view name) {
   if (!object.is_object()) return nullptr;

@@ -40,10 +40,6 @@ constexpr std::array<CapabilityQuery, 4> kCapabilityQueries = {{
      "WHERE a.id = ?1 AND a.workspace_id = 'local' AND a.archived_at IS NULL"},
 }};
 
-bool contains(const std::vector<std::string>& list, std::string_view item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
-
 // The trimmed text of an optional input, or none when absent or blank.
 std::optional<std::string> given(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
@@ -69,7 +65,7 @@ std::string render(std::string_view body, std::string_view behavior, const Conta
     from = p.end;
     const std::string name = ascii_lowercase(p.variable);
     const std::string_view written = body.substr(p.begin, p.end - p.begin);
-    if (contains(unknown, name)) {
+    if (is_one_of(unknown, name)) {
       out.append(written);
     } else if (const std::string* value = usable_value(values, name)) {
       out.append(*value);
@@ -127,7 +123,7 @@ Result<ReplyTemplatePreview> preview_reply_template_body(Database& database,
   auto db = database.lock();
   LP_TRY(const std::vector<std::string> known, read_known_variable_keys(*db));
   for (const std::string& variable : preview.variables) {
-    if (!contains(known, variable)) preview.unknown_variables.push_back(variable);
+    if (!is_one_of(known, variable)) preview.unknown_variables.push_back(variable);
   }
   ContactValueMap values;
   if (const auto contact_id = given(input.contact_id)) {
@@ -135,7 +131,7 @@ Result<ReplyTemplatePreview> preview_reply_template_body(Database& database,
     LP_TRY(values, read_contact_values(*db, *contact_id));
   }
   for (const std::string& variable : preview.variables) {
-    if (!contains(preview.unknown_variables, variable) && usable_value(values, variable) == nullptr) {
+    if (!is_one_of(preview.unknown_variables, variable) && usable_value(values, variable) == nullptr) {
       preview.missing_variables.push_back(variable);
     }
   }

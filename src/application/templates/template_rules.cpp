@@ -13,14 +13,6 @@ constexpr std::size_t kMaxIdentifierLength = 100;
 constexpr std::array<std::string_view, 3> kBehaviors = {"keep", "block", "empty"};
 constexpr std::array<std::string_view, 3> kReviewStatuses = {"reviewed", "pending", "draft"};
 
-template <std::size_t N>
-bool is_one_of(const std::array<std::string_view, N>& words, std::string_view word) {
-  for (std::string_view w : words) {
-    if (w == word) return true;
-  }
-  return false;
-}
-
 Status invalid(std::string_view detail) { return fail(AppError::validation(std::string(detail))); }
 
 }  // namespace

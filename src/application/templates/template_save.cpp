@@ -11,6 +11,7 @@
 #include "application/templates/template_store.h"
 #include "application/templates/template_variables.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/meta_cloud/template_languages.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -105,20 +106,16 @@ Result<TemplateRow> check_input(const SaveReplyTemplateInput& input, const Clock
 
 Status insert_template(db::Connection& db, const SaveReplyTemplateInput& input, const std::string& name,
                        const TemplateRow& row) {
-  LP_TRY(auto insert, db.prepare(kInsertTemplate));
-  insert.bind(1, row.id).bind(2, input.account_id).bind(3, name).bind(4, row.category).bind(5, input.body);
-  insert.bind(6, input.missing_value_behavior).bind(7, row.variables_json).bind(8, row.attachment_id);
-  insert.bind(9, row.review_status).bind(10, row.language).bind(11, row.meta_config_json).bind(12, row.now);
-  return insert.run();
+  return db::run_bound(db, kInsertTemplate, row.id, input.account_id, name, row.category, input.body,
+                       input.missing_value_behavior, row.variables_json, row.attachment_id, row.review_status,
+                       row.language, row.meta_config_json, row.now);
 }
 
 Status update_template(db::Connection& db, const SaveReplyTemplateInput& input, const std::string& name,
                        const TemplateRow& row) {
-  LP_TRY(auto update, db.prepare(kUpdateTemplate));
-  update.bind(1, name).bind(2, row.category).bind(3, input.body).bind(4, input.missing_value_behavior);
-  update.bind(5, row.variables_json).bind(6, row.attachment_id).bind(7, row.review_status).bind(8, row.language);
-  update.bind(9, row.meta_config_json).bind(10, input.account_id).bind(11, row.now).bind(12, row.id);
-  LP_TRY_STATUS(update.run());
+  LP_TRY_STATUS(db::run_bound(db, kUpdateTemplate, name, row.category, input.body, input.missing_value_behavior,
+                              row.variables_json, row.attachment_id, row.review_status, row.language,
+                              row.meta_config_json, input.account_id, row.now, row.id));
   if (db.changes() == 0) return fail(AppError::conflict(std::string(kArchivedUnchangeable)));
   return {};
 }

@@ -7,6 +7,7 @@
 #include "application/timeline/scope.h"
 #include "domain/ids.h"
 #include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/json/json_writer.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -106,16 +107,8 @@ Result<Note> create_note_record(db::Connection& db, const CreateNoteInput& input
   const std::int64_t now = clock.now_ms();
   const std::string id = new_uuid_v7(clock);
   LP_TRY(auto tx, db::Transaction::begin(db));
-  LP_TRY(auto insert, db.prepare(kInsertNote));
-  insert.bind(1, id)
-      .bind(2, input.entity_type)
-      .bind(3, input.entity_id)
-      .bind(4, input.note_type)
-      .bind(5, trim_text(input.body))
-      .bind(6, input.is_pinned)
-      .bind(7, now)
-      .bind(8, now);
-  LP_TRY_STATUS(insert.run());
+  LP_TRY_STATUS(db::run_bound(db, kInsertNote, id, input.entity_type, input.entity_id, input.note_type,
+                              trim_text(input.body), input.is_pinned, now, now));
   LP_TRY_STATUS(record_note_audit(db, clock, "note.created", {input.entity_type, input.entity_id}, id, now));
   LP_TRY(Note note, load_note(db, id));
   LP_TRY_STATUS(tx.commit());

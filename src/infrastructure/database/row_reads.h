@@ -3,6 +3,7 @@
 //   collect_rows  every remaining row of a bound statement, mapped
 //   query_one     prepare (cached), bind, step once: the mapped first row, or none
 //   query_found   query_one where no row is NOT_FOUND
+//   read_found    query_found straight into the given members
 //   count_of      the one integer a count query yields
 //   exists_of     the flag an EXISTS query yields
 // Every read stops at the first column or row that fails, so nothing is returned in part.
@@ -118,6 +119,21 @@ template <class Map>
   LP_TRY(auto row, query_one(db, sql, parameters, map));
   if (!row) return fail(AppError::not_found());
   return std::move(*row);
+}
+
+// As `query_found`, reading the first row's columns 0, 1, ... into `targets` as `read_columns`
+// does: NOT_FOUND with no detail (and `targets` untouched) when there is no row.
+//
+//   LP_TRY_STATUS(db::read_found(db, kStatusSql, {id}, campaign.status, campaign.job_id));
+template <typename... Targets>
+[[nodiscard]] Status read_found(Connection& db, std::string_view sql, std::initializer_list<TextParameter> parameters,
+                                Targets&... targets) {
+  LP_TRY(const std::optional<bool> row, query_one(db, sql, parameters, [&](const Statement& found) -> Result<bool> {
+           LP_TRY_STATUS(read_columns(found, targets...));
+           return true;
+         }));
+  if (!row) return fail(AppError::not_found());
+  return {};
 }
 
 // The first column of the first row of a count (or other one-number) query; a query that yields

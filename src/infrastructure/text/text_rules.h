@@ -1,5 +1,6 @@
 // The text rules every module shares: Unicode white-space trimming, code-point counts, control
-// characters and ASCII case. They need no Unicode tables (unicode_text.h holds the rules that do).
+// characters, ASCII case and membership of a fixed vocabulary. They need no Unicode tables
+// (unicode_text.h holds the rules that do).
 //
 // The white space is the Unicode White_Space set: U+0009-U+000D, U+0020, U+0085, U+00A0, U+1680,
 // U+2000-U+200A, U+2028, U+2029, U+202F, U+205F and U+3000. Every text reaching these rules has
@@ -9,7 +10,10 @@
 // Thread-safety: pure functions.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <initializer_list>
+#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -41,5 +45,17 @@ std::string ascii_uppercase(std::string_view text);
 std::string ascii_lowercase(std::string_view text);
 // `c` with A-Z turned into a-z, every other byte unchanged.
 constexpr char ascii_lowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True iff `word` equals one of `words` exactly: no trimming, no case folding ("Keep" is not
+// "keep"). `words` is any range of texts (an array of the vocabulary, a list of names).
+//
+//   if (!is_one_of(kReviewStatuses, status)) return fail(...);
+template <std::ranges::input_range Words>
+bool is_one_of(const Words& words, std::string_view word) {
+  return std::ranges::find(words, word) != std::ranges::end(words);
+}
+inline bool is_one_of(std::initializer_list<std::string_view> words, std::string_view word) {
+  return std::ranges::find(words, word) != words.end();
+}
 
 }  // namespace lumapost

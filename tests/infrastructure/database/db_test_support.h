@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,19 @@ inline std::string one(db::Connection& c, std::string_view sql) {
 inline void exec(db::Connection& c, std::string_view sql) {
   ASSERT_TRUE(c.execute_script(sql).has_value()) << sql << ": " << c.last_error_message();
 }
+
+// A test on a private in-memory database; `open_with` opens it and runs `script` (tables, rows).
+class MemoryDatabaseTest : public ::testing::Test {
+ protected:
+  void open_with(std::string_view script) {
+    auto opened = db::Connection::open(":memory:");
+    ASSERT_TRUE(opened.has_value());
+    db_ = std::move(*opened);
+    exec(*db_, script);
+  }
+
+  std::unique_ptr<db::Connection> db_;
+};
 
 // The schema as text, in the format of expected_schema.txt: tables with their ordered columns and
 // created indexes, then triggers. SQLite's own tables and the full-text tables' storage are left out.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "infrastructure/database/db_test_support.h"
 #include "support/expected_matchers.h"
 
 namespace lumapost::db {
@@ -23,15 +24,12 @@ struct Row {
   bool flag = false;
 };
 
-class RowReads : public ::testing::Test {
+class RowReads : public lumapost::testing::MemoryDatabaseTest {
  protected:
   void SetUp() override {
-    auto opened = Connection::open(":memory:");
-    ASSERT_THAT(opened, IsOk());
-    db_ = std::move(*opened);
-    ASSERT_THAT(db_->execute_script("CREATE TABLE t (name TEXT, note TEXT, count INTEGER, at INTEGER, flag INTEGER);"
-                             "INSERT INTO t VALUES ('a', NULL, 3, NULL, 2), ('b', 'n', 0, 7, 0), (NULL, 'x', 1, 1, 1)"),
-                IsOk());
+    open_with(
+        "CREATE TABLE t (name TEXT, note TEXT, count INTEGER, at INTEGER, flag INTEGER);"
+        "INSERT INTO t VALUES ('a', NULL, 3, NULL, 2), ('b', 'n', 0, 7, 0), (NULL, 'x', 1, 1, 1)");
   }
 
   Result<Row> read(const Statement& row) {
@@ -39,8 +37,6 @@ class RowReads : public ::testing::Test {
     LP_TRY_STATUS(read_columns(row, r.name, r.note, r.count, r.at, r.flag));
     return r;
   }
-
-  std::unique_ptr<Connection> db_;
 };
 
 TEST_F(RowReads, ReadsEachColumnByTheMembersTypeAndCollectsEveryRow) {
@@ -98,6 +94,24 @@ TEST_F(RowReads, QueryOneBindsTextsAndTellsNoRowFromAFault) {
   auto count = db_->prepare("SELECT count(*) FROM t");
   ASSERT_THAT(count, IsOk());
   EXPECT_THAT(read_count(*count), IsOkAndHolds(3));
+}
+
+TEST_F(RowReads, ReadFoundFillsTheMembersOrLeavesThemAsTheyWere) {
+  std::string name = "unset";
+  std::optional<std::int64_t> at = 99;
+  bool flag = true;
+  EXPECT_THAT(read_found(*db_, "SELECT name, at, flag FROM t WHERE note = ?1", {"n"}, name, at, flag), IsOk());
+  EXPECT_EQ(name, "b");
+  EXPECT_EQ(at, 7);
+  EXPECT_FALSE(flag);
+
+  name = "unset";
+  EXPECT_THAT(read_found(*db_, "SELECT name, at FROM t WHERE note = ?1", {"zz"}, name, at),
+              IsErrorKind(ErrorKind::kNotFound));
+  EXPECT_EQ(name, "unset");
+  // A row that is there but cannot be read is a database fault, not a missing record.
+  EXPECT_THAT(read_found(*db_, "SELECT name FROM t WHERE note = ?1", {"x"}, name), IsErrorKind(ErrorKind::kDatabase));
+  EXPECT_THAT(read_found(*db_, "SELECT name FROM t WHERE note = ?1", {}, name), IsErrorKind(ErrorKind::kDatabase));
 }
 
 TEST_F(RowReads, ExistsOfIsTrueForAnyNumberButZero) {

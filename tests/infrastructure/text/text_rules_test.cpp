@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumapost {
 namespace {
@@ -86,6 +88,24 @@ TEST(TextRules, ChangesTheCaseOfAsciiLettersOnly) {
   EXPECT_EQ(ascii_lowercase('Q'), 'q');
   EXPECT_EQ(ascii_lowercase('['), '[');
   EXPECT_EQ(ascii_lowercase('\xC3'), '\xC3');
+}
+
+// A vocabulary word matches byte for byte only; the same check serves arrays, lists of names and
+// braced lists.
+TEST(TextRules, IsOneOfMatchesAWordExactly) {
+  constexpr std::array<std::string_view, 3> kWords = {"keep", "omit", ""};
+  EXPECT_TRUE(is_one_of(kWords, "keep"));
+  EXPECT_TRUE(is_one_of(kWords, ""));
+  for (std::string_view near : {"Keep", " keep", "keep ", "kee", "keeps"}) {
+    SCOPED_TRACE(near);
+    EXPECT_FALSE(is_one_of(kWords, near));
+  }
+  const std::vector<std::string> names = {"first_name", "city"};
+  EXPECT_TRUE(is_one_of(names, "city"));
+  EXPECT_FALSE(is_one_of(names, "name"));
+  EXPECT_FALSE(is_one_of(std::vector<std::string>(), ""));
+  EXPECT_TRUE(is_one_of({"tray", "quit"}, "quit"));
+  EXPECT_FALSE(is_one_of({"tray", "quit"}, "QUIT"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "application/app_state.h"
 #include "application/campaigns/audience/contact_audience.h"
 #include "application/consent/destination.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/sqlite.h"
 #include "infrastructure/json/plain_reader.h"
 #include "infrastructure/json/json_writer.h"
@@ -40,11 +41,9 @@ std::map<std::string, std::string> import_row_variables(const std::string& norma
 
 Result<std::vector<PastedRecipientInput>> read_import_session(AppState& state, const std::string& session_id) {
   auto db = state.db->lock();
-  LP_TRY(auto status, db->prepare(kImportSessionStatusSql));
-  status.bind(1, session_id);
-  LP_TRY(const bool found, status.step());
-  if (!found) return fail(AppError::not_found());
-  if (status.column_text(0) != "completed") {
+  std::string status;
+  LP_TRY_STATUS(db::read_found(*db, kImportSessionStatusSql, {session_id}, status));
+  if (status != "completed") {
     return fail(AppError::conflict("only a completed import session can be used"));
   }
   LP_TRY(auto rows, db->prepare(kImportRowsSql));

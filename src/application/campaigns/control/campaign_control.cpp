@@ -11,7 +11,10 @@
 #include "application/jobs/job_control.h"
 #include "application/sending_health/sending_health.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
+#include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -91,20 +94,12 @@ std::optional<Action> parse_action(std::string_view text) {
   return std::nullopt;
 }
 
-bool is_one_of(std::string_view status, const std::array<std::string_view, 3>& statuses) {
-  return !status.empty() && std::ranges::find(statuses, status) != statuses.end();
-}
-
 // Runs the account's sending-health enforcement; only a none or warn verdict lets the action on.
 Status check_sending_health(AppState& state, const std::string& campaign_id) {
   std::string account_id;
   {
     auto db = state.db->lock();
-    LP_TRY(auto select, db->prepare(kAccountSql));
-    select.bind(1, campaign_id);
-    LP_TRY(const bool found, select.step());
-    if (!found) return fail(AppError::not_found());
-    account_id = select.column_text(0);
+    LP_TRY_STATUS(db::read_found(*db, kAccountSql, {campaign_id}, account_id));
   }
   LP_TRY(const bool paused, guard_campaign_finalization_health(state, account_id));
   if (paused) return fail(AppError::conflict("account sending health policy keeps this campaign paused"));
@@ -119,47 +114,36 @@ Result<std::string> read_job_status(db::Connection& connection, const std::strin
   return select.column_text(0);
 }
 
-Status run_by_id(db::Connection& connection, const char* sql, std::int64_t now, const std::string& id) {
-  LP_TRY(auto update, connection.prepare(sql));
-  return update.bind(1, now).bind(2, id).run();
-}
-
 Status change_rows(db::Connection& connection, Action action, const ActionRule& rule, std::int64_t now,
                    const std::string& campaign_id, const std::string& job_id) {
   if (action == Action::kRestart) {
-    LP_TRY(auto recipients, connection.prepare(kRestartRecipientsSql));
-    LP_TRY_STATUS(recipients.bind(1, campaign_id).run());
-    LP_TRY(auto job, connection.prepare(kRestartJobSql));
-    LP_TRY_STATUS(job.bind(1, now).bind(2, job_id).bind(3, campaign_id).run());
+    LP_TRY_STATUS(db::run_bound(connection, kRestartRecipientsSql, campaign_id));
+    LP_TRY_STATUS(db::run_bound(connection, kRestartJobSql, now, job_id, campaign_id));
   } else {
-    LP_TRY_STATUS(run_by_id(connection, rule.job_sql, now, job_id));
+    LP_TRY_STATUS(db::run_bound(connection, rule.job_sql, now, job_id));
   }
-  return run_by_id(connection, rule.campaign_sql, now, campaign_id);
+  return db::run_bound(connection, rule.campaign_sql, now, campaign_id);
 }
 
 Status apply_in_transaction(db::Connection& connection, const Clock& clock, Action action,
                             const std::string& campaign_id, std::int64_t now) {
   const ActionRule& rule = rule_of(action);
   LP_TRY(auto tx, db::Transaction::begin(connection));
-  LP_TRY(auto state, connection.prepare(kCampaignStateSql));
-  state.bind(1, campaign_id);
-  LP_TRY(const bool found, state.step());
-  if (!found) return fail(AppError::not_found());
-  const std::string status = state.column_text(0);
-  const std::optional<std::string> job_id = state.column_optional_text(1);
+  std::string status;
+  std::optional<std::string> job_id;
+  LP_TRY_STATUS(db::read_found(connection, kCampaignStateSql, {campaign_id}, status, job_id));
   if (!job_id) return fail(AppError::conflict("campaign has no persistent job"));
   LP_TRY(const std::string job_status, read_job_status(connection, *job_id));
 
-  if (!is_one_of(status, rule.campaign_statuses)) {
+  if (status.empty() || !is_one_of(rule.campaign_statuses, status)) {
     return fail(AppError::conflict("campaign action is invalid for its current status"));
   }
-  if (action == Action::kRestart && !is_one_of(job_status, kRestartableJobStatuses)) {
+  if (action == Action::kRestart && !is_one_of(kRestartableJobStatuses, job_status)) {
     return fail(AppError::conflict("campaign queue must finish stopping before restart"));
   }
   LP_TRY_STATUS(change_rows(connection, action, rule, now, campaign_id, *job_id));
 
-  LP_TRY(auto event, connection.prepare(kEventSql));
-  LP_TRY_STATUS(event.bind(1, new_uuid_v7(clock)).bind(2, campaign_id).bind(3, rule.event_type).bind(4, now).run());
+  LP_TRY_STATUS(db::run_bound(connection, kEventSql, new_uuid_v7(clock), campaign_id, rule.event_type, now));
   LP_TRY_STATUS(write_campaign_audit_event(tx, clock, rule.event_type, campaign_id, now));
   return tx.commit();
 }
@@ -186,8 +170,7 @@ Result<CampaignSummary> apply_campaign_action(AppState& state, CampaignControlIn
 Result<std::uint64_t> recover_interrupted_campaign_sends(AppState& state) {
   const std::int64_t now = state.clock->now_ms();
   auto db = state.db->lock();
-  LP_TRY(auto update, db->prepare(kRecoverSendingSql));
-  LP_TRY_STATUS(update.bind(1, now).run());
+  LP_TRY_STATUS(db::run_bound(*db, kRecoverSendingSql, now));
   return static_cast<std::uint64_t>(db->changes());
 }
 

@@ -10,6 +10,7 @@
 #include "application/templates/meta_config_reader.h"
 #include "application/templates/meta_config_writer.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -73,9 +74,7 @@ Status write_draft(db::Transaction& tx, const Clock& clock, const CampaignDraftI
     bind_draft_columns(update, draft, row, saved_at);
     LP_TRY_STATUS(update.run());
     if (db.changes() == 1) {
-      LP_TRY(auto remove, db.prepare(kDeleteSourcesSql));
-      remove.bind(1, row.id);
-      LP_TRY_STATUS(remove.run());
+      LP_TRY_STATUS(db::run_bound(db, kDeleteSourcesSql, row.id));
     } else if (create_if_missing) {
       insert = true;
     } else {
@@ -88,10 +87,8 @@ Status write_draft(db::Transaction& tx, const Clock& clock, const CampaignDraftI
     LP_TRY_STATUS(add.run());
   }
   LP_TRY_STATUS(replace_campaign_variants(tx, row.plan, row.id, saved_at));
-  LP_TRY(auto source, db.prepare(kInsertSourceSql));
-  source.bind(1, new_uuid_v7(clock)).bind(2, row.id).bind(3, draft.source.source_type);
-  source.bind(4, row.source_json).bind(5, saved_at);
-  LP_TRY_STATUS(source.run());
+  LP_TRY_STATUS(db::run_bound(db, kInsertSourceSql, new_uuid_v7(clock), row.id, draft.source.source_type,
+                              row.source_json, saved_at));
   return write_campaign_audit_event(tx, clock, kAuditDraftSaved, row.id, saved_at);
 }
 

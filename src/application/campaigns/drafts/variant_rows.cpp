@@ -4,6 +4,7 @@
 #include <string>
 
 #include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost::campaigns {
 namespace {
@@ -71,9 +72,7 @@ Status replace_campaign_variants(db::Transaction& transaction, const CampaignVar
   for (const std::string& id : stored) {
     if (!planned(id)) LP_TRY_STATUS(delete_dropped_variant(db, campaign_id, id));
   }
-  LP_TRY(auto park, db.prepare(kParkVariantOrdersSql));
-  park.bind(1, campaign_id);
-  LP_TRY_STATUS(park.run());
+  LP_TRY_STATUS(db::run_bound(db, kParkVariantOrdersSql, campaign_id));
 
   for (std::size_t order = 0; order < plan.variants.size(); ++order) {
     const PlannedVariant& v = plan.variants[order];

@@ -11,6 +11,7 @@
 #include "domain/ids.h"
 #include "domain/messaging/messaging_transport.h"
 #include "domain/messaging/transport_registry.h"
+#include "infrastructure/database/row_reads.h"
 #include "infrastructure/database/sqlite.h"
 
 namespace lumapost::campaigns {
@@ -26,12 +27,9 @@ constexpr char kCampaignStatusAndJobSql[] =
 constexpr char kUnsupportedAttachment[] = "transport does not support the selected attachment";
 
 Status check_attachment(db::Connection& db, const CampaignDraftInput& draft, const TransportCapabilities& caps) {
-  LP_TRY(auto select, db.prepare(kAttachmentKindSql));
-  select.bind(1, *draft.attachment_id);
-  LP_TRY(const bool found, select.step());
-  if (!found) return fail(AppError::not_found());
-  const std::string kind = select.column_text(0);
-  const std::string mime = select.column_text(1);
+  std::string kind;
+  std::string mime;
+  LP_TRY_STATUS(db::read_found(db, kAttachmentKindSql, {*draft.attachment_id}, kind, mime));
   const bool supported = (kind == "image" && caps.supports_images) || (kind == "video" && caps.supports_video) ||
                          (kind == "document" && caps.supports_documents) || (kind == "voice" && caps.supports_voice);
   if (!supported) return fail(AppError::transport_unavailable(kUnsupportedAttachment));
@@ -48,14 +46,13 @@ Status check_attachment(db::Connection& db, const CampaignDraftInput& draft, con
 // The account, its transport and the attachment, under one hold of the lock.
 Status check_account_and_attachment(AppState& state, const CampaignDraftInput& draft) {
   auto db = state.db->lock();
-  LP_TRY(auto account, db->prepare(kAccountCheckSql));
-  account.bind(1, draft.account_id);
-  LP_TRY(const bool found, account.step());
-  if (!found) return fail(AppError::not_found());
-  if (account.column_text(1) != "connected") {
+  std::string transport_type;
+  std::string connection_state;
+  LP_TRY_STATUS(db::read_found(*db, kAccountCheckSql, {draft.account_id}, transport_type, connection_state));
+  if (connection_state != "connected") {
     return fail(AppError::authentication_required("messaging account must be connected"));
   }
-  const std::shared_ptr<MessagingTransport> transport = transport_for_type(state.transports, account.column_text(0));
+  const std::shared_ptr<MessagingTransport> transport = transport_for_type(state.transports, transport_type);
   if (transport == nullptr) return fail(AppError::transport_unavailable("transport adapter unavailable"));
   const TransportCapabilities caps = transport->capabilities(draft.account_id);
   if (!caps.supports_text) return fail(AppError::transport_unavailable("transport does not support text"));

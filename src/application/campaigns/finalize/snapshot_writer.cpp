@@ -4,6 +4,7 @@
 #include "application/campaigns/campaign_status.h"
 #include "application/campaigns/send_job.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/json/json_writer.h"
 #include "infrastructure/testing/crash_points.h"
 
@@ -69,26 +70,19 @@ Status insert_or_rearm_job(db::Connection& db, const SnapshotPlan& plan, std::in
   const std::string payload = campaign_send_payload_json(plan.campaign_id);
   LP_TRY(const std::int64_t rows, count_of(db, kCountJobRowsSql, plan.job_id));
   if (rows < 1) {
-    LP_TRY(auto insert, db.prepare(kInsertJobSql));
-    insert.bind(1, plan.job_id).bind(2, kCampaignSendJob.job_type).bind(3, status);
-    insert.bind(4, kCampaignSendJob.priority).bind(5, payload).bind(6, recipients).bind(7, plan.due);
-    insert.bind(8, kCampaignSendJob.max_attempts).bind(9, plan.now);
-    return insert.run();
+    return db::run_bound(db, kInsertJobSql, plan.job_id, kCampaignSendJob.job_type, status, kCampaignSendJob.priority,
+                         payload, recipients, plan.due, kCampaignSendJob.max_attempts, plan.now);
   }
-  LP_TRY(auto rearm, db.prepare(kRearmJobSql));
-  rearm.bind(1, status).bind(2, payload).bind(3, recipients).bind(4, plan.due).bind(5, plan.now).bind(6, plan.job_id);
-  return rearm.run();
+  return db::run_bound(db, kRearmJobSql, status, payload, recipients, plan.due, plan.now, plan.job_id);
 }
 
 Status update_campaign_row(db::Connection& db, const SnapshotPlan& plan) {
   const std::string_view status = plan.health_paused ? kStatusPaused
                                   : plan.due > plan.now ? kStatusScheduled
                                                         : kStatusRunning;
-  LP_TRY(auto update, db.prepare(kUpdateCampaignSql));
-  update.bind(1, status).bind(2, plan.due).bind(3, plan.job_id).bind(4, plan.now);
-  update.bind(5, status == kStatusRunning ? std::optional<std::int64_t>(plan.now) : std::nullopt);
-  update.bind(6, plan.campaign_id);
-  return update.run();
+  return db::run_bound(db, kUpdateCampaignSql, status, plan.due, plan.job_id, plan.now,
+                       status == kStatusRunning ? std::optional<std::int64_t>(plan.now) : std::nullopt,
+                       plan.campaign_id);
 }
 
 Status insert_finalized_event(db::Connection& db, const Clock& clock, const SnapshotPlan& plan,
@@ -96,16 +90,8 @@ Status insert_finalized_event(db::Connection& db, const Clock& clock, const Snap
   json::JsonWriter summary;
   summary.begin_object().key("eligible").value(recipients).key("excluded").value(plan.preview_excluded);
   summary.key("healthPaused").value(plan.health_paused).end_object();
-  LP_TRY(auto insert, db.prepare(kInsertEventSql));
-  insert.bind(1, new_uuid_v7(clock)).bind(2, plan.campaign_id).bind(3, kEventFinalized);
-  insert.bind(4, std::move(summary).take()).bind(5, plan.now);
-  return insert.run();
-}
-
-Status run_delete(db::Connection& db, const char* sql, const std::string& id) {
-  LP_TRY(auto remove, db.prepare(sql));
-  remove.bind(1, id);
-  return remove.run();
+  return db::run_bound(db, kInsertEventSql, new_uuid_v7(clock), plan.campaign_id, kEventFinalized,
+                       std::move(summary).take(), plan.now);
 }
 
 }  // namespace
@@ -142,8 +128,8 @@ Status write_campaign_snapshot(db::Connection& db, const Clock& clock, const Sna
                                const std::vector<ClassifiedRecipient>& recipients) {
   LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
   LP_TRY_STATUS(require_still_editable(db, plan.campaign_id));
-  LP_TRY_STATUS(run_delete(db, kDeleteRecipientsSql, plan.campaign_id));
-  LP_TRY_STATUS(run_delete(db, kDeleteExclusionsSql, plan.campaign_id));
+  LP_TRY_STATUS(db::run_bound(db, kDeleteRecipientsSql, plan.campaign_id));
+  LP_TRY_STATUS(db::run_bound(db, kDeleteExclusionsSql, plan.campaign_id));
   LP_TRY_STATUS(insert_snapshot_rows(db, clock, plan.campaign_id, plan.now, recipients, {}));
   LP_TRY(const std::int64_t written, count_of(db, kCountRecipientsSql, plan.campaign_id));
   LP_TRY_STATUS(insert_or_rearm_job(db, plan, written));

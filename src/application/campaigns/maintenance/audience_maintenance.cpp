@@ -13,6 +13,8 @@
 #include "application/campaigns/preview/recipient_classification.h"
 #include "application/campaigns/reports/campaign_report.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/database/sqlite.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -47,21 +49,10 @@ struct CampaignState {
 // The campaign's status and job, read inside the write transaction; NOT_FOUND without a row,
 // CONFLICT `not_paused` unless it is paused.
 Result<CampaignState> require_paused(db::Connection& db, const std::string& campaign_id, const char* not_paused) {
-  LP_TRY(auto select, db.prepare(kCampaignStatusSql));
-  select.bind(1, campaign_id);
-  LP_TRY(const bool found, select.step());
-  if (!found) return fail(AppError::not_found());
   CampaignState campaign;
-  LP_TRY(campaign.status, select.strict_text(0));
-  LP_TRY(campaign.job_id, select.strict_optional_text(1));
+  LP_TRY_STATUS(db::read_found(db, kCampaignStatusSql, {campaign_id}, campaign.status, campaign.job_id));
   if (campaign.status != kStatusPaused) return fail(AppError::conflict(not_paused));
   return campaign;
-}
-
-Status run_for_campaign(db::Connection& db, const char* sql, const std::string& campaign_id) {
-  LP_TRY(auto statement, db.prepare(sql));
-  statement.bind(1, campaign_id);
-  return statement.run();
 }
 
 Result<KeptDestinations> kept_destinations(db::Connection& db, const std::string& campaign_id) {
@@ -81,21 +72,15 @@ Status write_refreshed_audience(db::Connection& db, const Clock& clock, const st
   LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
   LP_TRY(const CampaignState campaign,
          require_paused(db, campaign_id, "only a paused campaign audience can be refreshed"));
-  LP_TRY_STATUS(run_for_campaign(db, kDeleteUnsentSql, campaign_id));
-  LP_TRY_STATUS(run_for_campaign(db, kDeleteExclusionsSql, campaign_id));
+  LP_TRY_STATUS(db::run_bound(db, kDeleteUnsentSql, campaign_id));
+  LP_TRY_STATUS(db::run_bound(db, kDeleteExclusionsSql, campaign_id));
   LP_TRY(const KeptDestinations kept, kept_destinations(db, campaign_id));
   LP_TRY_STATUS(insert_snapshot_rows(db, clock, campaign_id, now, classified, kept));
   if (campaign.job_id) {
-    LP_TRY(auto recount, db.prepare(kRecountJobSql));
-    recount.bind(1, campaign_id).bind(2, now).bind(3, *campaign.job_id);
-    LP_TRY_STATUS(recount.run());
+    LP_TRY_STATUS(db::run_bound(db, kRecountJobSql, campaign_id, now, *campaign.job_id));
   }
-  LP_TRY(auto touch, db.prepare(kTouchCampaignSql));
-  touch.bind(1, now).bind(2, campaign_id);
-  LP_TRY_STATUS(touch.run());
-  LP_TRY(auto event, db.prepare(kInsertRefreshedEventSql));
-  event.bind(1, new_uuid_v7(clock)).bind(2, campaign_id).bind(3, now);
-  LP_TRY_STATUS(event.run());
+  LP_TRY_STATUS(db::run_bound(db, kTouchCampaignSql, now, campaign_id));
+  LP_TRY_STATUS(db::run_bound(db, kInsertRefreshedEventSql, new_uuid_v7(clock), campaign_id, now));
   LP_TRY_STATUS(write_campaign_audit_event(tx, clock, kEventAudienceRefreshed, campaign_id, now));
   return tx.commit();
 }
@@ -104,13 +89,9 @@ Status delete_unsent_recipient(db::Connection& db, const Clock& clock, const std
                                const std::string& recipient_id, std::int64_t now) {
   LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
   LP_TRY_STATUS(require_paused(db, campaign_id, "recipients can only be removed while the campaign is paused"));
-  LP_TRY(auto remove, db.prepare(kDeleteUnsentRecipientSql));
-  remove.bind(1, recipient_id).bind(2, campaign_id);
-  LP_TRY_STATUS(remove.run());
+  LP_TRY_STATUS(db::run_bound(db, kDeleteUnsentRecipientSql, recipient_id, campaign_id));
   if (db.changes() < 1) return fail(AppError::conflict("only an unsent campaign recipient can be removed"));
-  LP_TRY(auto recount, db.prepare(kRecountJobTotalSql));
-  recount.bind(1, campaign_id).bind(2, now);
-  LP_TRY_STATUS(recount.run());
+  LP_TRY_STATUS(db::run_bound(db, kRecountJobTotalSql, campaign_id, now));
   LP_TRY_STATUS(write_campaign_audit_event(tx, clock, kAuditRecipientRemoved, campaign_id, now));
   return tx.commit();
 }

@@ -10,6 +10,7 @@
 #include "application/templates/meta_config_reader.h"
 #include "domain/clock.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/json/json_writer.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -34,23 +35,16 @@ constexpr char kInvalidCloneInput[] = "a campaign and clone name up to 120 chara
 Status insert_campaign(db::Connection& db, const StoredDraft& stored, const CampaignDraft& clone, std::int64_t now) {
   const CampaignDraftInput& d = stored.draft;
   const CampaignRecurrenceInput& r = d.recurrence;
-  LP_TRY(auto insert, db.prepare(kInsertCampaignSql));
-  insert.bind(1, *clone.id).bind(2, d.account_id).bind(3, clone.name).bind(4, d.message_body);
-  insert.bind(5, d.unknown_consent_policy).bind(6, d.missing_value_behavior).bind(7, d.attachment_id);
-  insert.bind(8, d.variant_mode).bind(9, d.delivery_mode).bind(10, d.meta_template_name);
-  insert.bind(11, d.meta_template_language).bind(12, stored.config_json).bind(13, r.enabled).bind(14, r.interval);
-  insert.bind(15, stored.recurrence_unit);
-  insert.bind(16, r.month_day ? std::optional<std::int64_t>(*r.month_day) : std::nullopt);
-  insert.bind(17, now);
-  return insert.run();
+  return db::run_bound(db, kInsertCampaignSql, *clone.id, d.account_id, clone.name, d.message_body,
+                       d.unknown_consent_policy, d.missing_value_behavior, d.attachment_id, d.variant_mode,
+                       d.delivery_mode, d.meta_template_name, d.meta_template_language, stored.config_json, r.enabled,
+                       r.interval, stored.recurrence_unit,
+                       r.month_day ? std::optional<std::int64_t>(*r.month_day) : std::nullopt, now);
 }
 
 Status insert_source(db::Connection& db, const Clock& clock, const StoredDraft& stored, std::string_view clone_id,
                      std::int64_t now) {
-  LP_TRY(auto insert, db.prepare(kInsertSourceSql));
-  insert.bind(1, new_uuid_v7(clock)).bind(2, clone_id).bind(3, stored.source_type);
-  insert.bind(4, stored.source_json).bind(5, now);
-  return insert.run();
+  return db::run_bound(db, kInsertSourceSql, new_uuid_v7(clock), clone_id, stored.source_type, stored.source_json, now);
 }
 
 // Positions, not the source's `sort_order` values, so gaps in the source close up.

@@ -5,6 +5,8 @@
 
 #include "application/campaigns/campaign_audit.h"
 #include "domain/clock.h"
+#include "infrastructure/database/row_reads.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::campaigns {
@@ -27,26 +29,17 @@ struct CampaignJob {
 };
 
 Result<std::optional<CampaignJob>> read_campaign_job(db::Connection& db, std::string_view campaign_id) {
-  LP_TRY(auto select, db.prepare(kCampaignJobSql));
-  select.bind(1, campaign_id);
-  LP_TRY(const bool found, select.step());
-  if (!found) return std::optional<CampaignJob>{};
-  CampaignJob job;
-  LP_TRY(job.job_id, select.strict_optional_text(0));
-  LP_TRY(job.job_status, select.strict_optional_text(1));
-  return std::optional<CampaignJob>{std::move(job)};
-}
-
-Status run_for_campaign(db::Connection& db, const char* sql, std::string_view campaign_id) {
-  LP_TRY(auto statement, db.prepare(sql));
-  statement.bind(1, campaign_id);
-  return statement.run();
+  return db::query_one(db, kCampaignJobSql, {campaign_id}, [](const db::Statement& row) -> Result<CampaignJob> {
+    CampaignJob job;
+    LP_TRY_STATUS(db::read_columns(row, job.job_id, job.job_status));
+    return job;
+  });
 }
 
 }  // namespace
 
 Status delete_job_row(db::Transaction& transaction, std::string_view job_id) {
-  return run_for_campaign(transaction.connection(), kDeleteJobSql, job_id);
+  return db::run_bound(transaction.connection(), kDeleteJobSql, job_id);
 }
 
 Status delete_campaign_record(db::Connection& db, const Clock& clock, std::string_view campaign_id, bool confirmed) {
@@ -59,9 +52,8 @@ Status delete_campaign_record(db::Connection& db, const Clock& clock, std::strin
   if (job->job_status == std::optional<std::string>("running")) {
     return fail(AppError::conflict("wait for the campaign to pause before deleting it"));
   }
-  LP_TRY_STATUS(run_for_campaign(db, kDeleteRecipientsSql, campaign_id));
-  LP_TRY_STATUS(run_for_campaign(db, kDeleteCampaignSql, campaign_id));
-  if (db.changes() < 1) return fail(AppError::not_found());
+  LP_TRY_STATUS(db::run_bound(db, kDeleteRecipientsSql, campaign_id));
+  LP_TRY_STATUS(db::change_found(db, kDeleteCampaignSql, campaign_id));
   if (job->job_id) LP_TRY_STATUS(delete_job_row(tx, *job->job_id));
   LP_TRY_STATUS(write_campaign_audit_event(tx, clock, kAuditCampaignDeleted, campaign_id, now));
   return tx.commit();

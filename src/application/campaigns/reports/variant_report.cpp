@@ -59,12 +59,7 @@ Result<CampaignVariantReport> load_campaign_variant_report(AppState& state, cons
   report.page = query.page;
   report.page_size = query.page_size;
   auto db = state.db->lock();
-  LP_TRY(auto campaign, db->prepare(kCampaignSql));
-  campaign.bind(1, query.campaign_id);
-  LP_TRY(bool found, campaign.step());
-  if (!found) return fail(AppError::not_found());
-  LP_TRY(report.campaign_name, campaign.strict_text(0));
-  LP_TRY(report.variant_mode, campaign.strict_text(1));
+  LP_TRY_STATUS(db::read_found(*db, kCampaignSql, {query.campaign_id}, report.campaign_name, report.variant_mode));
 
   LP_TRY(auto variants, db->prepare(kVariantsSql));
   variants.bind(1, query.campaign_id);
