@@ -19,6 +19,11 @@ constexpr char kCountIdentifierRows[] = "SELECT coalesce(max(rowid), 0) FROM con
 constexpr char kHasOtherWorkspace[] =
     "SELECT EXISTS (SELECT 1 FROM contacts WHERE workspace_id < 'local' OR workspace_id > 'local')";
 
+// A search that tests the contacts' digit sets reads them from the listing index, which holds the
+// sets beside every listing filter: a count, or a page of few matches, reads that index alone.
+constexpr char kDigitSetSource[] = "FROM contacts c INDEXED BY idx_contacts_listing_filters ";
+constexpr char kContactSource[] = "FROM contacts c ";
+
 // The phone rows read to estimate the share that matches a phone scan.
 constexpr std::int64_t kPhoneSample = 2'000;
 
@@ -41,7 +46,36 @@ struct Plans {
   std::optional<std::int64_t> walk_limit;
   // The total and the page read in one pass over every match, in order.
   bool one_pass = false;
+  // The search tests the contacts' digit sets (kDigitSetSource).
+  bool digit_sets = false;
 };
+
+// A digit-set search counts the contacts of the view with the bit from the listing index (a tenth
+// of a microsecond a contact), and adds those its index and trigram matches find without the bit,
+// from those few matches. An archived or trash search also tests names, from each contact's row:
+// the total and the page are then read in one pass.
+Result<Plans> choose_digit_set_plans(db::Connection& db, const ContactFilter& filter) {
+  Plans plans;
+  plans.digit_sets = true;
+  plans.count = SearchPlan::kFromContacts;
+  plans.page = SearchPlan::kFromContacts;
+  plans.one_pass = filter.has_name_patterns();
+  if (filter.index_query()) {
+    LP_TRY(const std::int64_t matches, count_of(db, kCountIndexMatches, &*filter.index_query()));
+    if (matches == 0) plans.index = IndexMatches::kNone;
+  }
+  return plans;
+}
+
+// The page of a digit-set search: in order, it tests about reach * view / total contacts, each
+// read from its row (about 2 us); from the listing index, every contact of the view (a tenth of a
+// microsecond) and each match's row once to sort it.
+SearchPlan digit_set_page_plan(std::int64_t view, std::int64_t total, std::int64_t reach) {
+  const double in_order = 2.0 * static_cast<double>(reach) * static_cast<double>(view) /
+                          static_cast<double>(std::max<std::int64_t>(total, 1));
+  const double from_index = 0.1 * static_cast<double>(view) + 2.0 * static_cast<double>(total);
+  return in_order < from_index ? SearchPlan::kInOrder : SearchPlan::kFromContacts;
+}
 
 // Costs of the plans of a phone scan, in microseconds, as measured over 100,000 contacts. Testing
 // every phone row costs a fifth of a microsecond a row; contact by contact, each contact's own
@@ -209,6 +243,8 @@ Result<ContactPage> list_contacts(db::Connection& db, const ContactQuery& query)
   if (filter.searches_index_alone()) {
     LP_TRY(matches, IndexMatchSet::read(db, *filter.index_query()));
     LP_TRY(plans, choose_index_plans(db, filter, matches->size(), reach));
+  } else if (filter.tests_digit_sets()) {
+    LP_TRY(plans, choose_digit_set_plans(db, filter));
   } else {
     LP_TRY(plans, choose_plans(db, filter, reach));
   }
@@ -225,6 +261,21 @@ Result<ContactPage> list_contacts(db::Connection& db, const ContactQuery& query)
     page.total = *plans.total;
   } else if (plans.walk_count) {
     LP_TRY(page.total, count_index_members(db, filter, *matches));
+  } else if (plans.digit_sets) {
+    // The view and its contacts with the bit in one pass of the listing index; then the few the
+    // other parts add, from their matches.
+    LP_TRY(auto count, db.prepare("SELECT count(*), coalesce(sum(" + filter.digit_set_test() + "), 0) " +
+                                  kDigitSetSource + filter.conditions()));
+    filter.bind(count, plans.index);
+    LP_TRY_STATUS(count.step_row());
+    page.total = count.column_int64(1);
+    if (const auto beside = filter.where_beside_digit_set(plans.index)) {
+      LP_TRY(auto more, db.prepare("SELECT count(*) FROM contacts c " + *beside));
+      filter.bind(more, plans.index);
+      LP_TRY_STATUS(more.step_row());
+      page.total += more.column_int64(0);
+    }
+    plans.page = digit_set_page_plan(count.column_int64(0), page.total, reach);
   } else {
     LP_TRY(auto count, db.prepare("SELECT count(*) FROM contacts c " + filter.where(plans.count, plans.index)));
     filter.bind(count, plans.index);
@@ -232,6 +283,7 @@ Result<ContactPage> list_contacts(db::Connection& db, const ContactQuery& query)
     page.total = count.column_int64(0);
   }
   if (page.total <= offset) return page;
+  const bool page_from_digit_sets = plans.digit_sets && plans.page != SearchPlan::kInOrder;
   if (plans.walk_limit) {
     LP_TRY(ids, page_of_index_members(db, filter, *matches, offset, query.page_size, *plans.walk_limit));
   }
@@ -240,8 +292,9 @@ Result<ContactPage> list_contacts(db::Connection& db, const ContactQuery& query)
   } else {
     // The page's ids are chosen first, so the per-contact subqueries run for that page only.
     const std::string where = filter.where(plans.page, plans.index);
-    LP_TRY(auto rows, db.prepare(std::string(kContactRecordSelect) + "WHERE c.id IN (SELECT c.id FROM contacts c " +
-                                 where + " " + filter.order_by() + " LIMIT ?10 OFFSET ?11) " + filter.order_by()));
+    LP_TRY(auto rows, db.prepare(std::string(kContactRecordSelect) + "WHERE c.id IN (SELECT c.id " +
+                                 (page_from_digit_sets ? kDigitSetSource : kContactSource) + where + " " +
+                                 filter.order_by() + " LIMIT ?10 OFFSET ?11) " + filter.order_by()));
     filter.bind(rows, plans.index);
     rows.bind(10, query.page_size).bind(11, offset);
     for (;;) {

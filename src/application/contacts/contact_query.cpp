@@ -84,6 +84,17 @@ constexpr const char* kNameText =
     "(c.display_name || ' ' || c.first_name || ' ' || c.last_name || ' ' || coalesce(c.email, '') || ' ' || "
     "coalesce(c.job_title, ''))";
 constexpr int kFirstNameParameter = 13;
+constexpr int kDigitSetParameter = 25;
+
+// A search of one or two digits tests the bit of its digits in the contact's digit sets (kept by
+// the phone triggers): "0" to "9" are strings 0 to 9, "00" to "99" strings 10 to 109, each set split
+// into a "lo" column for strings 0 to 54 and a "hi" one for 55 to 109. The "any" sets cover the
+// phone texts as entered and normalised, the "normalized" ones the normalised texts alone.
+constexpr int kDigitStringsPerColumn = 55;
+constexpr const char* kDigitSetColumns[2][2] = {
+    {"c.phone_digits_any_lo", "c.phone_digits_any_hi"},
+    {"c.phone_digits_normalized_lo", "c.phone_digits_normalized_hi"},
+};
 
 // The trigram index needs three characters; fewer digits leave the phone rows to a scan.
 constexpr std::size_t kTrigram = 3;
@@ -181,6 +192,14 @@ Status ContactFilter::set_search(std::string_view search) {
     if (digits == whole) only_digits_ = digits;
     if (digits.size() >= kTrigram) {
       phone_index_query_ = fts_phrase(whole) + (digits == whole ? "" : " OR " + fts_phrase(digits));
+    } else if (digits == whole || count_code_points(whole) >= kTrigram) {
+      // The digits alone match a phone row holding them in either text; beside other characters
+      // they are tested against the normalised text, and the whole text, long enough for the
+      // trigram index, against both.
+      const int string = digits.size() == 1 ? digits[0] - '0' : 10 + (digits[0] - '0') * 10 + (digits[1] - '0');
+      digit_set_column_ = kDigitSetColumns[digits == whole ? 0 : 1][string / kDigitStringsPerColumn];
+      digit_set_bit_ = std::int64_t{1} << (string % kDigitStringsPerColumn);
+      if (digits != whole) phone_index_query_ = fts_phrase(whole);
     }
   }
   if (lifecycle_ != "active") {
@@ -199,15 +218,17 @@ void ContactFilter::add_condition(std::string_view column, std::string_view test
   pinned_conditions_ += test;
 }
 
-std::string ContactFilter::where(SearchPlan plan, IndexMatches index) const {
+std::string ContactFilter::search_alternatives(SearchPlan plan, IndexMatches index, bool with_digit_set) const {
   std::string any;
   const auto add = [&](std::string_view fragment) {
     if (!any.empty()) any += " OR ";
     any += fragment;
   };
   const std::string probe = plan == SearchPlan::kFromMatches ? "" : "+";
+  // First: a bit of the contact's own row decides most contacts before any set is probed.
+  if (digit_set_column_ && with_digit_set) add(digit_set_test());
   if (fts_query_ && index == IndexMatches::kSome) add(plan == SearchPlan::kInOrder ? kFtsProbe : probe + kFtsSet);
-  if (phone_pattern_) {
+  if (phone_pattern_ && (!digit_set_column_ || phone_index_query_)) {
     const std::string phones = phone_index_query_              ? probe + kPhoneIndexed
                                : plan == SearchPlan::kInOrder ? std::string(kPhoneProbe)
                                                               : probe + kPhoneScan;
@@ -221,6 +242,11 @@ std::string ContactFilter::where(SearchPlan plan, IndexMatches index) const {
     }
     add(names + ")");
   }
+  return any;
+}
+
+std::string ContactFilter::where(SearchPlan plan, IndexMatches index) const {
+  const std::string any = search_alternatives(plan, index);
   // Every search part left out (no index match and no other part): nothing matches.
   if (any.empty() && index == IndexMatches::kNone) return conditions_ + " AND 0";
   if (any.empty()) return conditions_;
@@ -228,6 +254,16 @@ std::string ContactFilter::where(SearchPlan plan, IndexMatches index) const {
   // contact, best from the view's own index.
   const bool pin = plan == SearchPlan::kFromMatches && name_patterns_.empty();
   return (pin ? pinned_conditions_ : conditions_) + " AND (" + any + ")";
+}
+
+std::string ContactFilter::digit_set_test() const {
+  return digit_set_column_ ? std::string("(") + digit_set_column_ + " & ?25) <> 0" : "0";
+}
+
+std::optional<std::string> ContactFilter::where_beside_digit_set(IndexMatches index) const {
+  const std::string sets = search_alternatives(SearchPlan::kFromMatches, index, false);
+  if (sets.empty()) return std::nullopt;
+  return pinned_conditions_ + " AND NOT " + digit_set_test() + " AND (" + sets + ")";
 }
 
 std::string ContactFilter::view_sample(std::int64_t limit) const {
@@ -264,6 +300,7 @@ void ContactFilter::bind(db::Statement& statement, IndexMatches index) const {
     statement.bind(kFirstNameParameter + static_cast<int>(i), name_patterns_[i]);
   }
   if (phone_index_query_) statement.bind(12, *phone_index_query_);
+  if (digit_set_column_) statement.bind(kDigitSetParameter, digit_set_bit_);
 }
 
 }  // namespace lumapost::contacts

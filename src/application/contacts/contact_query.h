@@ -44,8 +44,8 @@ enum class SearchPlan {
 enum class IndexMatches { kSome, kNone };
 
 // A checked query: `where` starts with "WHERE", `order_by` with "ORDER BY"; bind() binds the
-// parameters ?1 to ?8, ?12 and ?13 on that `where` uses (?10 and ?11 are free for LIMIT and
-// OFFSET).
+// parameters ?1 to ?8, ?12, ?13 to ?24 and ?25 that `where` uses (?10 and ?11 are free for LIMIT
+// and OFFSET).
 class ContactFilter {
  public:
   // Validation for a refused value: "unsupported lifecycle state", "invalid consent state",
@@ -55,6 +55,12 @@ class ContactFilter {
   [[nodiscard]] static Result<ContactFilter> from_query(const ContactQuery& query);
 
   std::string where(SearchPlan plan = SearchPlan::kFromMatches, IndexMatches index = IndexMatches::kSome) const;
+  // For a search that tests_digit_sets(): the test of the contact's digit-set bit (bind with
+  // bind()), and the WHERE of the contacts its other parts find (index, trigram) that the bit does
+  // not, driven by those matches; nullopt when it has no other part. The two counts add up to the
+  // total of where().
+  std::string digit_set_test() const;
+  std::optional<std::string> where_beside_digit_set(IndexMatches index) const;
   // "WHERE ..." of every condition but the search (bind with bind_conditions()).
   const std::string& conditions() const { return conditions_; }
   const std::string& order_by() const { return order_by_; }
@@ -81,13 +87,19 @@ class ContactFilter {
   bool searches_index_alone() const { return fts_query_ && !phone_pattern_ && name_patterns_.empty(); }
   // True when the search tests every phone row: its digits are too few for the trigram index, and
   // such a short text matches a large share of the phones.
-  bool scans_phones() const { return phone_pattern_ && !phone_index_query_; }
+  bool scans_phones() const { return phone_pattern_ && !phone_index_query_ && !digit_set_column_; }
+  // True when the phone part of a search of one or two digits tests each contact's own set of the
+  // digit strings its phones contain (a column of the listing index; see digit_set_source()).
+  bool tests_digit_sets() const { return digit_set_column_ != nullptr; }
   // True when archived or trashed contacts are matched by name patterns, tested contact by contact.
   bool has_name_patterns() const { return !name_patterns_.empty(); }
 
  private:
   // Checks and records the search part: FTS terms, phone patterns and name patterns.
   [[nodiscard]] Status set_search(std::string_view search);
+
+  // The alternatives of the search joined by OR; empty when there are none.
+  std::string search_alternatives(SearchPlan plan, IndexMatches index, bool with_digit_set = true) const;
 
   // The test of one phone row (alias i).
   const char* phone_row_match() const;
@@ -112,6 +124,8 @@ class ContactFilter {
   std::optional<std::string> only_digits_;  // ?8 alone, when the search is digits only
   std::vector<std::string> name_patterns_;  // ?13 on, one LIKE pattern per term
   std::optional<std::string> phone_index_query_;  // ?12, trigram phrases of the text and its digits
+  const char* digit_set_column_ = nullptr;        // the contacts column holding the digits' bit
+  std::int64_t digit_set_bit_ = 0;                // ?25
 };
 
 }  // namespace lumapost::contacts

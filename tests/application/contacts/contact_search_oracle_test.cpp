@@ -63,6 +63,10 @@ constexpr const char* kSearches[] = {
     // One or two digits: every phone row is tested, densely ("6", "60") or sparsely ("88"), alone
     // or beside letters.
     "60",     "6",      "88",          "user1 5", "anita 88",
+    // One or two digits test each contact's digit set; "1" and "10" also match the index (a job
+    // title's "1" and "100") for contacts without a phone, "+60" and "8 5" add the trigram rows of
+    // the whole text, and "+6" is too short for either.
+    "1",      "10",     "+60",         "8 5",   "+6",
 };
 
 class ContactSearchOracle : public ::lumapost::testing::ContactsDbTest {
@@ -264,6 +268,30 @@ TEST_F(ContactSearchOracle, EveryPlanGivesTheReferencePageAndTotal) {
   EXPECT_GT(walked_queries, 0U);
   // The mix must reach real pages, not only empty ones.
   EXPECT_GT(non_empty, mix().size() / 2);
+}
+
+TEST_F(ContactSearchOracle, DigitSearchesFollowPhoneEditsMovesAndRemovals) {
+  // The digit sets are kept by the phone triggers: a changed text, a phone moved to another
+  // contact, a removed phone and a new one must each leave the searches as the phone rows say.
+  exec("UPDATE contact_identifiers SET normalized_value = '+4479' || substr(normalized_value, 6) WHERE id = 'p00001'");
+  exec("UPDATE contact_identifiers SET raw_value = '(03) 77' WHERE id = 'p00002'");
+  exec("UPDATE contact_identifiers SET contact_id = 'c00004' WHERE id = 'q00006'");
+  exec("DELETE FROM contact_identifiers WHERE id IN ('p00003', 'q00012')");
+  exec("UPDATE contact_identifiers SET identifier_type = 'email' WHERE id = 'p00007'");
+  exec("INSERT INTO contact_identifiers (id, contact_id, identifier_type, raw_value, normalized_value, country_code, "
+       "is_primary, created_at) VALUES ('n1', 'c00011', 'phone', '+44 7911', '+447911', '44', 1, 5)");
+  for (const char* search : {"44", "79", "77", "03", "5", "+44", "9"}) {
+    for (const char* view : {"active", "all"}) {
+      ContactQuery q;
+      q.search = search;
+      q.lifecycle_state = view;
+      q.page_size = 100;
+      SCOPED_TRACE(std::string(search) + " " + view);
+      const Answer expected = reference(q);
+      EXPECT_EQ(listed(q), expected);
+      EXPECT_EQ(with_plan(q, SearchPlan::kInOrder), expected);
+    }
+  }
 }
 
 TEST_F(ContactSearchOracle, LiveContactsOfAnotherWorkspaceNeverCount) {
