@@ -8,7 +8,8 @@
 // per-recipient cost does not grow with the campaign), and the p95 of `list_campaigns` pages read
 // every 20 ms by another thread during the run. In the same run, a loop over a database file of
 // the same kind makes the two commits per recipient with nothing else (the attempt durable, the
-// answer at `synchronous = NORMAL`): "ratio_to_raw" is the run's time over the loop's.
+// answer at `synchronous = NORMAL`, checkpoints spaced as in a run): "ratio_to_raw" is the run's
+// time over the loop's.
 // "run_cpu_ms" is the CPU the whole process spent during the run (the fake server and the list
 // reader included), "runner_cpu_ms" that of the thread running the job alone, "raw_cpu_ms" that
 // of the raw loop; the benchmark's own CPU column also holds the seeding and the raw loop.
@@ -37,6 +38,7 @@
 #include "fakes/fake_graph_server.h"
 #include "fakes/memory_secure_store.h"
 #include "fakes/scripted_transport.h"
+#include "infrastructure/database/bulk_write.h"
 #include "infrastructure/database/database.h"
 #include "infrastructure/database/durable_sync.h"
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
@@ -182,6 +184,9 @@ RawFigures raw_commit_loop(int n) {
   static constexpr char kAttemptAnswerSql[] = "UPDATE campaign_attempts SET outcome = 'acknowledged' WHERE id = ?";
   ScratchFile file("raw");
   auto database = open_seeded_file(file.database(), n);
+  // The checkpoint spacing a send run works under.
+  auto spaced = lumapost::db::BulkWriteCheckpoints::begin(*database);
+  if (!spaced) std::abort();
   auto db = database->lock();
   auto step = [&](int i) -> lumapost::Status {
     char id[16];

@@ -28,6 +28,8 @@ struct Transfer {
   bool too_large = false;
   bool timed_out = false;
   bool connected = false;
+  bool single_attempt = false;  // a text body: never sent on a second connection
+  int attempts = 0;
   Clock::time_point last_activity = Clock::now();
   curl_off_t last_dl = 0;
   curl_off_t last_ul = 0;
@@ -116,25 +118,15 @@ int on_progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t
   return 0;
 }
 
-// A text body, handed to curl piece by piece. curl rewinds it only to send it again on a fresh
-// connection when a kept-alive one closed before any answer byte; the peer may already have
-// acted on the first copy (a message sent), so the rewind is refused and the request fails.
-struct TextSource {
-  std::string_view data;
-  std::size_t at = 0;
-};
-
-size_t on_text_read(char* buffer, size_t size, size_t count, void* user) {
-  auto* source = static_cast<TextSource*>(user);
-  const std::size_t n = std::min(size * count, source->data.size() - source->at);
-  std::memcpy(buffer, source->data.data() + source->at, n);
-  source->at += n;
-  return n;
-}
-
-int on_text_seek(void* user, curl_off_t offset, int origin) {
-  const auto* source = static_cast<TextSource*>(user);
-  return origin == SEEK_SET && offset == 0 && source->at == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+// Called once per attempt at the request, when its connection stands and before a byte of it is
+// sent. curl makes a second attempt of its own only to send the request again on a fresh
+// connection, when a kept-alive one closed before any answer byte; the peer may already have acted
+// on the first copy of a text body (a message sent), so that attempt is refused and the request
+// fails.
+int on_prerequest(void* user, char*, char*, int, int) {
+  auto* t = static_cast<Transfer*>(user);
+  const bool again = t->attempts++ > 0;
+  return again && t->single_attempt ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
 }
 
 size_t on_stream_read(char* buffer, size_t size, size_t count, void* user) {
@@ -184,17 +176,15 @@ bool add_header(std::unique_ptr<curl_slist, SlistDeleter>& list, std::string lin
 }
 
 bool set_body(CURL* easy, const HttpRequest& request, std::unique_ptr<curl_slist, SlistDeleter>& headers,
-              std::unique_ptr<curl_mime, MimeDeleter>& mime, TextSource& text_source) {
+              std::unique_ptr<curl_mime, MimeDeleter>& mime) {
   if (request.method == HttpMethod::kGet) return curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
   if (request.method == HttpMethod::kDelete) return curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE") == CURLE_OK;
   curl_easy_setopt(easy, CURLOPT_POST, 1L);
   if (const auto* text = std::get_if<TextBody>(&request.body)) {
-    text_source.data = text->data;
+    // Handed over whole (not read piece by piece), a small body leaves in the same write as the
+    // headers: one TLS record and one send per request instead of two.
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(text->data.size()));
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, on_text_read);
-    curl_easy_setopt(easy, CURLOPT_READDATA, &text_source);
-    curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, on_text_seek);
-    curl_easy_setopt(easy, CURLOPT_SEEKDATA, &text_source);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, text->data.data());
     return add_header(headers, "Content-Type: " + text->content_type);
   }
   if (const auto* stream = std::get_if<StreamBody>(&request.body)) {
@@ -343,11 +333,11 @@ std::expected<HttpResponse, HttpFailure> HttpsClient::send(const HttpRequest& re
 
   std::unique_ptr<curl_slist, SlistDeleter> headers;
   std::unique_ptr<curl_mime, MimeDeleter> mime;
-  TextSource text_source;
+  t.single_attempt = std::holds_alternative<TextBody>(request.body);
   // An empty "Expect:" keeps curl from waiting for a 100-continue before large bodies.
   bool ok = add_header(headers, "Expect:");
   for (const auto& h : request.headers) ok = ok && add_header(headers, h.name + ": " + h.value);
-  ok = ok && set_body(e, request, headers, mime, text_source);
+  ok = ok && set_body(e, request, headers, mime);
   if (!ok) return std::unexpected(HttpFailure::kRefused);
 
   curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
@@ -367,6 +357,8 @@ std::expected<HttpResponse, HttpFailure> HttpsClient::send(const HttpRequest& re
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, on_prerequest);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
 #ifdef LUMAPOST_TEST_HOOKS
   if (!settings_.ca_file_for_testing.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, settings_.ca_file_for_testing.c_str());
 #endif

@@ -16,6 +16,7 @@
 #include "application/sending_health/sending_health.h"
 #include "application/templates/meta_config_reader.h"
 #include "domain/messaging/messaging_transport.h"
+#include "infrastructure/database/bulk_write.h"
 #include "infrastructure/testing/crash_points.h"
 
 namespace lumapost::campaigns {
@@ -290,6 +291,11 @@ CampaignRunOutcome run_campaign_send_job(AppState& state, std::string_view job_i
   const RunSetup& setup = std::get<RunSetup>(started);
   Database& database = *state.db;
   const Clock& clock = *state.clock;
+  // Two commits a recipient dirty some 30 pages, so at the usual spacing every 30th recipient
+  // paid a checkpoint with three syncs of its own. Spaced, a run checkpoints about a tenth as
+  // often; durability is unchanged. Without it (the setting failed) the run only goes slower.
+  auto spaced = db::BulkWriteCheckpoints::begin(database);
+  ignore_error(spaced, "spaced checkpoints only make the run faster");
 
   // The progress value is counted once and kept up as recipients settle, so that a checkpoint
   // costs the same at the last recipient as at the first.

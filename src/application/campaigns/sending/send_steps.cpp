@@ -23,10 +23,10 @@ static constexpr char kNextPendingSql[] =
     "FROM campaign_recipients r WHERE r.campaign_id = ?1 AND r.status = 'pending' ORDER BY r.id LIMIT 1";
 static constexpr char kExcludeSql[] =
     "UPDATE campaign_recipients SET status = 'excluded', last_error_code = ?, final_checked_at = ? WHERE id = ?";
-static constexpr char kAttemptCountSql[] = "SELECT attempt_count FROM campaign_recipients WHERE id = ?";
+// The raised count comes back with the update, so the attempt costs one statement on the row.
 static constexpr char kMarkSendingSql[] =
-    "UPDATE campaign_recipients SET status = 'sending', attempt_count = ?, final_checked_at = ? "
-    "WHERE id = ? AND status = 'pending'";
+    "UPDATE campaign_recipients SET status = 'sending', attempt_count = attempt_count + 1, final_checked_at = ? "
+    "WHERE id = ? AND status = 'pending' RETURNING attempt_count";
 static constexpr char kInsertAttemptSql[] =
     "INSERT INTO campaign_attempts (id, recipient_id, idempotency_key, attempt_number, outcome, attempted_at) "
     "VALUES (?, ?, ?, ?, 'started', ?)";
@@ -134,16 +134,13 @@ Result<RecipientAttempt> begin_recipient_attempt(db::Connection& db, const Clock
   LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
   std::int64_t attempt_number = 0;
   {
-    LP_TRY(auto row, db.prepare_cached(kAttemptCountSql));
-    row->bind(1, recipient_id);
-    LP_TRY_STATUS(row->step_row());
-    LP_TRY(const std::int64_t made, row->strict_int64(0));
-    attempt_number = made + 1;
+    LP_TRY(auto mark, db.prepare_cached(kMarkSendingSql));
+    mark->bind(1, now).bind(2, recipient_id);
+    LP_TRY(const bool marked, mark->step());
+    if (!marked) return fail(AppError::conflict("campaign recipient is no longer pending"));
+    LP_TRY(attempt_number, mark->strict_int64(0));
+    LP_TRY_STATUS(mark->run());  // to the end, so the update is complete before the insert
   }
-  LP_TRY(auto mark, db.prepare_cached(kMarkSendingSql));
-  mark->bind(1, attempt_number).bind(2, now).bind(3, recipient_id);
-  LP_TRY_STATUS(mark->run());
-  if (db.changes() != 1) return fail(AppError::conflict("campaign recipient is no longer pending"));
   RecipientAttempt attempt{new_uuid_v7(clock), campaign_attempt_idempotency_key(recipient_id, attempt_number)};
   LP_TRY(auto insert, db.prepare_cached(kInsertAttemptSql));
   insert->bind(1, attempt.id).bind(2, recipient_id).bind(3, attempt.idempotency_key).bind(4, attempt_number);
