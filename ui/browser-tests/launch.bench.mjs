@@ -8,8 +8,9 @@
 //   What of the cold figure is the browser's own: a fresh profile's first load of a trivial file
 //     from the same server; in a browser that has already loaded the page, the page loaded anew
 //     with its cache emptied (cold cache, browser started) and with its cache kept (reloaded);
-//     and, for the cold load, when in the page its frame script arrived, its first paint came and
-//     the list's answer arrived (from the page's resource and paint timings).
+//     and, for the cold load, when in the page its frame script arrived, its first paint came, the
+//     list's answer arrived and Contacts was clicked (from the page's own timings), and the time
+//     from that click to the first row seen.
 //   keystroke: with 100 rows shown, each key typed into the search box, from the key event to the
 //     frame after it (in the page), and Chromium's event timing where it reports the key.
 //
@@ -44,11 +45,22 @@ async function trivialFile(server) {
   return { url: server.origin + smallest.path, size: smallest.size };
 }
 
-/** Milliseconds after the navigation's start: the frame script's arrival, first paint, the list's answer. */
+/** Milliseconds after the navigation's start: the frame script's arrival, first paint, the list's answer, the click. */
 function pageMilestones() {
   const ended = (part) => performance.getEntriesByType('resource').find((r) => r.name.includes(part))?.responseEnd ?? NaN;
   const paint = performance.getEntriesByType('paint').find((p) => p.name === 'first-contentful-paint');
-  return { script: ended('/assets/start-window-'), paint: paint?.startTime ?? NaN, list: ended('/invoke/list_contacts') };
+  return {
+    script: ended('/assets/start-window-'),
+    paint: paint?.startTime ?? NaN,
+    list: ended('/invoke/list_contacts'),
+    click: window.__clicked ?? NaN,
+    now: performance.now(),
+  };
+}
+
+// The time of the page's first click (the one on Contacts), for the milestones above.
+function noteFirstClick() {
+  document.addEventListener('click', (event) => (window.__clicked ??= event.timeStamp), { capture: true, once: true });
 }
 
 async function timeToFirstRow(page, url) {
@@ -89,6 +101,7 @@ async function main() {
       const browser = await launchBrowser({ width: 1440, height: 900 });
       try {
         const page = browser.context.pages()[0] ?? (await browser.context.newPage());
+        await page.addInitScript(noteFirstClick);
         cold.push(await timeToFirstRow(page, server.url));
         milestones.push(await page.evaluate(pageMilestones));
         warm.push(await timeToFirstRow(page, server.url));
@@ -120,8 +133,10 @@ async function main() {
     console.log(`launch -> first contact row, ${COUNT} contacts (warm cache): ${warm.map(ms).join(', ')}`);
     console.log(
       `  cold, in the page after navigation start: frame script arrived ${milestones.map((m) => ms(m.script)).join(', ')}; ` +
-        `first paint ${milestones.map((m) => ms(m.paint)).join(', ')}; list answered ${milestones.map((m) => ms(m.list)).join(', ')}`,
+        `first paint ${milestones.map((m) => ms(m.paint)).join(', ')}; list answered ${milestones.map((m) => ms(m.list)).join(', ')}; ` +
+        `Contacts clicked ${milestones.map((m) => ms(m.click)).join(', ')}`,
     );
+    console.log(`  cold, Contacts clicked -> first row seen: ${milestones.map((m) => ms(m.now - m.click)).join(', ')}`);
     console.log(`  cold cache, browser already started: ${started.map(ms).join(', ')}`);
     console.log(`  warm cache, page reloaded: ${reloaded.map(ms).join(', ')}`);
     console.log(`  floor: fresh profile, first load of a ${trivial.size}-byte file from the same server: ${floor.map(ms).join(', ')}`);
