@@ -1,10 +1,11 @@
-import { render, screen, within } from '@testing-library/react';
+import { cleanup, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { App } from '@/app/App';
 import { notificationPage, securityStatus, snapshot } from '@/test/fixtures';
 import { contactRecord, installContactsBackend } from '@/pages/contacts/test/contactsBackend';
 import { PREFETCH_FRESH_MS } from '@/pages/contacts/api/prefetch-contact-list';
+import { CONTACT_SYNC_APPLIED_EVENT } from '@/lib/window-events';
 
 const frameHandlers = {
   get_security_status: securityStatus(),
@@ -77,5 +78,27 @@ describe('contact list prefetch on navigation', () => {
     answer(later);
     expect(await screen.findByText('Bob Lee')).toBeInTheDocument();
     expect(screen.queryByText('Alice Tan')).toBeNull();
+  });
+
+  it('a sync that changes contacts after the start drops the early answer, even one still on its way', async () => {
+    for (const arrived of [true, false]) {
+      const { fake, nav } = await startFrame();
+      let early: (page: unknown) => void = () => undefined;
+      const before = { data: [contactRecord({ id: 'c1', displayName: 'Alice Tan' })], total: 1, page: 1, pageSize: 50 };
+      if (!arrived) fake.handlers.list_contacts = () => new Promise((resolve) => (early = resolve));
+      await vi.waitFor(() => expect(fake.callsOf('list_contacts')).toHaveLength(1));
+      if (arrived) await new Promise((resolve) => setTimeout(resolve, 50));
+
+      const after = { data: [contactRecord({ id: 'c2', displayName: 'Bob Lee' })], total: 1, page: 1, pageSize: 50 };
+      fake.handlers.list_contacts = after;
+      window.dispatchEvent(new Event(CONTACT_SYNC_APPLIED_EVENT));
+      early(before);
+      await userEvent.click(within(nav).getByRole('button', { name: 'Contacts' }));
+      expect(await screen.findByText('Bob Lee')).toBeInTheDocument();
+      expect(screen.queryByText('Alice Tan')).toBeNull();
+      expect(fake.callsOf('list_contacts')).toHaveLength(2);
+      cleanup();
+      vi.restoreAllMocks();
+    }
   });
 });
