@@ -176,6 +176,9 @@ test('a click on a row opens the contact, and the consent pill is never cut shor
   assert.equal(await editor.getByRole('textbox', { name: await en('contacts.firstName'), exact: true }).inputValue(), 'Budi');
   await page.keyboard.press('Escape');
   await editor.waitFor({ state: 'detached' });
+  // The closing editor takes the new-contact title before it fades out; the screenshot below waits
+  // for it to be gone altogether.
+  await page.getByRole('dialog').waitFor({ state: 'detached' });
 
   const pill = page.getByRole('row').filter({ hasText: LONG_NAME }).locator('[data-tone]');
   const cut = await pill.evaluate((el) => [...el.querySelectorAll('*'), el].some((e) => e.scrollWidth > e.clientWidth + 1));

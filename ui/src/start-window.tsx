@@ -5,6 +5,7 @@ import { App } from '@/app/App';
 import { preloadFirstPages } from '@/app/routes';
 import { loadCatalogue } from '@/i18n/catalogue-store';
 import { prepareNumberFormat } from '@/i18n/format';
+import { whenIdle } from '@/lib/when-idle';
 import type { BootstrapSnapshot, SecurityStatus } from '@/lib/commands/types';
 
 export interface FirstCalls {
@@ -31,9 +32,9 @@ export function startWindow({ status, snapshot }: FirstCalls): void {
     </StrictMode>,
   );
   // The most visited pages' code loads when the window is first idle, so that it is ready when
-  // one is chosen and never holds up the start (WebKit may lack requestIdleCallback).
-  // The number format, which lists and counters need, is built then too.
-  (window.requestIdleCallback ?? ((run: () => void) => setTimeout(run, 0)))(() => {
+  // one is chosen and never holds up the start. The number format, which lists and counters
+  // need, is built then too.
+  whenIdle(() => {
     preloadFirstPages();
     void firstStatus.then((answer) => prepareNumberFormat(answer.locale)).catch(() => undefined);
   });

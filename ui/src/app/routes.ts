@@ -16,7 +16,7 @@ import {
 import type { QueryClient } from '@tanstack/react-query';
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 import type { RouteName } from '@/config/route-names';
-import { prefetchContactList } from '@/pages/contacts/api/prefetch-contact-list';
+import { prefetchContactList, warmContactList } from '@/pages/contacts/api/prefetch-contact-list';
 import { DashboardPage } from '@/pages/dashboard/DashboardPage';
 
 export interface RouteDef {
@@ -25,6 +25,8 @@ export interface RouteDef {
   page: ComponentType | LazyPage;
   /** Starts loading what the page shows first, when the user chooses it (before its code has loaded). */
   prefetch?: (client: QueryClient) => void;
+  /** Asks for what the page shows first once the frame has started, should it be chosen soon. */
+  warm?: (client: QueryClient) => void;
 }
 
 /** A page in a module of its own; `preload` fetches the module ahead of the first visit. */
@@ -58,6 +60,7 @@ export const routes: Record<RouteName, RouteDef> = {
     icon: IconUsers,
     page: lazyPage(() => import('@/pages/contacts/ContactsPage'), 'ContactsPage'),
     prefetch: prefetchContactList,
+    warm: warmContactList,
   },
   tags: { labelKey: 'nav.tags', icon: IconTags, page: lazyPage(() => import('@/pages/tags/CollectionsPage'), 'CollectionsPage') },
   campaigns: {
@@ -87,6 +90,15 @@ export const routes: Record<RouteName, RouteDef> = {
  */
 export function preloadFirstPages(): void {
   for (const name of ['contacts'] as const) void (routes[name].page as LazyPage).preload().catch(() => undefined);
+}
+
+/**
+ * Asks for the first answers of the pages that take part, once the frame has shown. Not left to
+ * idle time: on a cold start the window is busy until the user's first click, and a request costs
+ * the window next to nothing while it runs.
+ */
+export function warmFirstPages(client: QueryClient): void {
+  for (const route of Object.values(routes)) route.warm?.(client);
 }
 
 /** The sidebar's groups: heading key (none for the first and last) and their routes. */

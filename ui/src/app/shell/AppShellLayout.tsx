@@ -5,7 +5,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { Suspense, useEffect, useRef, useState } from 'react';
 import { useApp } from '@/lib/app-context';
 import type { RouteName } from '@/config/route-names';
-import { compactNavigation, routes } from '@/app/routes';
+import { compactNavigation, routes, warmFirstPages } from '@/app/routes';
 import type { EffectiveTheme } from '@/app/theme';
 import { useContactSyncPoll } from '@/pages/contacts/hooks/use-contact-sync-poll';
 import { SectionBoundary } from '@/components/section-boundary';
@@ -35,6 +35,9 @@ export function AppShellLayout({ theme }: { theme: EffectiveTheme }) {
   const firstRoute = useRef(true);
 
   useContactSyncPoll();
+
+  // Once the frame has shown, the first answers of the pages users open first are asked for.
+  useEffect(() => warmFirstPages(client), [client]);
 
   useEffect(() => {
     if (firstRoute.current) {
