@@ -16,17 +16,11 @@ using lumapost::testing::FakeClock;
 using lumapost::testing::IsError;
 using lumapost::testing::IsOk;
 using lumapost::testing::one;
-
-std::unique_ptr<Connection> memory_db() {
-  auto c = Connection::open(":memory:");
-  EXPECT_TRUE(c.has_value());
-  EXPECT_TRUE((*c)->execute("PRAGMA foreign_keys = ON").has_value());
-  return std::move(*c);
-}
+using lumapost::testing::open_memory_database;
 
 TEST(Migrations, BuiltInListIsAscendingWithVersion43Skipped) {
   const auto list = built_in_migrations();
-  ASSERT_EQ(list.size(), 49u);
+  ASSERT_EQ(list.size(), 50u);
   for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1].version, list[i].version);
   EXPECT_EQ(list[41].version, 42);
   EXPECT_EQ(list[43].version, 45);
@@ -36,12 +30,14 @@ TEST(Migrations, BuiltInListIsAscendingWithVersion43Skipped) {
   EXPECT_EQ(list[46].name, "campaign_recipient_counts");
   EXPECT_EQ(list[47].version, 49);
   EXPECT_EQ(list[47].name, "contact_search_entry_kept");
-  EXPECT_EQ(list.back().version, 50);
-  EXPECT_EQ(list.back().name, "contact_phone_digit_sets");
+  EXPECT_EQ(list[48].version, 50);
+  EXPECT_EQ(list[48].name, "contact_phone_digit_sets");
+  EXPECT_EQ(list.back().version, 53);
+  EXPECT_EQ(list.back().name, "import_rows_lean");
 }
 
 TEST(Migrations, FreshDatabaseMatchesTheExpectedSchema) {
-  auto c = memory_db();
+  auto c = open_memory_database();
   ASSERT_THAT(run_migrations(*c), IsOk());
   std::ifstream fixture(std::string(LUMAPOST_SOURCE_DIR) + "/tests/infrastructure/database/expected_schema.txt");
   ASSERT_TRUE(fixture.good());
@@ -56,7 +52,7 @@ TEST(Migrations, AFailingMigrationRollsBackWholeAndLaterOnesAreNotTried) {
       {2, "second", "CREATE TABLE b (x INTEGER); INSERT INTO a VALUES (1); CREATE TABLE a (y INTEGER);"},
       {3, "third", "CREATE TABLE c (x INTEGER);"},
   };
-  auto c = memory_db();
+  auto c = open_memory_database();
   FakeClock clock;
   EXPECT_THAT(run_migrations(*c, list, clock), IsError(ErrorKind::kMigration, "version 2: table a already exists"));
   EXPECT_EQ(one(*c, "SELECT group_concat(version || ':' || name || ':' || applied_at) FROM schema_migrations"),
@@ -72,7 +68,7 @@ TEST(Migrations, AppliesAMissingVersionBelowTheHighestAndSkipsAppliedOnes) {
       {1, "first", "CREATE TABLE a (x INTEGER);"},
       {2, "second", "CREATE TABLE b (x INTEGER);"},
   };
-  auto c = memory_db();
+  auto c = open_memory_database();
   lumapost::testing::exec(*c,
                           "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
                           "applied_at INTEGER NOT NULL); INSERT INTO schema_migrations VALUES (2, 'second', 5);");
