@@ -1,6 +1,9 @@
 // Rebuilding import_rows keeps every stored row as it was (rowids included), and the table keeps
-// its keys, references and resolution check.
+// its keys, references and resolution check (exact words only, letter case included).
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
 
 #include "fakes/fake_clock.h"
 #include "infrastructure/database/db_test_support.h"
@@ -72,7 +75,14 @@ INSERT INTO import_rows (rowid, id, import_session_id, row_number, raw_json, nor
                           "VALUES ('r9', 's1', 2, '{}', 'staged')").has_value());
   EXPECT_FALSE(c->execute("INSERT INTO import_rows (id, import_session_id, row_number, raw_json, status) "
                           "VALUES ('r1', 's1', 9, '{}', 'staged')").has_value());
-  EXPECT_FALSE(c->execute("UPDATE import_rows SET resolution = 'maybe' WHERE id = 'r1'").has_value());
+  for (const char* resolution : {"create", "update", "skip", "maybe", "Skip", ""}) {
+    SCOPED_TRACE(resolution);
+    const bool allowed = std::string_view(resolution) == "create" || std::string_view(resolution) == "update" ||
+                         std::string_view(resolution) == "skip";
+    EXPECT_EQ(c->execute("UPDATE import_rows SET resolution = '" + std::string(resolution) + "' WHERE id = 'r1'")
+                  .has_value(),
+              allowed);
+  }
   EXPECT_FALSE(c->execute("INSERT INTO import_rows (id, import_session_id, row_number, raw_json, status) "
                           "VALUES ('r9', 'gone', 1, '{}', 'staged')").has_value());
   ASSERT_THAT(c->execute("DELETE FROM import_sessions WHERE id = 's1'"), IsOk());
