@@ -29,8 +29,8 @@ constexpr char kRowChunk[] =
     "ORDER BY row_number LIMIT ?3";
 constexpr std::int64_t kRowChunkSize = 500;
 // A chunk's outcomes are gathered in a TEMP table and applied by one statement: each statement
-// on import_rows pays for its savepoint and its index cursors, which per row cost more than the
-// row's own update. The join walks the TEMP table in
+// on import_rows pays for its checks (one builds a small table), its savepoint and its index
+// cursors, which per row cost more than the row's own update. The join walks the TEMP table in
 // row order and finds each row by rowid.
 constexpr char kCreateOutcomes[] =
     "CREATE TEMP TABLE IF NOT EXISTS import_row_outcomes (target INTEGER NOT NULL,normalized_json,"

@@ -16,8 +16,8 @@ constexpr char kInsertSession[] =
     "INSERT INTO import_sessions (id,workspace_id,source_type,status,mapping_json,total_rows,processed_rows,"
     "created_at,original_filename,updated_at) VALUES (?1,'local',?2,'staged',?3,0,0,?4,?5,?4)";
 // Records are gathered in a TEMP table and moved into import_rows by one statement per batch:
-// each statement on import_rows pays for its savepoint and three index cursors, which per row
-// cost more than the row itself. The TEMP table vanishes with the
+// each statement on import_rows pays for its checks (one builds a small table) and four index
+// cursors, which per row cost more than the row itself. The TEMP table vanishes with the
 // connection, and a rolled-back staging takes its rows with it.
 constexpr char kCreateBatch[] =
     "CREATE TEMP TABLE IF NOT EXISTS import_staging_rows (id TEXT NOT NULL,row_number INTEGER NOT NULL,"
