@@ -51,12 +51,24 @@ std::size_t append_multibyte(std::string& out, std::string_view text, std::size_
   return sequence->continuations + 1;
 }
 
+// Printable ASCII other than the quotation mark and the backslash is written as it stands.
+bool needs_no_escape(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
   for (std::size_t i = 0; i < text.size();) {
+    // Most texts are such characters throughout: each run of them is copied at once.
+    std::size_t plain_end = i;
+    while (plain_end < text.size() && needs_no_escape(text[plain_end])) ++plain_end;
+    out.append(text, i, plain_end - i);
+    i = plain_end;
+    if (i == text.size()) break;
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       i += append_multibyte(out, text, i);
@@ -71,14 +83,10 @@ void append_json_string(std::string& out, std::string_view text) {
       case '\n': out += "\\n"; break;
       case '\f': out += "\\f"; break;
       case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 0xF]);
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
+      default:  // the other control characters
+        out += "\\u00";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xF]);
     }
   }
   out.push_back('"');

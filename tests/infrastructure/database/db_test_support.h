@@ -62,6 +62,14 @@ inline void exec(db::Connection& c, std::string_view sql) {
   ASSERT_TRUE(c.execute_script(sql).has_value()) << sql << ": " << c.last_error_message();
 }
 
+// A private in-memory database with foreign keys enforced, as every opened database has them.
+inline std::unique_ptr<db::Connection> open_memory_database() {
+  auto opened = db::Connection::open(":memory:");
+  EXPECT_TRUE(opened.has_value());
+  EXPECT_TRUE((*opened)->execute("PRAGMA foreign_keys = ON").has_value());
+  return std::move(*opened);
+}
+
 // A test on a private in-memory database; `open_with` opens it and runs `script` (tables, rows).
 class MemoryDatabaseTest : public ::testing::Test {
  protected:

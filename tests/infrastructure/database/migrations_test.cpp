@@ -16,13 +16,7 @@ using lumapost::testing::FakeClock;
 using lumapost::testing::IsError;
 using lumapost::testing::IsOk;
 using lumapost::testing::one;
-
-std::unique_ptr<Connection> memory_db() {
-  auto c = Connection::open(":memory:");
-  EXPECT_TRUE(c.has_value());
-  EXPECT_TRUE((*c)->execute("PRAGMA foreign_keys = ON").has_value());
-  return std::move(*c);
-}
+using lumapost::testing::open_memory_database;
 
 TEST(Migrations, BuiltInListIsAscendingWithVersion43Skipped) {
   const auto list = built_in_migrations();
@@ -41,7 +35,7 @@ TEST(Migrations, BuiltInListIsAscendingWithVersion43Skipped) {
 }
 
 TEST(Migrations, FreshDatabaseMatchesTheExpectedSchema) {
-  auto c = memory_db();
+  auto c = open_memory_database();
   ASSERT_THAT(run_migrations(*c), IsOk());
   std::ifstream fixture(std::string(LUMAPOST_SOURCE_DIR) + "/tests/infrastructure/database/expected_schema.txt");
   ASSERT_TRUE(fixture.good());
@@ -56,7 +50,7 @@ TEST(Migrations, AFailingMigrationRollsBackWholeAndLaterOnesAreNotTried) {
       {2, "second", "CREATE TABLE b (x INTEGER); INSERT INTO a VALUES (1); CREATE TABLE a (y INTEGER);"},
       {3, "third", "CREATE TABLE c (x INTEGER);"},
   };
-  auto c = memory_db();
+  auto c = open_memory_database();
   FakeClock clock;
   EXPECT_THAT(run_migrations(*c, list, clock), IsError(ErrorKind::kMigration, "version 2: table a already exists"));
   EXPECT_EQ(one(*c, "SELECT group_concat(version || ':' || name || ':' || applied_at) FROM schema_migrations"),
@@ -72,7 +66,7 @@ TEST(Migrations, AppliesAMissingVersionBelowTheHighestAndSkipsAppliedOnes) {
       {1, "first", "CREATE TABLE a (x INTEGER);"},
       {2, "second", "CREATE TABLE b (x INTEGER);"},
   };
-  auto c = memory_db();
+  auto c = open_memory_database();
   lumapost::testing::exec(*c,
                           "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
                           "applied_at INTEGER NOT NULL); INSERT INTO schema_migrations VALUES (2, 'second', 5);");

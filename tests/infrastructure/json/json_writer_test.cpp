@@ -33,6 +33,8 @@ TEST(JsonWriter, EscapesOnlyQuoteBackslashAndControlCharacters) {
       {"\x7f", "\"\x7f\""},                      // DEL is not a control character here
       {"/slash", R"("/slash")"},                 // never escaped
       {"陈大文 Zoë 🎉", "\"陈大文 Zoë 🎉\""},     // written as they are
+      {"", R"("")"},
+      {"ab\xff" "cd\"", "\"ab\xEF\xBF\xBD" "cd\\\"\""},  // a bad byte between plain runs
   };
   for (const auto& c : cases) {
     std::string out;
