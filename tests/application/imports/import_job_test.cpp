@@ -359,6 +359,41 @@ TEST_F(ImportJob, SetBasedBatchesFindTakenPhonesAndEmailsAsRowByRow) {
                                                "5:failed:ROW_WRITE_FAILED:- | 6:imported:-:Fay Ng"));
 }
 
+TEST_F(ImportJob, ATakenPhoneNamesItsLowestLiveContactAsRowByRow) {
+  // After the preparation two live contacts hold the new row's phone: c-1, which no row of the
+  // batch updates, and c-2, which the first row updates. The row path names the lower id, c-1,
+  // so the new row fails alone and the batch stays set-based; naming c-2 would send the whole
+  // batch row by row (run_started_import counts the set-based batches).
+  const auto run_once = [](bool row_by_row) {
+    lumapost::testing::TestApp app;
+    app.exec("INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,email,currency_code,"
+             "consent_state,created_at,updated_at) VALUES "
+             "('c-2','local','Old','Two','Old Two','two@x.com','MYR','unknown',1,1)");
+    auto staged = stage_pasted_import(*app.state->db, *app.clock,
+                                      StagePasteInput{"First,Last,Phone,Email\n"
+                                                      "New,Two,+60123456702,two@x.com\n"
+                                                      "Ann,Lee,+60123456709,\n"
+                                                      "Ben,Ong,+60123456703,\n",
+                                                      std::nullopt});
+    EXPECT_THAT(staged, IsOk());
+    if (!staged) return std::string();
+    const TextMap mapping = {{"first_name", "First"}, {"last_name", "Last"}, {"phone", "Phone"}, {"email", "Email"}};
+    EXPECT_THAT(prepare_import_rows(*app.state->db, *app.clock, PrepareImportInput{staged->session.id, mapping, "update"}),
+                IsOk());
+    app.exec("INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,currency_code,consent_state,"
+             "created_at,updated_at) VALUES ('c-1','local','Old','One','Old One','MYR','unknown',1,1);"
+             "INSERT INTO contact_identifiers (id,contact_id,identifier_type,raw_value,normalized_value,is_primary,"
+             "created_at) VALUES ('i-2','c-2','phone','+60123456709','+60123456709',1,1),"
+             "('i-1','c-1','phone','+60123456709','+60123456709',1,2)");
+    run_started_import(app, staged->session.id, row_by_row);
+    return import_outcome(app);
+  };
+  const std::string row_by_row = run_once(true);
+  EXPECT_EQ(run_once(false), row_by_row);
+  EXPECT_THAT(row_by_row, ::testing::HasSubstr("1:imported:-:New Two | 2:failed:ROW_WRITE_FAILED:- | "
+                                               "3:imported:-:Ben Ong"));
+}
+
 // Every update row is written and audited, but one that changes none of the searched texts keeps
 // its contact's search entry (and its phone's) as it was; a change of a name or the e-mail renews it.
 // Each row matches its own contact (c-1 ... by phone), all in one batch.
