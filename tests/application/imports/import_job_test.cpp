@@ -523,6 +523,38 @@ TEST_F(ImportJob, AnUpdateDifferingOnlyInCaseOrAnEmptyColumnIsWritten) {
   }
 }
 
+TEST_F(ImportJob, AnUpdateReplacesThePrimaryPhoneElseTheOldestElseAddsOne) {
+  // Each row matches its contact by e-mail and brings a new number: c-1 holds an older phone and
+  // a primary one, c-2 two phones of which none is primary, c-3 none.
+  for (const bool row_by_row : {true, false}) {
+    SCOPED_TRACE(row_by_row ? "row by row" : "set-based");
+    lumapost::testing::TestApp app;
+    app.exec("INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,email,currency_code,"
+             "consent_state,created_at,updated_at) VALUES "
+             "('c-1','local','One','A','One A','one@x.com','MYR','unknown',1,1),"
+             "('c-2','local','Two','B','Two B','two@x.com','MYR','unknown',1,1),"
+             "('c-3','local','Three','C','Three C','three@x.com','MYR','unknown',1,1);"
+             "INSERT INTO contact_identifiers (id,contact_id,identifier_type,raw_value,normalized_value,is_primary,"
+             "created_at) VALUES ('i-1a','c-1','phone','+60120000001','+60120000001',0,1),"
+             "('i-1b','c-1','phone','+60120000002','+60120000002',1,2),"
+             "('i-2b','c-2','phone','+60120000004','+60120000004',0,3),"
+             "('i-2a','c-2','phone','+60120000003','+60120000003',0,2)");
+    ASSERT_NO_FATAL_FAILURE(import_pasted_updates(app,
+                                                  "First,Last,Phone,Email\n"
+                                                  "One,A,+60129990001,one@x.com\n"
+                                                  "Two,B,+60129990002,two@x.com\n"
+                                                  "Three,C,+60129990003,three@x.com\n",
+                                                  {{"first_name", "First"}, {"last_name", "Last"},
+                                                   {"phone", "Phone"}, {"email", "Email"}},
+                                                  row_by_row));
+    EXPECT_EQ(app.text("SELECT group_concat(x,' ') FROM (SELECT contact_id||':'||(CASE WHEN id LIKE 'i-%' THEN id "
+                       "ELSE 'new' END)||':'||normalized_value||':'||is_primary AS x FROM contact_identifiers "
+                       "ORDER BY contact_id,normalized_value)"),
+              "c-1:i-1a:+60120000001:0 c-1:i-1b:+60129990001:1 c-2:i-2b:+60120000004:0 "
+              "c-2:i-2a:+60129990002:1 c-3:new:+60129990003:1");
+  }
+}
+
 TEST_F(ImportJob, CheckpointsCarryTheTotalsOfEarlierBatchesAndRuns) {
   exec("INSERT INTO contact_custom_field_definitions (id,workspace_id,field_key,label,field_type) "
        "VALUES ('f-score','local','score','Score','number')");

@@ -33,7 +33,7 @@ constexpr char kCreateStagedUpdates[] =
     "updated_at,row_incomplete,unchanged)";
 constexpr char kCreateStagedPhones[] =
     "CREATE TEMP TABLE IF NOT EXISTS import_batch_phones (target_id,id TEXT NOT NULL,contact_id TEXT NOT NULL,"
-    "raw_value,normalized_value,country_code)";
+    "raw_value,normalized_value,country_code,updates INTEGER NOT NULL)";
 
 // The parameters as bind_new_contact_columns numbers them (?12, the time, is the batch's).
 constexpr char kStageContact[] =
@@ -50,8 +50,8 @@ constexpr char kStageUpdate[] =
     "portable_payment_terms_days,currency_code,consent_state,source_id,updated_at,row_incomplete) VALUES "
     "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27)";
 constexpr char kStagePhone[] =
-    "INSERT INTO temp.import_batch_phones (target_id,id,contact_id,raw_value,normalized_value,country_code) "
-    "VALUES (?1,?2,?3,?4,?5,?6)";
+    "INSERT INTO temp.import_batch_phones (target_id,id,contact_id,raw_value,normalized_value,country_code,updates) "
+    "VALUES (NULL,?1,?2,?3,?4,?5,?6)";
 constexpr char kCreateProbes[] =
     "CREATE TEMP TABLE IF NOT EXISTS import_batch_probes (row_index INTEGER NOT NULL,phone TEXT,email TEXT)";
 constexpr char kStageProbe[] = "INSERT INTO temp.import_batch_probes (row_index,phone,email) VALUES (?1,?2,?3)";
@@ -68,10 +68,12 @@ constexpr char kFindTakenProbes[] =
     "AND c.email IS NOT NULL AND trim(c.email) <> '')) "
     "FROM temp.import_batch_probes p";
 constexpr char kClearProbes[] = "DELETE FROM temp.import_batch_probes";
-// The phone a row's number replaces: the contact's primary phone, else its oldest.
-constexpr char kFirstPhoneId[] =
-    "SELECT id FROM contact_identifiers WHERE contact_id=?1 AND identifier_type='phone' "
-    "ORDER BY is_primary DESC,created_at LIMIT 1";
+// The phone an update row's number replaces: the contact's primary phone, else its oldest; one
+// with none gets a new phone under the staged id. Run before the batch writes any phone.
+constexpr char kFindPhoneTargets[] =
+    "UPDATE temp.import_batch_phones SET target_id=(SELECT i.id FROM contact_identifiers i "
+    "WHERE i.contact_id=import_batch_phones.contact_id AND i.identifier_type='phone' "
+    "ORDER BY i.is_primary DESC,i.created_at LIMIT 1) WHERE updates=1";
 
 constexpr char kInsertStagedContacts[] =
     "INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,display_name_custom,company,job_title,"
@@ -389,18 +391,9 @@ class BatchStager {
   Status stage_phone(const PlannedRow& plan, bool updates) {
     const NormalizedImportRow& r = plan.record;
     if (r.phone.empty()) return {};
-    std::optional<std::string> target;
-    if (updates) {
-      LP_TRY(db::CachedStatement first, b_.db.prepare_cached(kFirstPhoneId));
-      first->bind(1, plan.contact_id);
-      LP_TRY(const bool found, first->step());
-      if (found) {
-        LP_TRY(target, first->strict_text(0));
-      }
-    }
     LP_TRY(db::CachedStatement stage, b_.db.prepare_cached(kStagePhone));
-    stage->bind(1, target).bind(2, target ? std::string() : ids_.take()).bind(3, plan.contact_id);
-    stage->bind(4, r.phone).bind(5, r.normalized_phone).bind(6, r.country_calling_code);
+    stage->bind(1, ids_.take()).bind(2, plan.contact_id).bind(3, r.phone).bind(4, r.normalized_phone);
+    stage->bind(5, r.country_calling_code).bind(6, updates);
     return stage->run();
   }
 
@@ -417,6 +410,7 @@ class BatchStager {
 };
 
 Status write_staged(db::Connection& db, std::int64_t at) {
+  LP_TRY_STATUS(run_cached_sql(db, kFindPhoneTargets));
   LP_TRY_STATUS(run_at(db, kInsertStagedContacts, at));
   LP_TRY_STATUS(run_cached_sql(db, kMarkUnchangedUpdates));
   LP_TRY_STATUS(run_cached_sql(db, kApplyStagedUpdates));
