@@ -359,6 +359,41 @@ TEST_F(ImportJob, SetBasedBatchesFindTakenPhonesAndEmailsAsRowByRow) {
                                                "5:failed:ROW_WRITE_FAILED:- | 6:imported:-:Fay Ng"));
 }
 
+TEST_F(ImportJob, ATakenPhoneNamesItsLowestLiveContactAsRowByRow) {
+  // After the preparation two live contacts hold the new row's phone: c-1, which no row of the
+  // batch updates, and c-2, which the first row updates. The row path names the lower id, c-1,
+  // so the new row fails alone and the batch stays set-based; naming c-2 would send the whole
+  // batch row by row (run_started_import counts the set-based batches).
+  const auto run_once = [](bool row_by_row) {
+    lumapost::testing::TestApp app;
+    app.exec("INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,email,currency_code,"
+             "consent_state,created_at,updated_at) VALUES "
+             "('c-2','local','Old','Two','Old Two','two@x.com','MYR','unknown',1,1)");
+    auto staged = stage_pasted_import(*app.state->db, *app.clock,
+                                      StagePasteInput{"First,Last,Phone,Email\n"
+                                                      "New,Two,+60123456702,two@x.com\n"
+                                                      "Ann,Lee,+60123456709,\n"
+                                                      "Ben,Ong,+60123456703,\n",
+                                                      std::nullopt});
+    EXPECT_THAT(staged, IsOk());
+    if (!staged) return std::string();
+    const TextMap mapping = {{"first_name", "First"}, {"last_name", "Last"}, {"phone", "Phone"}, {"email", "Email"}};
+    EXPECT_THAT(prepare_import_rows(*app.state->db, *app.clock, PrepareImportInput{staged->session.id, mapping, "update"}),
+                IsOk());
+    app.exec("INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,currency_code,consent_state,"
+             "created_at,updated_at) VALUES ('c-1','local','Old','One','Old One','MYR','unknown',1,1);"
+             "INSERT INTO contact_identifiers (id,contact_id,identifier_type,raw_value,normalized_value,is_primary,"
+             "created_at) VALUES ('i-2','c-2','phone','+60123456709','+60123456709',1,1),"
+             "('i-1','c-1','phone','+60123456709','+60123456709',1,2)");
+    run_started_import(app, staged->session.id, row_by_row);
+    return import_outcome(app);
+  };
+  const std::string row_by_row = run_once(true);
+  EXPECT_EQ(run_once(false), row_by_row);
+  EXPECT_THAT(row_by_row, ::testing::HasSubstr("1:imported:-:New Two | 2:failed:ROW_WRITE_FAILED:- | "
+                                               "3:imported:-:Ben Ong"));
+}
+
 // Every update row is written and audited, but one that changes none of the searched texts keeps
 // its contact's search entry (and its phone's) as it was; a change of a name or the e-mail renews it.
 // Each row matches its own contact (c-1 ... by phone), all in one batch.
@@ -485,6 +520,38 @@ TEST_F(ImportJob, AnUpdateDifferingOnlyInCaseOrAnEmptyColumnIsWritten) {
                 cases[i].expected);
       EXPECT_EQ(app.count("SELECT updated_at>1 FROM contacts WHERE id='c-" + std::to_string(i) + "'"), 1);
     }
+  }
+}
+
+TEST_F(ImportJob, AnUpdateReplacesThePrimaryPhoneElseTheOldestElseAddsOne) {
+  // Each row matches its contact by e-mail and brings a new number: c-1 holds an older phone and
+  // a primary one, c-2 two phones of which none is primary, c-3 none.
+  for (const bool row_by_row : {true, false}) {
+    SCOPED_TRACE(row_by_row ? "row by row" : "set-based");
+    lumapost::testing::TestApp app;
+    app.exec("INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,email,currency_code,"
+             "consent_state,created_at,updated_at) VALUES "
+             "('c-1','local','One','A','One A','one@x.com','MYR','unknown',1,1),"
+             "('c-2','local','Two','B','Two B','two@x.com','MYR','unknown',1,1),"
+             "('c-3','local','Three','C','Three C','three@x.com','MYR','unknown',1,1);"
+             "INSERT INTO contact_identifiers (id,contact_id,identifier_type,raw_value,normalized_value,is_primary,"
+             "created_at) VALUES ('i-1a','c-1','phone','+60120000001','+60120000001',0,1),"
+             "('i-1b','c-1','phone','+60120000002','+60120000002',1,2),"
+             "('i-2b','c-2','phone','+60120000004','+60120000004',0,3),"
+             "('i-2a','c-2','phone','+60120000003','+60120000003',0,2)");
+    ASSERT_NO_FATAL_FAILURE(import_pasted_updates(app,
+                                                  "First,Last,Phone,Email\n"
+                                                  "One,A,+60129990001,one@x.com\n"
+                                                  "Two,B,+60129990002,two@x.com\n"
+                                                  "Three,C,+60129990003,three@x.com\n",
+                                                  {{"first_name", "First"}, {"last_name", "Last"},
+                                                   {"phone", "Phone"}, {"email", "Email"}},
+                                                  row_by_row));
+    EXPECT_EQ(app.text("SELECT group_concat(x,' ') FROM (SELECT contact_id||':'||(CASE WHEN id LIKE 'i-%' THEN id "
+                       "ELSE 'new' END)||':'||normalized_value||':'||is_primary AS x FROM contact_identifiers "
+                       "ORDER BY contact_id,normalized_value)"),
+              "c-1:i-1a:+60120000001:0 c-1:i-1b:+60129990001:1 c-2:i-2b:+60120000004:0 "
+              "c-2:i-2a:+60129990002:1 c-3:new:+60129990003:1");
   }
 }
 

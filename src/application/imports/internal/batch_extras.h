@@ -1,6 +1,6 @@
 // What a set-based batch writes after its contacts and phones: tag memberships, custom values,
 // notes, the rows' audit rows and the import rows' marks, collected row by row in row order and
-// written by one statement per table (a JSON array bound as one parameter), so that the batch
+// written by one statement per table (from a TEMP table of the batch), so that the batch
 // pays one search-index flush for its notes instead of one per note.
 //
 // The rows come out as write_import_row writes them: the same memberships (a repeated one

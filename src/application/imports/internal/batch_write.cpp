@@ -1,5 +1,6 @@
 #include "application/imports/internal/batch_write.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -32,7 +33,7 @@ constexpr char kCreateStagedUpdates[] =
     "updated_at,row_incomplete,unchanged)";
 constexpr char kCreateStagedPhones[] =
     "CREATE TEMP TABLE IF NOT EXISTS import_batch_phones (target_id,id TEXT NOT NULL,contact_id TEXT NOT NULL,"
-    "raw_value,normalized_value,country_code)";
+    "raw_value,normalized_value,country_code,updates INTEGER NOT NULL)";
 
 // The parameters as bind_new_contact_columns numbers them (?12, the time, is the batch's).
 constexpr char kStageContact[] =
@@ -49,12 +50,30 @@ constexpr char kStageUpdate[] =
     "portable_payment_terms_days,currency_code,consent_state,source_id,updated_at,row_incomplete) VALUES "
     "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27)";
 constexpr char kStagePhone[] =
-    "INSERT INTO temp.import_batch_phones (target_id,id,contact_id,raw_value,normalized_value,country_code) "
-    "VALUES (?1,?2,?3,?4,?5,?6)";
-// The phone a row's number replaces: the contact's primary phone, else its oldest.
-constexpr char kFirstPhoneId[] =
-    "SELECT id FROM contact_identifiers WHERE contact_id=?1 AND identifier_type='phone' "
-    "ORDER BY is_primary DESC,created_at LIMIT 1";
+    "INSERT INTO temp.import_batch_phones (target_id,id,contact_id,raw_value,normalized_value,country_code,updates) "
+    "VALUES (NULL,?1,?2,?3,?4,?5,?6)";
+constexpr char kCreateProbes[] =
+    "CREATE TEMP TABLE IF NOT EXISTS import_batch_probes (row_index INTEGER NOT NULL,phone TEXT,email TEXT)";
+constexpr char kStageProbe[] = "INSERT INTO temp.import_batch_probes (row_index,phone,email) VALUES (?1,?2,?3)";
+// For each probe the live contact find_existing_contact_id would name: the lowest id holding the
+// phone, else the lowest id holding the e-mail (compared trimmed, ASCII case ignored). CROSS JOIN
+// and the unary + keep each phone's contact found by its id: left to itself the planner walks
+// every live contact for each probe.
+constexpr char kFindTakenProbes[] =
+    "SELECT p.row_index,coalesce((SELECT min(c.id) FROM contact_identifiers i CROSS JOIN contacts c "
+    "ON c.id=i.contact_id WHERE i.normalized_value=p.phone AND i.identifier_type='phone' "
+    "AND +c.workspace_id='local' AND +c.deleted_at IS NULL AND +c.merged_into_contact_id IS NULL),"
+    "(SELECT min(c.id) FROM contacts c WHERE p.email IS NOT NULL AND c.workspace_id='local' "
+    "AND lower(trim(c.email))=lower(trim(p.email)) AND c.deleted_at IS NULL AND c.merged_into_contact_id IS NULL "
+    "AND c.email IS NOT NULL AND trim(c.email) <> '')) "
+    "FROM temp.import_batch_probes p";
+constexpr char kClearProbes[] = "DELETE FROM temp.import_batch_probes";
+// The phone an update row's number replaces: the contact's primary phone, else its oldest; one
+// with none gets a new phone under the staged id. Run before the batch writes any phone.
+constexpr char kFindPhoneTargets[] =
+    "UPDATE temp.import_batch_phones SET target_id=(SELECT i.id FROM contact_identifiers i "
+    "WHERE i.contact_id=import_batch_phones.contact_id AND i.identifier_type='phone' "
+    "ORDER BY i.is_primary DESC,i.created_at LIMIT 1) WHERE updates=1";
 
 constexpr char kInsertStagedContacts[] =
     "INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,display_name_custom,company,job_title,"
@@ -235,11 +254,32 @@ class BatchLookups {
   std::map<std::string, std::optional<ActiveCustomField>, std::less<>> fields_;
 };
 
+// Ids taken a block at a time: one clock reading and one draw of randomness per block instead of
+// a system call per id, still increasing in the order they are taken.
+class BatchIds {
+ public:
+  BatchIds(const Clock& clock, std::size_t block) : clock_(clock), block_(block) {}
+  std::string take() {
+    if (next_ == ids_.size()) {
+      ids_ = new_uuid_v7s(clock_, block_);
+      next_ = 0;
+    }
+    return std::move(ids_[next_++]);
+  }
+
+ private:
+  const Clock& clock_;
+  std::size_t block_;
+  std::vector<std::string> ids_;
+  std::size_t next_ = 0;
+};
+
 enum class RowCheck { kWrite, kFail, kRowByRow };
 
 class BatchStager {
  public:
-  BatchStager(const BatchContext& b, const std::vector<BatchRow>& rows) : b_(b), lookups_(b) {
+  BatchStager(const BatchContext& b, const std::vector<BatchRow>& rows)
+      : b_(b), lookups_(b), ids_(b.clock, std::max<std::size_t>(rows.size(), 1)) {
     for (const BatchRow& row : rows) {
       if (row.status != "existing" || !row.existing_contact_id) continue;
       if (!updated_.insert(*row.existing_contact_id).second) twice_updated_ = true;
@@ -249,19 +289,53 @@ class BatchStager {
   bool needs_row_by_row() const { return twice_updated_; }
   std::vector<PlannedRow>& planned() { return planned_; }
   BatchLookups& lookups() { return lookups_; }
+  BatchIds& ids() { return ids_; }
 
-  // Checks the row and stages its contact and phone; a row that would fail is marked failed.
-  Result<RowCheck> stage(const BatchRow& row) {
-    auto record = parse_normalized_import_row(row.normalized_json);
-    if (!record) {
+  // Reads every row's record, then finds the live contacts that already hold the new rows' phones
+  // and e-mails, by one statement for the batch: the row checks that follow write nothing that
+  // changes contacts or phones, so each answer is what the row's own lookup would find.
+  Status read_records(const std::vector<BatchRow>& rows) {
+    records_.clear();
+    taken_.assign(rows.size(), std::nullopt);
+    bool probes = false;
+    for (const BatchRow& row : rows) {
+      auto record = parse_normalized_import_row(row.normalized_json);
+      records_.push_back(record ? std::optional<NormalizedImportRow>(std::move(*record)) : std::nullopt);
+      if (!records_.back() || row.status == "existing") continue;
+      if (!probes) {
+        LP_TRY_STATUS(run_cached_sql(b_.db, kCreateProbes));
+        probes = true;
+      }
+      const NormalizedImportRow& r = *records_.back();
+      LP_TRY(db::CachedStatement stage, b_.db.prepare_cached(kStageProbe));
+      stage->bind(1, static_cast<std::int64_t>(records_.size() - 1)).bind(2, r.normalized_phone).bind(3, r.email);
+      LP_TRY_STATUS(stage->run());
+    }
+    if (!probes) return {};
+    {
+      LP_TRY(db::CachedStatement find, b_.db.prepare_cached(kFindTakenProbes));
+      for (;;) {
+        LP_TRY(const bool more, find->step());
+        if (!more) break;
+        LP_TRY(const std::int64_t index, find->strict_int64(0));
+        LP_TRY(taken_.at(static_cast<std::size_t>(index)), find->strict_optional_text(1));
+      }
+    }
+    return run_cached_sql(b_.db, kClearProbes);
+  }
+
+  // Checks the row (the `index`th of the batch, after read_records) and stages its contact and
+  // phone; a row that would fail is marked failed.
+  Result<RowCheck> stage(const BatchRow& row, std::size_t index) {
+    if (!records_[index]) {
       LP_TRY_STATUS(mark_row_failed(b_, row, kInvalidStagedRow));
       return RowCheck::kFail;
     }
-    PlannedRow plan{&row, std::move(*record), {}, {}, {}};
+    PlannedRow plan{&row, std::move(*records_[index]), {}, {}, {}};
     if (row.status == "existing") plan.given = given_fields(b_.mapping, row.raw_json);
     LP_TRY(RowCheck check, check_values(plan));
     if (check == RowCheck::kWrite) {
-      LP_TRY(check, row.status == "existing" ? stage_update(plan) : stage_new(plan));
+      LP_TRY(check, row.status == "existing" ? stage_update(plan) : stage_new(plan, taken_[index]));
     }
     if (check == RowCheck::kFail) LP_TRY_STATUS(mark_row_failed(b_, row, kRowWriteFailed));
     if (check != RowCheck::kWrite) return check;
@@ -281,18 +355,15 @@ class BatchStager {
     return RowCheck::kWrite;
   }
 
-  Result<RowCheck> stage_new(PlannedRow& plan) {
+  Result<RowCheck> stage_new(PlannedRow& plan, const std::optional<std::string>& taken) {
     const NormalizedImportRow& r = plan.record;
     const std::vector<std::string> keys = identity_keys(r);
     if (any_in(keys, updated_identities_)) return RowCheck::kRowByRow;
     if (any_in(keys, new_identities_)) return RowCheck::kFail;
-    LP_TRY(const std::optional<std::string> taken,
-           find_existing_contact_id(b_.db, r.normalized_phone,
-                                    r.email ? std::optional<std::string_view>(*r.email) : std::nullopt));
     if (taken) return updated_.contains(*taken) ? RowCheck::kRowByRow : RowCheck::kFail;
     const ImportRowWrite w = plan.write(b_);
     LP_TRY(const std::optional<std::string> source_id, lookups_.lead_source(w));
-    plan.contact_id = new_uuid_v7(b_.clock);
+    plan.contact_id = ids_.take();
     LP_TRY(db::CachedStatement stage, b_.db.prepare_cached(kStageContact));
     bind_new_contact_columns(*stage, plan.contact_id, w, source_id, new_contact_incomplete(r));
     LP_TRY_STATUS(stage->run());
@@ -320,31 +391,26 @@ class BatchStager {
   Status stage_phone(const PlannedRow& plan, bool updates) {
     const NormalizedImportRow& r = plan.record;
     if (r.phone.empty()) return {};
-    std::optional<std::string> target;
-    if (updates) {
-      LP_TRY(db::CachedStatement first, b_.db.prepare_cached(kFirstPhoneId));
-      first->bind(1, plan.contact_id);
-      LP_TRY(const bool found, first->step());
-      if (found) {
-        LP_TRY(target, first->strict_text(0));
-      }
-    }
     LP_TRY(db::CachedStatement stage, b_.db.prepare_cached(kStagePhone));
-    stage->bind(1, target).bind(2, target ? std::string() : new_uuid_v7(b_.clock)).bind(3, plan.contact_id);
-    stage->bind(4, r.phone).bind(5, r.normalized_phone).bind(6, r.country_calling_code);
+    stage->bind(1, ids_.take()).bind(2, plan.contact_id).bind(3, r.phone).bind(4, r.normalized_phone);
+    stage->bind(5, r.country_calling_code).bind(6, updates);
     return stage->run();
   }
 
   const BatchContext& b_;
   BatchLookups lookups_;
+  BatchIds ids_;
   std::set<std::string> updated_;  // contacts the batch's update rows name
   bool twice_updated_ = false;
   std::set<std::string> new_identities_;      // phones and e-mails of the batch's new contacts
   std::set<std::string> updated_identities_;  // phones and e-mails its updates write
   std::vector<PlannedRow> planned_;
+  std::vector<std::optional<NormalizedImportRow>> records_;  // by row index; moved out when staged
+  std::vector<std::optional<std::string>> taken_;             // by row index: the contact holding it
 };
 
 Status write_staged(db::Connection& db, std::int64_t at) {
+  LP_TRY_STATUS(run_cached_sql(db, kFindPhoneTargets));
   LP_TRY_STATUS(run_at(db, kInsertStagedContacts, at));
   LP_TRY_STATUS(run_cached_sql(db, kMarkUnchangedUpdates));
   LP_TRY_STATUS(run_cached_sql(db, kApplyStagedUpdates));
@@ -357,13 +423,13 @@ Status write_staged(db::Connection& db, std::int64_t at) {
   return run_cached_sql(db, kClearStagedPhones);
 }
 
-Status collect_row_extras(const BatchContext& b, BatchLookups& lookups, const PlannedRow& plan, BatchExtras& extras) {
+Status collect_row_extras(BatchStager& stager, const PlannedRow& plan, BatchExtras& extras) {
   for (const std::string& name : plan.record.tags) {
-    LP_TRY(const std::string tag, lookups.tag(name));
+    LP_TRY(const std::string tag, stager.lookups().tag(name));
     extras.add_membership(plan.contact_id, tag);
   }
   for (const auto& [field_id, value] : plan.values) extras.add_custom_value(plan.contact_id, field_id, value);
-  if (plan.record.note) extras.add_note(new_uuid_v7(b.clock), plan.contact_id, *plan.record.note);
+  if (plan.record.note) extras.add_note(stager.ids().take(), plan.contact_id, *plan.record.note);
   extras.add_audit(plan.contact_id, plan.row->status == "existing");
   extras.add_imported_mark(plan.row->id, plan.contact_id);
   return {};
@@ -378,14 +444,15 @@ Result<std::optional<std::int64_t>> write_batch_set_based(const BatchContext& b,
   LP_TRY_STATUS(b.db.execute(kCreateStagedContacts));
   LP_TRY_STATUS(b.db.execute(kCreateStagedUpdates));
   LP_TRY_STATUS(b.db.execute(kCreateStagedPhones));
-  for (const BatchRow& row : rows) {
-    LP_TRY(const RowCheck check, stager.stage(row));
+  LP_TRY_STATUS(stager.read_records(rows));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    LP_TRY(const RowCheck check, stager.stage(rows[i], i));
     if (check == RowCheck::kRowByRow) return kRowByRow;
   }
   LP_TRY_STATUS(write_staged(b.db, b.at));
   BatchExtras extras(b.session_id);
   for (const PlannedRow& plan : stager.planned()) {
-    LP_TRY_STATUS(collect_row_extras(b, stager.lookups(), plan, extras));
+    LP_TRY_STATUS(collect_row_extras(stager, plan, extras));
   }
   LP_TRY_STATUS(extras.write(b.db, b.clock, b.at));
   return std::optional<std::int64_t>(static_cast<std::int64_t>(stager.planned().size()));
