@@ -2,7 +2,12 @@
 // sqlite3 command-line shell: for data that no command creates (jobs in a given state) or that
 // would take too long to create one command at a time.
 import { spawn } from 'node:child_process';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
+
+import { buildDir } from './harness.mjs';
+
+// The app's SQL functions, which its phone triggers call (built beside the C++ tests).
+const functionsExtension = () => resolve(buildDir(), 'tests', 'lumapost_sqlite_functions');
 
 /** The database file of a server started by `startServer()`. */
 export const databaseFile = (server) => join(server.dataDir, 'roaming', 'lumapost.db');
@@ -14,7 +19,8 @@ export const databaseFile = (server) => join(server.dataDir, 'roaming', 'lumapos
  */
 export function sql(server, script) {
   return new Promise((resolve, reject) => {
-    const child = spawn('sqlite3', ['-bail', '-cmd', '.timeout 10000', databaseFile(server)], {
+    const load = `.load ${functionsExtension()} sqlite3_lumapost_init`;
+    const child = spawn('sqlite3', ['-bail', '-cmd', '.timeout 10000', '-cmd', load, databaseFile(server)], {
       stdio: ['pipe', 'pipe', 'pipe'],
     });
     const out = [];

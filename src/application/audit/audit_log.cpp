@@ -1,5 +1,6 @@
 #include "application/audit/audit_log.h"
 
+#include "application/audit/audit_category.h"
 #include "domain/ids.h"
 #include "infrastructure/json/json_writer.h"
 
@@ -8,13 +9,13 @@ namespace {
 
 static constexpr char kInsertAuditEvent[] =
     "INSERT INTO audit_events(id, workspace_id, event_type, entity_type, entity_id, actor_type, actor_id, "
-    "occurred_at, summary_json_redacted) VALUES (?, 'local', ?, ?, ?, ?, ?, ?, ?)";
+    "occurred_at, summary_json_redacted, event_category) VALUES (?, 'local', ?, ?, ?, ?, ?, ?, ?, ?)";
 // ?1 is a JSON array of [id, event_type, entity_type, entity_id, actor_type, actor_id, occurred_at,
-// summary] arrays, inserted in array order.
+// summary, category] arrays, inserted in array order.
 static constexpr char kInsertAuditEvents[] =
     "INSERT INTO audit_events(id, workspace_id, event_type, entity_type, entity_id, actor_type, actor_id, "
-    "occurred_at, summary_json_redacted) SELECT value ->> 0, 'local', value ->> 1, value ->> 2, value ->> 3, "
-    "value ->> 4, value ->> 5, value ->> 6, value ->> 7 FROM json_each(?) ORDER BY key";
+    "occurred_at, summary_json_redacted, event_category) SELECT value ->> 0, 'local', value ->> 1, value ->> 2, "
+    "value ->> 3, value ->> 4, value ->> 5, value ->> 6, value ->> 7, value ->> 8 FROM json_each(?) ORDER BY key";
 
 }  // namespace
 
@@ -27,7 +28,8 @@ Status record_audit_event(db::Connection& db, const Clock& clock, const AuditEve
       .bind(5, event.actor_type)
       .bind(6, event.actor_id)
       .bind(7, event.occurred_at)
-      .bind(8, event.summary_json);
+      .bind(8, event.summary_json)
+      .bind(9, audit_event_category(event.entity_type, event.event_type));
   return insert->run();
 }
 
@@ -38,7 +40,7 @@ Status record_audit_events(db::Connection& db, const Clock& clock, std::span<con
   for (const AuditEvent& event : events) {
     rows.begin_array().value(new_uuid_v7(clock)).value(event.event_type).value(event.entity_type);
     rows.value(event.entity_id).value(event.actor_type).value(event.actor_id).value(event.occurred_at);
-    rows.value(event.summary_json).end_array();
+    rows.value(event.summary_json).value(audit_event_category(event.entity_type, event.event_type)).end_array();
   }
   rows.end_array();
   LP_TRY(db::CachedStatement insert, db.prepare_cached(kInsertAuditEvents));

@@ -1,6 +1,7 @@
 // The one writer of audit_events rows. Every feature records its audit rows through it, inside
 // the transaction of the change the row describes, so a rolled-back change leaves no row.
-// The database derives `event_category` from the entity and event types (insert trigger).
+// Each row is inserted with its `event_category` (audit_category.h); the database's insert trigger
+// applies the same rules and mends only a row that differs.
 //
 // Thread-safety: uses the caller's connection under the caller's database lock.
 #pragma once

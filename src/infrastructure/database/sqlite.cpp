@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "infrastructure/database/phone_digit_bits.h"
 #include "infrastructure/text/unicode_text.h"
 
 namespace lumapost::db {
@@ -209,6 +210,11 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::string& path) {
     return fail(std::move(error));
   }
   sqlite3_extended_result_codes(db, 1);
+  if (register_phone_digit_bits(db) != SQLITE_OK) {
+    AppError error = failure_of(db, "register phone_digit_bits");
+    sqlite3_close(db);
+    return fail(std::move(error));
+  }
   return std::unique_ptr<Connection>(new Connection(db));
 }
 
