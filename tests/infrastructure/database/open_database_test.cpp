@@ -75,7 +75,7 @@ TEST_F(OpenDatabaseTest, FirstStartCreatesFolderMigratesAndWritesEveryDefaultRow
   EXPECT_EQ(migrations[46], "48:campaign_recipient_counts");
   EXPECT_EQ(migrations[47], "49:contact_search_entry_kept");
   EXPECT_EQ(migrations[48], "50:contact_phone_digit_sets");
-  EXPECT_EQ(migrations.back(), "52:lighter_write_triggers");
+  EXPECT_EQ(migrations.back(), "51:lighter_write_triggers");
   EXPECT_EQ(one(*c, "SELECT count(*) FROM schema_migrations WHERE version = 43"), "0");
 
   const std::string t = "1767225600000";
