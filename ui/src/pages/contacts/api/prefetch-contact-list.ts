@@ -68,8 +68,10 @@ export function warmContactList(client: QueryClient): void {
     if (prefetched === asked) prefetched = null;
     dropUnshown(client, key);
   };
-  window.addEventListener(CONTACT_SYNC_APPLIED_EVENT, dropOnSync, { once: true });
-  window.setTimeout(() => window.removeEventListener(CONTACT_SYNC_APPLIED_EVENT, dropOnSync), PREFETCH_FRESH_MS);
+  // The timer touches only its controller: it may outlive the window it was set in (a test's).
+  const listening = new AbortController();
+  window.addEventListener(CONTACT_SYNC_APPLIED_EVENT, dropOnSync, { once: true, signal: listening.signal });
+  setTimeout(() => listening.abort(), PREFETCH_FRESH_MS);
 }
 
 /**
