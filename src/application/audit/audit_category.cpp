@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "infrastructure/text/text_rules.h"
+
 namespace lumapost {
 namespace {
 
@@ -27,8 +29,6 @@ const std::array<CategoryRule, 9> kRules{{
     {"security", {}, {"audit.", "security.", "export."}},
 }};
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The length in bytes of the UTF-8 character that starts at `at`, as SQLite steps over it.
 std::size_t character_size(std::string_view text, std::size_t at) {
   std::size_t end = at + 1;
@@ -45,7 +45,7 @@ bool like_prefix(std::string_view text, std::string_view prefix) {
     if (wanted == '_') {
       at += character_size(text, at);
     } else {
-      if (ascii_lower(text[at]) != wanted) return false;
+      if (ascii_lowercase(text[at]) != wanted) return false;
       ++at;
     }
   }
