@@ -11,12 +11,20 @@
 //     and, for the cold load, when in the page its frame script arrived, its first paint came, the
 //     list's answer arrived and Contacts was clicked (from the page's own timings), and the time
 //     from that click to the first row seen.
+//   desktop window: the real window under a virtual display, from the process's start to its first
+//     contact row, on a fresh profile (first launch) and again on the same profile (second launch,
+//     WebKit's caches kept); and where that time went: the window's mapping, and the page's own
+//     share from its navigation start (browser-tests/desktop-launch.mjs).
 //   keystroke: with 100 rows shown, each key typed into the search box, from the key event to the
 //     frame after it (in the page), and Chromium's event timing where it reports the key.
 //
 // Run by `make bench` against the benchmark build: LUMAPOST_BUILD=build/bench node launch.bench.mjs
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { seedContactsSql, sql } from './database.mjs';
-import { launchBrowser, openPage, startServer, text } from './harness.mjs';
+import { desktopLaunches, desktopUnavailable } from './desktop-launch.mjs';
+import { buildDir, launchBrowser, openPage, startServer, text } from './harness.mjs';
 
 const COUNT = 1_200;
 const RUNS = 3;
@@ -88,10 +96,46 @@ function watchKeys() {
   }).observe({ type: 'event', durationThreshold: 16, buffered: false });
 }
 
+/** The centre of the sidebar's Contacts entry, where a click in a window of the same size lands. */
+async function contactsEntry(page) {
+  const box = await page
+    .getByRole('navigation', { name: await text('en', 'nav.primaryNavigation') })
+    .getByRole('button', { name: await text('en', 'nav.contacts'), exact: true })
+    .boundingBox();
+  return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+}
+
+/** The desktop window's lines: timed launches on a copy of the seeded data folder, or why not. */
+async function desktopLines(server, click) {
+  const unavailable = await desktopUnavailable();
+  if (unavailable) return [`desktop window, process start -> first contact row: skipped, ${unavailable}`];
+  const copy = await mkdtemp(join(tmpdir(), 'lumapost-desktop-data-'));
+  try {
+    await mkdir(join(copy, 'roaming'));
+    // A consistent copy of the running server's database, the way the desktop finds its own.
+    await sql(server, `VACUUM INTO '${join(copy, 'roaming', 'lumapost.db')}';`);
+    const { first, second } = await desktopLaunches({ binary: join(buildDir(), 'lumapost'), dataDir: copy, click, runs: RUNS });
+    const parts = (runs) =>
+      `window mapped ${runs.map((r) => ms(r.window)).join(', ')}; ` +
+      `navigation start -> first row (in the page) ${runs.map((r) => ms(r.navigation)).join(', ')}`;
+    return [
+      `desktop window, process start -> first contact row, ${COUNT} contacts (first launch, fresh profile): ${first.map((r) => ms(r.total)).join(', ')}`,
+      `desktop window, process start -> first contact row, ${COUNT} contacts (second launch, same profile): ${second.map((r) => ms(r.total)).join(', ')}`,
+      `  first launch: ${parts(first)}`,
+      `  second launch: ${parts(second)}`,
+    ];
+  } catch (error) {
+    return [`desktop window, process start -> first contact row: failed, ${error.message}`];
+  } finally {
+    await rm(copy, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const server = await startServer();
   try {
     await sql(server, SEED);
+    let click;
     const cold = [];
     const warm = [];
     const milestones = [];
@@ -103,6 +147,7 @@ async function main() {
         const page = browser.context.pages()[0] ?? (await browser.context.newPage());
         await page.addInitScript(noteFirstClick);
         cold.push(await timeToFirstRow(page, server.url));
+        click ??= await contactsEntry(page);
         milestones.push(await page.evaluate(pageMilestones));
         warm.push(await timeToFirstRow(page, server.url));
         // Leaving the page first makes the next load a real one.
@@ -169,6 +214,7 @@ async function main() {
     } finally {
       await browser.close();
     }
+    for (const line of await desktopLines(server, click)) console.log(line);
   } finally {
     await server.stop();
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/shell/command_bridge.h"
+#include "app/shell/page_marks.h"
 #include "app/shell/shell_config.h"
 #include "app/shell/shell_schemes.h"
 #include "platform/open_url.h"
@@ -46,6 +47,7 @@ GtkWindow* create_main_window(GtkApplication* app, CommandRunner* runner, const 
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   install_command_bridge(content, runner);
+  install_page_marks_report(content);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
   g_object_unref(content);  // the view holds it
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));

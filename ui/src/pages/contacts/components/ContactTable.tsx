@@ -3,8 +3,9 @@
 // that consent and the actions stay in view; narrow ones show one line per contact.
 import { ActionIcon, Badge, Checkbox, Menu, Table, Text, UnstyledButton, VisuallyHidden } from '@mantine/core';
 import { IconDots, IconHistory } from '@tabler/icons-react';
-import { memo, useEffect, useRef, useState, type MouseEvent } from 'react';
+import { memo, useEffect, useLayoutEffect, useRef, useState, type MouseEvent } from 'react';
 import { StatusPill, type Tone } from '@/components/StatusPill';
+import { FIRST_CONTACT_ROW, markOnce } from '@/lib/page-marks';
 import { useContactText } from '../hooks/useContactText';
 import type { ContactRecord, LifecycleState } from '../types/contact';
 import classes from './ContactTable.module.css';
@@ -213,6 +214,11 @@ function ContactTableView(props: ContactTableProps) {
   const { rows, view, layout = 'wide', selected, onToggle, onToggleAll, onAction } = props;
   const text = useContactText();
   const { t } = text;
+  const shown = rows.length > 0;
+  // After the rows are in the document and before they are painted: the moment a start is timed to.
+  useLayoutEffect(() => {
+    if (shown) markOnce(FIRST_CONTACT_ROW);
+  }, [shown]);
   if (layout === 'narrow') return <ContactLines {...props} />;
   const wide = layout === 'wide';
   const openable = rowActionsFor[view].includes('edit');
