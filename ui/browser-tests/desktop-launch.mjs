@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 const run = promisify(execFile);
-const TOOLS = ['xvfb-run', 'dbus-run-session', 'xdotool'];
+const TOOLS = ['xvfb-run', 'Xvfb', 'xauth', 'dbus-run-session', 'xdotool'];
 const MARK = 'lumapost:first-contact-row';
 const LAUNCH_TIMEOUT_MS = 30_000;
 const CLICK_EVERY_MS = 20;
