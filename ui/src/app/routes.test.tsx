@@ -30,4 +30,17 @@ describe('lazyPage', () => {
     await showPage(Lazy);
     expect(load).toHaveBeenCalledTimes(2);
   });
+
+  it('shows a page whose module has loaded at once, without its fallback', async () => {
+    const Lazy = lazyPage(() => Promise.resolve({ Page }), 'Page');
+    await Lazy.preload();
+    render(
+      <Suspense fallback={<p>waiting</p>}>
+        <Lazy />
+      </Suspense>,
+    );
+    // Synchronously: a suspension would show the fallback first and the page only later.
+    expect(screen.getByRole('heading', { name: 'Loaded page' })).toBeInTheDocument();
+    expect(screen.queryByText('waiting')).not.toBeInTheDocument();
+  });
 });

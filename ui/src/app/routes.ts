@@ -14,7 +14,7 @@ import {
   type Icon,
 } from '@tabler/icons-react';
 import type { QueryClient } from '@tanstack/react-query';
-import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import { createElement, lazy, type ComponentType } from 'react';
 import type { RouteName } from '@/config/route-names';
 import { prefetchContactList, warmContactList } from '@/pages/contacts/api/prefetch-contact-list';
 import { DashboardPage } from '@/pages/dashboard/DashboardPage';
@@ -30,22 +30,35 @@ export interface RouteDef {
 }
 
 /** A page in a module of its own; `preload` fetches the module ahead of the first visit. */
-export type LazyPage = LazyExoticComponent<ComponentType> & { preload: () => Promise<unknown> };
+export type LazyPage = ComponentType & { preload: () => Promise<unknown> };
 
 // Every page but the dashboard is its own module, loaded the first time its route is shown or
 // when preloaded, whichever comes first; both share one request. A failed load is forgotten, so
-// that the next attempt asks again.
+// that the next attempt asks again. A page whose module has loaded renders at once: through
+// React.lazy its first visit would suspend even then, and React holds back the reveal of a
+// boundary's content until its fallback has been shown for a while (300 ms), which on a start
+// was most of the wait between the click and the first rows.
 export const lazyPage = <M extends Record<string, unknown>>(load: () => Promise<M>, name: keyof M & string): LazyPage => {
   let loading: Promise<{ default: ComponentType }> | undefined;
+  let loaded: ComponentType | undefined;
   const preload = () =>
     (loading ??= load().then(
-      (m) => ({ default: m[name] as ComponentType }),
+      (m) => {
+        loaded = m[name] as ComponentType;
+        return { default: loaded };
+      },
       (error: unknown) => {
         loading = undefined;
         throw error;
       },
     ));
-  return Object.assign(lazy(preload), { preload });
+  const Lazy = lazy(preload);
+  // A render that suspends on the module is never committed, so a page is always mounted by a
+  // render after its load, which takes the direct path: the element type never changes under it.
+  function Page() {
+    return loaded ? createElement(loaded) : createElement(Lazy);
+  }
+  return Object.assign(Page, { preload });
 };
 
 export const routes: Record<RouteName, RouteDef> = {
