@@ -201,7 +201,9 @@ std::string import_outcome(lumapost::testing::TestApp& app) {
   const std::vector<std::pair<std::string, std::string>> lines = {
       {"first_name||','||last_name||','||display_name||','||display_name_custom||','||coalesce(email,'-')||','||"
        "consent_state||','||currency_code||','||coalesce(archived_at,'-')||','||coalesce(deleted_at,'-')||','||"
-       "is_incomplete||','||(SELECT name FROM lead_sources l WHERE l.id=source_id)||','||created_at||','||updated_at",
+       "is_incomplete||','||(SELECT name FROM lead_sources l WHERE l.id=source_id)||','||created_at||','||updated_at||','||"
+       "phone_digits_any_lo||','||phone_digits_any_hi||','||phone_digits_normalized_lo||','||"
+       "phone_digits_normalized_hi",
        "contacts ORDER BY rowid"},
       {name + "contact_id)||':'||raw_value||':'||normalized_value||':'||coalesce(country_code,'-')||':'||is_primary",
        "contact_identifiers ORDER BY rowid"},
@@ -288,7 +290,10 @@ TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
                                                       "Ann,Again,+60123456701,1,,,,\n"
                                                       "Eve,,+60123456705,1,Fresh;IMPORTED,Fair,,Called\n"
                                                       "Fay,Ng,+60123456706,2,,,,\n"
-                                                      "Una,Kay,+60129990002,,Vip,,,\n",
+                                                      "Una,Kay,+60129990002,,Vip,,,\n"
+                                                      // A new phone written with a space and a
+                                                      // dash: its contact's digit sets.
+                                                      "Gus,Ho,+60 12-345 6709,,,,,\n",
                                                       std::nullopt});
     EXPECT_THAT(staged, IsOk());
     if (!staged) return std::string();
