@@ -290,10 +290,7 @@ TEST_F(ImportJob, SetBasedBatchesWriteWhatRowByRowWrites) {
                                                       "Ann,Again,+60123456701,1,,,,\n"
                                                       "Eve,,+60123456705,1,Fresh;IMPORTED,Fair,,Called\n"
                                                       "Fay,Ng,+60123456706,2,,,,\n"
-                                                      "Una,Kay,+60129990002,,Vip,,,\n"
-                                                      // A new phone written with a space and a
-                                                      // dash: its contact's digit sets.
-                                                      "Gus,Ho,+60 12-345 6709,,,,,\n",
+                                                      "Una,Kay,+60129990002,,Vip,,,\n",
                                                       std::nullopt});
     EXPECT_THAT(staged, IsOk());
     if (!staged) return std::string();

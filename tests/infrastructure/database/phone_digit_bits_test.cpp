@@ -175,7 +175,9 @@ TEST(PhoneDigitSets, AreWhatThePhoneTriggerLeavesOnANewContact) {
       ASSERT_TRUE(insert.has_value());
       insert->bind(1, id).bind(2, phone.raw).bind(3, phone.normalized);
       ASSERT_THAT(insert->run(), IsOk());
-      if (set) EXPECT_EQ(lumapost::testing::one(*db, "SELECT count(*) FROM contact_updates"), "0");
+      if (set) {
+        EXPECT_EQ(lumapost::testing::one(*db, "SELECT count(*) FROM contact_updates"), "0");
+      }
     }
     std::string sets_of[2];
     for (int i = 0; i < 2; ++i) {
