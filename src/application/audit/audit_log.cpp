@@ -1,8 +1,10 @@
 #include "application/audit/audit_log.h"
 
+#include <string>
+#include <vector>
+
 #include "application/audit/audit_category.h"
 #include "domain/ids.h"
-#include "infrastructure/json/json_writer.h"
 
 namespace lumapost {
 namespace {
@@ -10,12 +12,39 @@ namespace {
 static constexpr char kInsertAuditEvent[] =
     "INSERT INTO audit_events(id, workspace_id, event_type, entity_type, entity_id, actor_type, actor_id, "
     "occurred_at, summary_json_redacted, event_category) VALUES (?, 'local', ?, ?, ?, ?, ?, ?, ?, ?)";
-// ?1 is a JSON array of [id, event_type, entity_type, entity_id, actor_type, actor_id, occurred_at,
-// summary, category] arrays, inserted in array order.
-static constexpr char kInsertAuditEvents[] =
+// Many rows are staged into a TEMP table (emptied after each write, gone with the connection)
+// by one prepared insert each and written from it by one statement in staging order: a JSON
+// array of the rows cost its writing and a parse of every element again per column.
+static constexpr char kCreateStagedAuditEvents[] =
+    "CREATE TEMP TABLE IF NOT EXISTS audit_events_staged (id,event_type,entity_type,entity_id,actor_type,actor_id,"
+    "occurred_at,summary_json_redacted,event_category)";
+static constexpr char kStageAuditEvent[] =
+    "INSERT INTO temp.audit_events_staged (id,event_type,entity_type,entity_id,actor_type,actor_id,occurred_at,"
+    "summary_json_redacted,event_category) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)";
+static constexpr char kInsertStagedAuditEvents[] =
     "INSERT INTO audit_events(id, workspace_id, event_type, entity_type, entity_id, actor_type, actor_id, "
-    "occurred_at, summary_json_redacted, event_category) SELECT value ->> 0, 'local', value ->> 1, value ->> 2, "
-    "value ->> 3, value ->> 4, value ->> 5, value ->> 6, value ->> 7, value ->> 8 FROM json_each(?) ORDER BY key";
+    "occurred_at, summary_json_redacted, event_category) SELECT id, 'local', event_type, entity_type, entity_id, "
+    "actor_type, actor_id, occurred_at, summary_json_redacted, event_category FROM temp.audit_events_staged "
+    "ORDER BY rowid";
+static constexpr char kClearStagedAuditEvents[] = "DELETE FROM temp.audit_events_staged";
+
+Status run_sql(db::Connection& db, const char* sql) {
+  LP_TRY(db::CachedStatement stmt, db.prepare_cached(sql));
+  return stmt->run();
+}
+
+Status stage_and_insert(db::Connection& db, std::span<const AuditEvent> events, const std::vector<std::string>& ids) {
+  LP_TRY(db::CachedStatement stage, db.prepare_cached(kStageAuditEvent));
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const AuditEvent& event = events[i];
+    stage->bind(1, ids[i]).bind(2, event.event_type).bind(3, event.entity_type).bind(4, event.entity_id);
+    stage->bind(5, event.actor_type).bind(6, event.actor_id).bind(7, event.occurred_at).bind(8, event.summary_json);
+    stage->bind(9, audit_event_category(event.entity_type, event.event_type));
+    LP_TRY_STATUS(stage->run());
+    stage->reset();
+  }
+  return run_sql(db, kInsertStagedAuditEvents);
+}
 
 }  // namespace
 
@@ -35,17 +64,14 @@ Status record_audit_event(db::Connection& db, const Clock& clock, const AuditEve
 
 Status record_audit_events(db::Connection& db, const Clock& clock, std::span<const AuditEvent> events) {
   if (events.empty()) return {};
-  json::JsonWriter rows;
-  rows.begin_array();
-  for (const AuditEvent& event : events) {
-    rows.begin_array().value(new_uuid_v7(clock)).value(event.event_type).value(event.entity_type);
-    rows.value(event.entity_id).value(event.actor_type).value(event.actor_id).value(event.occurred_at);
-    rows.value(event.summary_json).value(audit_event_category(event.entity_type, event.event_type)).end_array();
-  }
-  rows.end_array();
-  LP_TRY(db::CachedStatement insert, db.prepare_cached(kInsertAuditEvents));
-  insert->bind(1, rows.text());
-  return insert->run();
+  // The ids drawn as one block: one draw of randomness instead of a system call per row.
+  const std::vector<std::string> ids = new_uuid_v7s(clock, events.size());
+  LP_TRY_STATUS(run_sql(db, kCreateStagedAuditEvents));
+  Status written = stage_and_insert(db, events, ids);
+  // Emptied also after a failure, so that no staged row reaches a later write.
+  Status cleared = run_sql(db, kClearStagedAuditEvents);
+  if (!written) return written;
+  return cleared;
 }
 
 Status record_collection_audit(db::Connection& db, const Clock& clock, std::string_view event_type,

@@ -101,16 +101,9 @@ Result<std::string> insert_contact(db::Connection& db, const Clock& clock, const
   return id;
 }
 
-struct StoredNames {
-  std::string first_name;
-  std::string last_name;
-  std::string display_name;
-  bool display_name_custom = false;
-};
-
 // The display name and its flag after an update: a name chosen by hand in the row wins; a stored
 // one chosen by hand stays; otherwise the name follows the stored first and last names.
-std::pair<std::string, bool> updated_display_name(const ImportRowWrite& w, const StoredNames& stored,
+std::pair<std::string, bool> updated_display_name(const ImportRowWrite& w, const internal::StoredNames& stored,
                                                   const std::string& first, const std::string& last) {
   const NormalizedImportRow& r = w.row;
   const bool names_display = w.given.contains("display_name") || w.given.contains("display_name_custom");
@@ -197,18 +190,32 @@ Result<std::string> bind_contact_update_columns(db::Connection& db, db::Statemen
                                                 const std::optional<std::string>& source_id) {
   if (!w.existing_contact_id) return fail(AppError::import_error(kExistingContactGone));
   std::string id(*w.existing_contact_id);
+  LP_TRY(const std::optional<StoredNames> stored, read_stored_names(db, id));
+  if (!stored) return fail(AppError::import_error(kExistingContactGone));
+  bind_contact_update_columns(update, w, id, *stored, source_id);
+  return id;
+}
+
+Result<std::optional<StoredNames>> read_stored_names(db::Connection& db, std::string_view contact_id) {
+  LP_TRY(db::CachedStatement read, db.prepare_cached(kStoredNames));
+  read->bind(1, contact_id);
+  LP_TRY(const bool found, read->step());
+  if (!found) return std::optional<StoredNames>();
+  return stored_names_of(*read, 0);
+}
+
+Result<StoredNames> stored_names_of(db::Statement& read, int first_column) {
   StoredNames stored;
-  {
-    LP_TRY(db::CachedStatement read, db.prepare_cached(kStoredNames));
-    read->bind(1, id);
-    LP_TRY(const bool found, read->step());
-    if (!found) return fail(AppError::import_error(kExistingContactGone));
-    LP_TRY(stored.first_name, read->strict_text(0));
-    LP_TRY(stored.last_name, read->strict_text(1));
-    LP_TRY(stored.display_name, read->strict_text(2));
-    LP_TRY(const std::int64_t custom, read->strict_int64(3));
-    stored.display_name_custom = custom != 0;
-  }
+  LP_TRY(stored.first_name, read.strict_text(first_column));
+  LP_TRY(stored.last_name, read.strict_text(first_column + 1));
+  LP_TRY(stored.display_name, read.strict_text(first_column + 2));
+  LP_TRY(const std::int64_t custom, read.strict_int64(first_column + 3));
+  stored.display_name_custom = custom != 0;
+  return stored;
+}
+
+void bind_contact_update_columns(db::Statement& update, const ImportRowWrite& w, std::string_view id,
+                                 const StoredNames& stored, const std::optional<std::string>& source_id) {
   const NormalizedImportRow& r = w.row;
   const std::optional<std::string> first = given_name(w, "first_name", r.first_name);
   const std::optional<std::string> last = given_name(w, "last_name", r.last_name);
@@ -222,7 +229,6 @@ Result<std::string> bind_contact_update_columns(db::Connection& db, db::Statemen
   update.bind(21, r.telegram_user_id).bind(22, r.payment_terms_days);
   update.bind(23, if_given(w, "currency_code", r.currency_code));
   update.bind(24, if_given(w, "consent_state", r.consent_state)).bind(25, source_id).bind(26, w.at);
-  return id;
 }
 
 Result<std::string> find_or_create_tag(db::Connection& db, const Clock& clock, const std::string& name,

@@ -49,6 +49,15 @@ std::int64_t phone_digit_bits(std::string_view text, int word) {
   return bits;
 }
 
+PhoneDigitSets phone_digit_sets(std::string_view raw_value, std::string_view normalized_value) {
+  PhoneDigitSets sets;
+  sets.normalized_lo = phone_digit_bits(normalized_value, 0);
+  sets.normalized_hi = phone_digit_bits(normalized_value, 1);
+  sets.any_lo = phone_digit_bits(raw_value, 0) | sets.normalized_lo;
+  sets.any_hi = phone_digit_bits(raw_value, 1) | sets.normalized_hi;
+  return sets;
+}
+
 int register_phone_digit_bits(sqlite3* db) {
   return sqlite3_create_function(db, "phone_digit_bits", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                  nullptr, phone_digit_bits_sql, nullptr, nullptr);

@@ -23,6 +23,16 @@ namespace lumapost::db {
 // The bits of `text`'s strings in `word` (0 or 1), as the SQL function computes them for one text.
 std::int64_t phone_digit_bits(std::string_view text, int word);
 
+// A contact's four digit-set columns as the phone insert trigger leaves them for a contact that
+// had none and gains one phone: "any" from both texts, "normalized" from the normalized one.
+struct PhoneDigitSets {
+  std::int64_t any_lo = 0;
+  std::int64_t any_hi = 0;
+  std::int64_t normalized_lo = 0;
+  std::int64_t normalized_hi = 0;
+};
+PhoneDigitSets phone_digit_sets(std::string_view raw_value, std::string_view normalized_value);
+
 // Registers the SQL function on `db` (deterministic, innocuous). Returns SQLite's result code.
 int register_phone_digit_bits(sqlite3* db);
 

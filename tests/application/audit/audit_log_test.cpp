@@ -87,5 +87,23 @@ TEST(AuditLog, ManyEventsAtOnceAreTheRowsOfOneEachInOrder) {
   EXPECT_EQ(ids->column_int64(0), 3);
 }
 
+// A failed write leaves no row, neither now nor in the next write.
+TEST(AuditLog, AFailedWriteOfManyLeavesNoRowForTheNext) {
+  FakeClock clock;
+  MigratedConnection db(clock);
+  const AuditEvent failing[] = {
+      {.event_type = "tag.saved", .entity_type = "tag", .entity_id = "t1", .occurred_at = 1},
+      {.event_type = "tag.saved", .entity_type = "tag", .entity_id = "t2", .occurred_at = 1,
+       .summary_json = "not json"},
+  };
+  EXPECT_FALSE(record_audit_events(*db, clock, failing).has_value());
+  const AuditEvent next[] = {{.event_type = "tag.saved", .entity_type = "tag", .entity_id = "t3", .occurred_at = 2}};
+  ASSERT_THAT(record_audit_events(*db, clock, next), IsOk());
+  auto rows = db->prepare("SELECT group_concat(entity_id, ',') FROM audit_events");
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_THAT(rows->step_row(), IsOk());
+  EXPECT_EQ(rows->column_text(0), "t3");
+}
+
 }  // namespace
 }  // namespace lumapost

@@ -201,7 +201,9 @@ std::string import_outcome(lumapost::testing::TestApp& app) {
   const std::vector<std::pair<std::string, std::string>> lines = {
       {"first_name||','||last_name||','||display_name||','||display_name_custom||','||coalesce(email,'-')||','||"
        "consent_state||','||currency_code||','||coalesce(archived_at,'-')||','||coalesce(deleted_at,'-')||','||"
-       "is_incomplete||','||(SELECT name FROM lead_sources l WHERE l.id=source_id)||','||created_at||','||updated_at",
+       "is_incomplete||','||(SELECT name FROM lead_sources l WHERE l.id=source_id)||','||created_at||','||updated_at||','||"
+       "phone_digits_any_lo||','||phone_digits_any_hi||','||phone_digits_normalized_lo||','||"
+       "phone_digits_normalized_hi",
        "contacts ORDER BY rowid"},
       {name + "contact_id)||':'||raw_value||':'||normalized_value||':'||coalesce(country_code,'-')||':'||is_primary",
        "contact_identifiers ORDER BY rowid"},

@@ -22,6 +22,13 @@ constexpr char kSubstringBits[] =
     "SELECT coalesce(sum(CASE WHEN word = ?1 AND instr(?2, digits) > 0 THEN bit_value END), 0) "
     "FROM phone_digit_strings";
 
+// Counts the updates of contact rows, in contact_updates.
+constexpr char kCountContactUpdates[] = R"sql(
+CREATE TEMP TABLE contact_updates (contact_id TEXT NOT NULL);
+CREATE TEMP TRIGGER count_contact_updates AFTER UPDATE ON main.contacts
+BEGIN INSERT INTO contact_updates (contact_id) VALUES (new.id); END;
+)sql";
+
 std::int64_t int_of(Connection& c, std::string_view sql, int word, std::string_view text) {
   auto stmt = c.prepare(sql);
   EXPECT_TRUE(stmt.has_value());
@@ -71,13 +78,9 @@ TEST(PhoneDigitBits, JoinsNoStringAcrossTextsAndRefusesAWordOtherThanZeroOrOne) 
 TEST(PhoneDigitTriggers, KeepTheSetsOfThePhonesAndSkipAPhoneThatAddsNothing) {
   FakeClock clock;
   MigratedConnection db(clock);
-  ASSERT_THAT(db->execute_script(R"sql(
-INSERT INTO contacts (id, workspace_id, display_name, created_at, updated_at) VALUES
-  ('c1', 'local', 'One', 1, 1), ('c2', 'local', 'Two', 1, 1);
-CREATE TEMP TABLE contact_updates (contact_id TEXT NOT NULL);
-CREATE TEMP TRIGGER count_contact_updates AFTER UPDATE ON main.contacts
-BEGIN INSERT INTO contact_updates (contact_id) VALUES (new.id); END;
-)sql"),
+  ASSERT_THAT(db->execute_script(kCountContactUpdates), IsOk());
+  ASSERT_THAT(db->execute("INSERT INTO contacts (id, workspace_id, display_name, created_at, updated_at) VALUES "
+                          "('c1', 'local', 'One', 1, 1), ('c2', 'local', 'Two', 1, 1)"),
               IsOk());
   struct Step {
     const char* sql;
@@ -127,6 +130,65 @@ BEGIN INSERT INTO contact_updates (contact_id) VALUES (new.id); END;
     }
   }
   EXPECT_NE(lumapost::testing::one(*db, kSets), "c1:0,0,0,0 c2:0,0,0,0");
+}
+
+// A contact written with phone_digit_sets() of its one phone holds what the insert trigger gives
+// a contact that had none, and the trigger then leaves it alone.
+TEST(PhoneDigitSets, AreWhatThePhoneTriggerLeavesOnANewContact) {
+  FakeClock clock;
+  MigratedConnection db(clock);
+  ASSERT_THAT(db->execute_script(kCountContactUpdates), IsOk());
+  struct Phone {
+    const char* raw;
+    const char* normalized;
+  };
+  // Strings only the raw text holds (the local "0" prefix, "-1"), digits past a word's first
+  // string, a raw text with no digit at all.
+  const Phone phones[] = {{"011-2345 6789", "+60112345678"}, {"+60112345678", "+60112345678"},
+                          {"(03) 9988", "+6039988"},          {"99 88 77", "+998877"},
+                          {"call me", "+6012"},                {"", ""}};
+  constexpr char kInsertContact[] =
+      "INSERT INTO contacts (id, workspace_id, display_name, created_at, updated_at, phone_digits_any_lo, "
+      "phone_digits_any_hi, phone_digits_normalized_lo, phone_digits_normalized_hi) "
+      "VALUES (?1, 'local', 'Someone', 1, 1, ?2, ?3, ?4, ?5)";
+  constexpr char kInsertPhone[] =
+      "INSERT INTO contact_identifiers (id, contact_id, identifier_type, raw_value, normalized_value, created_at) "
+      "VALUES (?1 || '-phone', ?1, 'phone', ?2, ?3, 1)";
+  constexpr char kSets[] =
+      "SELECT phone_digits_any_lo || ',' || phone_digits_any_hi || ',' || phone_digits_normalized_lo || ',' || "
+      "phone_digits_normalized_hi FROM contacts WHERE id = ?1";
+  int n = 0;
+  for (const Phone& phone : phones) {
+    SCOPED_TRACE(std::string(phone.raw) + " / " + phone.normalized);
+    const std::string by_trigger = "t" + std::to_string(n);
+    const std::string given = "g" + std::to_string(n++);
+    const PhoneDigitSets sets = phone_digit_sets(phone.raw, phone.normalized);
+    for (const std::string& id : {by_trigger, given}) {
+      auto contact = db->prepare(kInsertContact);
+      ASSERT_TRUE(contact.has_value());
+      const bool set = id == given;
+      contact->bind(1, id).bind(2, set ? sets.any_lo : 0).bind(3, set ? sets.any_hi : 0);
+      contact->bind(4, set ? sets.normalized_lo : 0).bind(5, set ? sets.normalized_hi : 0);
+      ASSERT_THAT(contact->run(), IsOk());
+      ASSERT_THAT(db->execute("DELETE FROM contact_updates"), IsOk());
+      auto insert = db->prepare(kInsertPhone);
+      ASSERT_TRUE(insert.has_value());
+      insert->bind(1, id).bind(2, phone.raw).bind(3, phone.normalized);
+      ASSERT_THAT(insert->run(), IsOk());
+      if (set) {
+        EXPECT_EQ(lumapost::testing::one(*db, "SELECT count(*) FROM contact_updates"), "0");
+      }
+    }
+    std::string sets_of[2];
+    for (int i = 0; i < 2; ++i) {
+      auto read = db->prepare(kSets);
+      ASSERT_TRUE(read.has_value());
+      read->bind(1, i == 0 ? by_trigger : given);
+      ASSERT_THAT(read->step_row(), IsOk());
+      sets_of[i] = read->column_text(0);
+    }
+    EXPECT_EQ(sets_of[1], sets_of[0]);
+  }
 }
 
 }  // namespace

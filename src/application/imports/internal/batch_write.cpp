@@ -12,6 +12,8 @@
 #include "application/imports/internal/row_columns.h"
 #include "application/imports/normalized_row.h"
 #include "domain/ids.h"
+#include "infrastructure/database/phone_digit_bits.h"
+#include "infrastructure/json/json_writer.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::imports::internal {
@@ -24,7 +26,8 @@ constexpr char kCreateStagedContacts[] =
     "display_name_custom,company,job_title,email,country_code,currency_code,consent_state,address,postal_code,"
     "country_name,country_iso_code,birthday,preferred_language,language_code,tax_number,contact_notes,"
     "customer_type,portable_telegram_username,portable_telegram_user_id,portable_payment_terms_days,source_id,"
-    "archived_at,deleted_at,is_incomplete)";
+    "archived_at,deleted_at,is_incomplete,phone_digits_any_lo,phone_digits_any_hi,phone_digits_normalized_lo,"
+    "phone_digits_normalized_hi)";
 constexpr char kCreateStagedUpdates[] =
     "CREATE TEMP TABLE IF NOT EXISTS import_batch_updates (id TEXT NOT NULL,first_name,last_name,display_name,"
     "display_name_custom,company,job_title,email,address,postal_code,country_name,country_iso_code,birthday,"
@@ -35,13 +38,16 @@ constexpr char kCreateStagedPhones[] =
     "CREATE TEMP TABLE IF NOT EXISTS import_batch_phones (target_id,id TEXT NOT NULL,contact_id TEXT NOT NULL,"
     "raw_value,normalized_value,country_code,updates INTEGER NOT NULL)";
 
-// The parameters as bind_new_contact_columns numbers them (?12, the time, is the batch's).
+// The parameters as bind_new_contact_columns numbers them (?12, the time, is the batch's), then
+// the digit sets of the contact's phone (?30..?33).
 constexpr char kStageContact[] =
     "INSERT INTO temp.import_batch_contacts (id,first_name,last_name,display_name,display_name_custom,company,"
     "job_title,email,country_code,currency_code,consent_state,address,postal_code,country_name,country_iso_code,"
     "birthday,preferred_language,language_code,tax_number,contact_notes,customer_type,portable_telegram_username,"
-    "portable_telegram_user_id,portable_payment_terms_days,source_id,archived_at,deleted_at,is_incomplete) VALUES "
-    "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27,?28,?29)";
+    "portable_telegram_user_id,portable_payment_terms_days,source_id,archived_at,deleted_at,is_incomplete,"
+    "phone_digits_any_lo,phone_digits_any_hi,phone_digits_normalized_lo,phone_digits_normalized_hi) VALUES "
+    "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27,?28,?29,"
+    "?30,?31,?32,?33)";
 // The parameters as bind_contact_update_columns numbers them, then the row's incomplete flag.
 constexpr char kStageUpdate[] =
     "INSERT INTO temp.import_batch_updates (id,first_name,last_name,display_name,display_name_custom,company,"
@@ -68,6 +74,10 @@ constexpr char kFindTakenProbes[] =
     "AND c.email IS NOT NULL AND trim(c.email) <> '')) "
     "FROM temp.import_batch_probes p";
 constexpr char kClearProbes[] = "DELETE FROM temp.import_batch_probes";
+// The stored names of the contacts the batch's update rows name (?1 a JSON array of their ids).
+constexpr char kStoredNamesOf[] =
+    "SELECT id,first_name,last_name,display_name,display_name_custom FROM contacts "
+    "WHERE id IN (SELECT value FROM json_each(?1))";
 // The phone an update row's number replaces: the contact's primary phone, else its oldest; one
 // with none gets a new phone under the staged id. Run before the batch writes any phone.
 constexpr char kFindPhoneTargets[] =
@@ -75,16 +85,21 @@ constexpr char kFindPhoneTargets[] =
     "WHERE i.contact_id=import_batch_phones.contact_id AND i.identifier_type='phone' "
     "ORDER BY i.is_primary DESC,i.created_at LIMIT 1) WHERE updates=1";
 
+// The digit sets go in with the contact, as its phone's insert trigger would leave them: the
+// trigger then finds nothing new and leaves the contact row and its listing index entry alone,
+// which are otherwise written twice.
 constexpr char kInsertStagedContacts[] =
     "INSERT INTO contacts (id,workspace_id,first_name,last_name,display_name,display_name_custom,company,job_title,"
     "email,country_code,lifetime_value_minor,currency_code,consent_state,created_at,updated_at,address,postal_code,"
     "country_name,country_iso_code,birthday,preferred_language,language_code,tax_number,contact_notes,customer_type,"
     "portable_telegram_username,portable_telegram_user_id,portable_payment_terms_days,source_id,archived_at,"
-    "deleted_at,is_incomplete) SELECT id,'local',first_name,last_name,display_name,display_name_custom,company,"
+    "deleted_at,is_incomplete,phone_digits_any_lo,phone_digits_any_hi,phone_digits_normalized_lo,"
+    "phone_digits_normalized_hi) SELECT id,'local',first_name,last_name,display_name,display_name_custom,company,"
     "job_title,email,country_code,0,currency_code,consent_state,?1,?1,address,postal_code,country_name,"
     "country_iso_code,birthday,preferred_language,language_code,tax_number,contact_notes,customer_type,"
     "portable_telegram_username,portable_telegram_user_id,portable_payment_terms_days,source_id,archived_at,"
-    "deleted_at,is_incomplete FROM temp.import_batch_contacts ORDER BY rowid";
+    "deleted_at,is_incomplete,phone_digits_any_lo,phone_digits_any_hi,phone_digits_normalized_lo,"
+    "phone_digits_normalized_hi FROM temp.import_batch_contacts ORDER BY rowid";
 // Marks the staged updates that would leave every column of their contact but updated_at as it
 // is (a file imported again). Compared as stored: the column's affinity applies to the value.
 constexpr char kMarkUnchangedUpdates[] =
@@ -311,6 +326,7 @@ class BatchStager {
       stage->bind(1, static_cast<std::int64_t>(records_.size() - 1)).bind(2, r.normalized_phone).bind(3, r.email);
       LP_TRY_STATUS(stage->run());
     }
+    LP_TRY_STATUS(read_stored_names(rows));
     if (!probes) return {};
     {
       LP_TRY(db::CachedStatement find, b_.db.prepare_cached(kFindTakenProbes));
@@ -322,6 +338,31 @@ class BatchStager {
       }
     }
     return run_cached_sql(b_.db, kClearProbes);
+  }
+
+  // The stored names of every contact an update row names, by one statement: nothing the batch
+  // writes before its updates are staged changes them.
+  Status read_stored_names(const std::vector<BatchRow>& rows) {
+    stored_names_.clear();
+    json::JsonWriter ids;
+    ids.begin_array();
+    bool any = false;
+    for (const BatchRow& row : rows) {
+      if (row.status != "existing" || !row.existing_contact_id) continue;
+      ids.value(*row.existing_contact_id);
+      any = true;
+    }
+    ids.end_array();
+    if (!any) return {};
+    LP_TRY(db::CachedStatement read, b_.db.prepare_cached(kStoredNamesOf));
+    read->bind(1, ids.text());
+    for (;;) {
+      LP_TRY(const bool more, read->step());
+      if (!more) return {};
+      LP_TRY(std::string id, read->strict_text(0));
+      LP_TRY(StoredNames names, stored_names_of(*read, 1));
+      stored_names_.insert_or_assign(std::move(id), std::move(names));
+    }
   }
 
   // Checks the row (the `index`th of the batch, after read_records) and stages its contact and
@@ -366,6 +407,11 @@ class BatchStager {
     plan.contact_id = ids_.take();
     LP_TRY(db::CachedStatement stage, b_.db.prepare_cached(kStageContact));
     bind_new_contact_columns(*stage, plan.contact_id, w, source_id, new_contact_incomplete(r));
+    // The phone staged with the contact (stage_phone) is its only one.
+    const db::PhoneDigitSets digits = r.phone.empty() ? db::PhoneDigitSets{}
+                                                      : db::phone_digit_sets(r.phone, r.normalized_phone);
+    stage->bind(30, digits.any_lo).bind(31, digits.any_hi).bind(32, digits.normalized_lo);
+    stage->bind(33, digits.normalized_hi);
     LP_TRY_STATUS(stage->run());
     // A deleted contact is not found as taken.
     if (r.lifecycle_state != "deleted") new_identities_.insert(keys.begin(), keys.end());
@@ -376,14 +422,17 @@ class BatchStager {
     const std::vector<std::string> keys = identity_keys(plan.record);
     if (any_in(keys, new_identities_)) return RowCheck::kRowByRow;
     const ImportRowWrite w = plan.write(b_);
+    // A row naming no contact, or one that is gone, fails as the row path's update does.
+    if (!plan.row->existing_contact_id) return RowCheck::kFail;
+    const auto stored = stored_names_.find(*plan.row->existing_contact_id);
+    if (stored == stored_names_.end()) return RowCheck::kFail;
     LP_TRY(db::CachedStatement stage, b_.db.prepare_cached(kStageUpdate));
-    auto id = bind_contact_update_columns(b_.db, *stage, w, std::nullopt);
-    if (!id) return id.error().kind() == ErrorKind::kImport ? RowCheck::kFail : RowCheck::kRowByRow;
+    bind_contact_update_columns(*stage, w, stored->first, stored->second, std::nullopt);
     // The lead source only now, so that a row failing its checks creates none.
     LP_TRY(const std::optional<std::string> source_id, lookups_.lead_source(w));
     stage->bind(25, source_id).bind(27, plan.record.is_incomplete);
     LP_TRY_STATUS(stage->run());
-    plan.contact_id = std::move(*id);
+    plan.contact_id = stored->first;
     updated_identities_.insert(keys.begin(), keys.end());
     return RowCheck::kWrite;
   }
@@ -407,6 +456,7 @@ class BatchStager {
   std::vector<PlannedRow> planned_;
   std::vector<std::optional<NormalizedImportRow>> records_;  // by row index; moved out when staged
   std::vector<std::optional<std::string>> taken_;             // by row index: the contact holding it
+  std::map<std::string, StoredNames, std::less<>> stored_names_;  // by contact id
 };
 
 Status write_staged(db::Connection& db, std::int64_t at) {

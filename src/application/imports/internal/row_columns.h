@@ -19,12 +19,28 @@ namespace lumapost::imports::internal {
 void bind_new_contact_columns(db::Statement& insert, std::string_view id, const ImportRowWrite& w,
                               const std::optional<std::string>& source_id, bool is_incomplete);
 
+// What an update's display name is decided from: the matched contact's names as stored.
+struct StoredNames {
+  std::string first_name;
+  std::string last_name;
+  std::string display_name;
+  bool display_name_custom = false;
+};
+
 // Reads the matched contact's stored names and binds ?1..?26 of its update (NULL leaves a
 // column unchanged; ?20 the given lifecycle or NULL; ?26 the batch time). The contact's id, or
 // an Import error (kExistingContactGone) when the row names none or it is gone.
 [[nodiscard]] Result<std::string> bind_contact_update_columns(db::Connection& db, db::Statement& update,
                                                               const ImportRowWrite& w,
                                                               const std::optional<std::string>& source_id);
+// The same binding for contact `id` whose names were read already.
+void bind_contact_update_columns(db::Statement& update, const ImportRowWrite& w, std::string_view id,
+                                 const StoredNames& stored, const std::optional<std::string>& source_id);
+// The contact's stored names; none when no contact has the id.
+[[nodiscard]] Result<std::optional<StoredNames>> read_stored_names(db::Connection& db, std::string_view contact_id);
+// The names from four columns of a row (first name, last name, display name, its flag) from
+// `first_column` on.
+[[nodiscard]] Result<StoredNames> stored_names_of(db::Statement& read, int first_column);
 
 // The row's lead source found by name (ASCII case ignored) or created; none when it names none.
 [[nodiscard]] Result<std::optional<std::string>> find_or_create_lead_source(db::Connection& db, const Clock& clock,
