@@ -9,7 +9,8 @@
 // every 20 ms by another thread during the run. In the same run, a loop over a database file of
 // the same kind makes the two commits per recipient with nothing else (the attempt durable, the
 // answer at `synchronous = NORMAL`, checkpoints spaced as in a run): "ratio_to_raw" is the run's
-// time over the loop's.
+// time over the loop's. (A run stores each acceptance in the commit of the next recipient's
+// attempt, so it makes about one commit per recipient where the loop makes two.)
 // "run_cpu_ms" is the CPU the whole process spent during the run (the fake server and the list
 // reader included), "runner_cpu_ms" that of the thread running the job alone, "raw_cpu_ms" that
 // of the raw loop; the benchmark's own CPU column also holds the seeding and the raw loop.

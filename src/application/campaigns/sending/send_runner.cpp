@@ -191,19 +191,17 @@ OutboundCampaignMessage build_message(const RunSetup& setup, const PendingRecipi
 }
 
 // Stores the transport's answer and, when the run goes on, the job's progress `next`; an outcome
-// when it ends the run.
+// when it ends the run. An acceptance is left in `held`, for the next step to store.
 std::optional<JobOutcome> store_answer(AppState& state, const RunSetup& setup, const PendingRecipient& recipient,
                                        const RecipientAttempt& attempt, const Result<OutboundSendReceipt>& answer,
-                                       JobProgress next) {
+                                       JobProgress next, std::optional<SendResult>& held) {
   Database& database = *state.db;
   const Clock& clock = *state.clock;
   const std::string_view account_id = setup.context.account_id;
   if (answer) {
-    // The common case: the answer and the progress in one commit.
-    if (!record_send_result(*database.lock(), clock, recipient.id, attempt.id, answer->ambiguous,
-                            answer->external_message_id, next)) {
-      return failed(true, "CAMPAIGN_CHECKPOINT_FAILED", "The transport result could not be saved.");
-    }
+    // The common case: the answer and the progress wait for the next recipient's attempt, whose
+    // durable commit stores them too (or for a commit of their own when the run ends instead).
+    held = SendResult{recipient.id, attempt.id, answer->ambiguous, answer->external_message_id, next};
     return std::nullopt;
   }
   const AppError& error = answer.error();
@@ -256,11 +254,18 @@ struct NothingPending {};
 struct RecipientExcluded {};
 using NextStep = std::variant<ReadySend, RecipientExcluded, NothingPending, JobOutcome>;
 
-// Under one hold of the lock: the job's requests, the next recipient with its send-time check,
-// then its exclusion (with the progress `next`) or its durable attempt. Nothing can change the
-// recipient between the check and the attempt.
-NextStep take_next_recipient(db::Connection& db, const Clock& clock, const RunSetup& setup, JobProgress next) {
-  auto requests = read_job_requests(db, next.job_id);
+// What the reads before a recipient decided: send it, exclude it, or end the run.
+struct SendNext {
+  PendingRecipient recipient;
+};
+struct ExcludeNext {
+  std::string recipient_id;
+  std::string reason;
+};
+using Decision = std::variant<SendNext, ExcludeNext, NothingPending, JobOutcome>;
+
+Decision decide_next_recipient(db::Connection& db, const RunSetup& setup, std::string_view job_id) {
+  auto requests = read_job_requests(db, job_id);
   if (!requests) return failed(true, "QUEUE_STATE_UNAVAILABLE", "Campaign controls could not be read.");
   if (requests->cancel) return JobOutcome::cancelled();
   if (requests->pause) return JobOutcome::paused();
@@ -272,15 +277,49 @@ NextStep take_next_recipient(db::Connection& db, const Clock& clock, const RunSe
   if (!reason) {
     return failed(true, "CAMPAIGN_SAFETY_CHECK_FAILED", "The final recipient safety check could not be completed.");
   }
-  if (*reason) {
-    if (!exclude_recipient_at_send(db, clock, (*pending)->id, **reason, next)) {
+  if (*reason) return ExcludeNext{std::move((*pending)->id), std::move(**reason)};
+  return SendNext{std::move(**pending)};
+}
+
+JobOutcome answer_not_saved() {
+  return failed(true, "CAMPAIGN_CHECKPOINT_FAILED", "The transport result could not be saved.");
+}
+JobOutcome attempt_not_saved() {
+  return failed(true, "CAMPAIGN_CHECKPOINT_FAILED", "The send checkpoint could not be saved.");
+}
+
+// Under one hold of the lock: the job's requests, the next recipient with its send-time check,
+// then its exclusion (with the progress `next`) or its durable attempt. Nothing can change the
+// recipient between the check and the attempt. The acceptance `held` from the recipient before
+// is stored first: with the attempt, in its commit; else on its own.
+NextStep take_next_recipient(db::Connection& db, const Clock& clock, const RunSetup& setup, JobProgress next,
+                             std::optional<SendResult>& held) {
+  Decision decision = decide_next_recipient(db, setup, next.job_id);
+  if (auto* send = std::get_if<SendNext>(&decision)) {
+    if (!held) {
+      auto attempt = begin_recipient_attempt(db, clock, send->recipient.id);
+      if (!attempt) return attempt_not_saved();
+      return ReadySend{std::move(send->recipient), std::move(*attempt)};
+    }
+    AttemptAfterAnswer begun = begin_recipient_attempt_after(db, clock, send->recipient.id, *held);
+    held.reset();
+    if (!begun.answer) return answer_not_saved();
+    if (!begun.attempt) return attempt_not_saved();
+    return ReadySend{std::move(send->recipient), std::move(*begun.attempt)};
+  }
+  if (held) {
+    const Status stored = record_send_result(db, clock, *held);
+    held.reset();
+    if (!stored) return answer_not_saved();
+  }
+  if (auto* exclude = std::get_if<ExcludeNext>(&decision)) {
+    if (!exclude_recipient_at_send(db, clock, exclude->recipient_id, exclude->reason, next)) {
       return failed(true, "CAMPAIGN_CHECKPOINT_FAILED", "A recipient exclusion could not be saved.");
     }
     return RecipientExcluded{};
   }
-  auto attempt = begin_recipient_attempt(db, clock, (*pending)->id);
-  if (!attempt) return failed(true, "CAMPAIGN_CHECKPOINT_FAILED", "The send checkpoint could not be saved.");
-  return ReadySend{std::move(**pending), std::move(*attempt)};
+  if (std::holds_alternative<NothingPending>(decision)) return NothingPending{};
+  return std::get<JobOutcome>(std::move(decision));
 }
 
 }  // namespace
@@ -291,8 +330,8 @@ CampaignRunOutcome run_campaign_send_job(AppState& state, std::string_view job_i
   const RunSetup& setup = std::get<RunSetup>(started);
   Database& database = *state.db;
   const Clock& clock = *state.clock;
-  // Two commits a recipient dirty some 30 pages, so at the usual spacing every 30th recipient
-  // paid a checkpoint with three syncs of its own. Spaced, a run checkpoints about a tenth as
+  // A recipient's commit dirties some 20 pages, so at the usual spacing every 50th recipient
+  // would pay a checkpoint with three syncs of its own. Spaced, a run checkpoints about a tenth as
   // often; durability is unchanged. Without it (the setting failed) the run only goes slower.
   auto spaced = db::BulkWriteCheckpoints::begin(database);
   ignore_error(spaced, "spaced checkpoints only make the run faster");
@@ -302,10 +341,11 @@ CampaignRunOutcome run_campaign_send_job(AppState& state, std::string_view job_i
   auto settled = count_settled_recipients(*database.lock(), job_id);
   if (!settled) return failed(true, "CAMPAIGN_RECIPIENT_READ_FAILED", "The next recipient could not be read.");
   std::int64_t progress = *settled;
+  std::optional<SendResult> held;
 
   for (;;) {
     const JobProgress next{job_id, progress + 1};
-    NextStep step = take_next_recipient(*database.lock(), clock, setup, next);
+    NextStep step = take_next_recipient(*database.lock(), clock, setup, next, held);
     if (auto* outcome = std::get_if<JobOutcome>(&step)) return *outcome;
     if (std::holds_alternative<NothingPending>(step)) return complete_run(state, setup.campaign_id);
     if (std::holds_alternative<RecipientExcluded>(step)) {
@@ -325,7 +365,7 @@ CampaignRunOutcome run_campaign_send_job(AppState& state, std::string_view job_i
     const Result<OutboundSendReceipt> answer = setup.session->send(message);
     pass_crash_point(kCrashAfterTransportAnswer);
 
-    if (auto outcome = store_answer(state, setup, recipient, attempt, answer, next)) return *outcome;
+    if (auto outcome = store_answer(state, setup, recipient, attempt, answer, next, held)) return *outcome;
     // Every answer that lets the run go on settles the recipient (a failed or ambiguous one
     // included); the pending ones end the run above.
     ++progress;

@@ -127,11 +127,13 @@ Status exclude_recipient_at_send(db::Connection& db, const Clock& clock, std::st
   return tx.commit();
 }
 
-Result<RecipientAttempt> begin_recipient_attempt(db::Connection& db, const Clock& clock,
+namespace {
+
+// The recipient 'sending' with its attempt count raised and a 'started' attempt. REQUIRES an open
+// transaction.
+Result<RecipientAttempt> write_recipient_attempt(db::Connection& db, const Clock& clock,
                                                  std::string_view recipient_id) {
   const std::int64_t now = clock.now_ms();
-  LP_TRY(auto durable, db::DurableSync::raise(db));
-  LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
   std::int64_t attempt_number = 0;
   {
     LP_TRY(auto mark, db.prepare_cached(kMarkSendingSql));
@@ -146,24 +148,67 @@ Result<RecipientAttempt> begin_recipient_attempt(db::Connection& db, const Clock
   insert->bind(1, attempt.id).bind(2, recipient_id).bind(3, attempt.idempotency_key).bind(4, attempt_number);
   insert->bind(5, now);
   LP_TRY_STATUS(insert->run());
+  return attempt;
+}
+
+// The answer on the recipient and the attempt, and the progress when given. REQUIRES an open
+// transaction.
+Status write_send_result(db::Connection& db, const Clock& clock, const SendResult& result) {
+  const std::string_view status = result.unconfirmed ? "ambiguous" : "acknowledged";
+  const std::int64_t now = clock.now_ms();
+  LP_TRY_STATUS(run_update(db, kResultRecipientSql, [&](db::Statement& s) {
+    s.bind(1, status).bind(2, result.external_id).bind(3, now).bind(4, result.recipient_id);
+  }));
+  LP_TRY_STATUS(run_update(db, kResultAttemptSql,
+                           [&](db::Statement& s) { s.bind(1, status).bind(2, result.attempt_id); }));
+  if (result.progress) checkpoint_campaign_progress(db, clock, *result.progress);
+  return {};
+}
+
+}  // namespace
+
+Result<RecipientAttempt> begin_recipient_attempt(db::Connection& db, const Clock& clock,
+                                                 std::string_view recipient_id) {
+  LP_TRY(auto durable, db::DurableSync::raise(db));
+  LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
+  LP_TRY(auto attempt, write_recipient_attempt(db, clock, recipient_id));
   LP_TRY_STATUS(tx.commit());
   pass_crash_point(kCrashAfterAttemptCommit);
   return attempt;
 }
 
+AttemptAfterAnswer begin_recipient_attempt_after(db::Connection& db, const Clock& clock, std::string_view recipient_id,
+                                                 const SendResult& previous) {
+  auto attempt = [&]() -> Result<RecipientAttempt> {
+    LP_TRY(auto durable, db::DurableSync::raise(db));
+    LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
+    LP_TRY_STATUS(write_send_result(db, clock, previous));
+    LP_TRY(auto written, write_recipient_attempt(db, clock, recipient_id));
+    LP_TRY_STATUS(tx.commit());
+    return written;
+  }();
+  if (attempt) {
+    pass_crash_point(kCrashAfterAttemptCommit);
+    return {std::move(attempt), {}};
+  }
+  // Rolled back with the attempt, the answer is stored on its own, as if it had never waited; the
+  // attempt is not tried again.
+  Status answer = record_send_result(db, clock, previous);
+  return {std::move(attempt), std::move(answer)};
+}
+
+Status record_send_result(db::Connection& db, const Clock& clock, const SendResult& result) {
+  LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
+  LP_TRY_STATUS(write_send_result(db, clock, result));
+  return tx.commit();
+}
+
 Status record_send_result(db::Connection& db, const Clock& clock, std::string_view recipient_id,
                           std::string_view attempt_id, bool unconfirmed, const std::optional<std::string>& external_id,
                           std::optional<JobProgress> progress) {
-  const std::string_view status = unconfirmed ? "ambiguous" : "acknowledged";
-  const std::int64_t now = clock.now_ms();
-  LP_TRY(auto tx, db::Transaction::begin(db, db::TransactionMode::kImmediate));
-  LP_TRY_STATUS(run_update(db, kResultRecipientSql, [&](db::Statement& s) {
-    s.bind(1, status).bind(2, external_id).bind(3, now).bind(4, recipient_id);
-  }));
-  LP_TRY_STATUS(run_update(db, kResultAttemptSql, [&](db::Statement& s) { s.bind(1, status).bind(2, attempt_id); }));
-  // In the answer's commit: a commit of its own would cost another WAL write per recipient.
-  if (progress) checkpoint_campaign_progress(db, clock, *progress);
-  return tx.commit();
+  return record_send_result(db, clock,
+                            SendResult{std::string(recipient_id), std::string(attempt_id), unconfirmed, external_id,
+                                       progress});
 }
 
 void record_send_failure(db::Connection& db, std::string_view recipient_id, std::string_view attempt_id,

@@ -6,7 +6,9 @@
 // as ambiguous and never sends it again.
 //
 // Thread-safety: REQUIRES the database lock held for the call; the runner takes it once for the
-// reads and the attempt of a recipient and once for its answer, never across the transport call.
+// reads and the attempt of a recipient (with the acceptance of the one before), and once more for
+// an answer only when that answer ends the run or was not an acceptance; never across the
+// transport call.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +76,29 @@ struct JobRequests {
 [[nodiscard]] Result<RecipientAttempt> begin_recipient_attempt(db::Connection& db, const Clock& clock,
                                                                std::string_view recipient_id);
 
+// A transport's acceptance, or an unconfirmed one, to store on the recipient and its attempt, with
+// the job's progress when given.
+struct SendResult {
+  std::string recipient_id;
+  std::string attempt_id;
+  bool unconfirmed = false;
+  std::optional<std::string> external_id;
+  std::optional<JobProgress> progress;
+};
+
+// What became of an attempt begun together with the answer of the recipient before.
+struct AttemptAfterAnswer {
+  Result<RecipientAttempt> attempt;
+  Status answer;  // stored, in the attempt's commit or, when that failed, in one of its own
+};
+
+// `previous` stored and the attempt begun in one durable transaction: the answer waits for no
+// commit of its own, and the pages the two share are written once. When that transaction fails
+// the answer is stored on its own, and the attempt fails.
+[[nodiscard]] AttemptAfterAnswer begin_recipient_attempt_after(db::Connection& db, const Clock& clock,
+                                                               std::string_view recipient_id,
+                                                               const SendResult& previous);
+
 // An acceptance ('acknowledged' with the external id) or, when `unconfirmed`, an ambiguous
 // result (`TRANSPORT_AMBIGUOUS`), on the recipient and the attempt in one transaction, with the
 // job's progress when given (its errors dropped, as the checkpoint's).
@@ -81,6 +106,7 @@ struct JobRequests {
                                         std::string_view attempt_id, bool unconfirmed,
                                         const std::optional<std::string>& external_id,
                                         std::optional<JobProgress> progress = std::nullopt);
+[[nodiscard]] Status record_send_result(db::Connection& db, const Clock& clock, const SendResult& result);
 
 // The recipient back to 'pending' for AUTHENTICATION_REQUIRED, TRANSPORT_UNAVAILABLE and
 // RATE_LIMITED, else 'failed', with the code; the attempt 'failed'. Errors are dropped.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,79 @@ INSTANTIATE_TEST_SUITE_P(Table, CampaignSendRequests,
                                            RequestCase{"CancelWinsOverPause",
                                                        "pause_requested = 1, cancel_requested = 1", Kind::kCancelled}),
                          CaseName());
+
+TEST_F(CampaignSendRunner, EachSendFindsTheAnswerBeforeItAndItsOwnAttemptCommitted) {
+  add_campaign();
+  add_recipient("r1", "k1");
+  add_recipient("r2", "k2");
+  add_recipient("r3", "k3");
+  std::vector<std::string> seen;
+  transport_->on_send = [&](const OutboundCampaignMessage& message, int) {
+    seen.push_back(text("SELECT group_concat(r.id || '|' || r.status || '|' || coalesce(a.outcome, '-'), ';') FROM "
+                        "(SELECT * FROM campaign_recipients ORDER BY id) r LEFT JOIN campaign_attempts a "
+                        "ON a.recipient_id = r.id") + " " + message.idempotency_key);
+  };
+
+  EXPECT_EQ(run(), JobOutcome::completed());
+
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "r1|sending|started;r2|pending|-;r3|pending|- campaign:r1:1",
+                      "r1|acknowledged|acknowledged;r2|sending|started;r3|pending|- campaign:r2:1",
+                      "r1|acknowledged|acknowledged;r2|acknowledged|acknowledged;r3|sending|started campaign:r3:1",
+                  }));
+  EXPECT_EQ(text("SELECT progress_current FROM jobs"), "3");
+}
+
+// What a step after an acceptance does to it: the acceptance is stored however that step ends.
+struct AfterAcceptanceCase : NamedCase<AfterAcceptanceCase> {
+  const char* setup_sql;
+  const char* first;   // status|code|attempts of r1
+  const char* second;  // the same of r2
+  Kind outcome;
+  const char* failure_detail;  // of a Failed outcome, else ""
+  std::size_t sends;
+};
+
+class CampaignSendAfterAcceptance : public CampaignSendRunner,
+                                    public ::testing::WithParamInterface<AfterAcceptanceCase> {};
+
+TEST_P(CampaignSendAfterAcceptance, StoresTheAcceptanceHoweverTheNextStepEnds) {
+  const AfterAcceptanceCase& c = GetParam();
+  add_campaign();
+  add_recipient("r1", "k1");
+  add_recipient("r2", "k2");
+  exec(c.setup_sql);
+
+  const JobOutcome outcome = run();
+
+  EXPECT_EQ(outcome.kind, c.outcome);
+  EXPECT_EQ(outcome.failure.detail, c.failure_detail);
+  if (outcome.kind == Kind::kFailed) {
+    EXPECT_EQ(outcome.failure.code, "CAMPAIGN_CHECKPOINT_FAILED");
+    EXPECT_TRUE(outcome.failure.retryable);
+  }
+  EXPECT_EQ(recipient("r1"), c.first);
+  EXPECT_EQ(recipient("r2"), c.second);
+  EXPECT_EQ(transport_->sent.size(), c.sends);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CampaignSendAfterAcceptance,
+    ::testing::Values(
+        AfterAcceptanceCase{"NextAttemptRefused",
+                            "CREATE TRIGGER refuse_r2 BEFORE INSERT ON campaign_attempts WHEN new.recipient_id = 'r2' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                            "acknowledged|-|1", "pending|-|0", Kind::kFailed, "The send checkpoint could not be saved.",
+                            1},
+        AfterAcceptanceCase{"NextRecipientExcluded",
+                            "INSERT INTO suppression_entries (id, account_id, normalized_destination, reason, source, "
+                            "created_at) VALUES ('s1', 'account-1', '+60112', 'manual', 'user', 1)",
+                            "acknowledged|-|1", "excluded|suppressed|0", Kind::kCompleted, "", 1},
+        AfterAcceptanceCase{"AcceptanceRefused",
+                            "CREATE TRIGGER refuse_ack BEFORE UPDATE OF status ON campaign_recipients "
+                            "WHEN new.status = 'acknowledged' BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                            "sending|-|1", "pending|-|0", Kind::kFailed, "The transport result could not be saved.", 1}),
+    CaseName());
 
 TEST_F(CampaignSendRunner, AnAccountNotConnectedPausesBeforeAnyRecipientIsTouched) {
   add_campaign();
