@@ -5,6 +5,7 @@
 
 #include "application/audit/audit_category.h"
 #include "domain/ids.h"
+#include "infrastructure/database/row_writes.h"
 
 namespace lumapost {
 namespace {
@@ -28,11 +29,6 @@ static constexpr char kInsertStagedAuditEvents[] =
     "ORDER BY rowid";
 static constexpr char kClearStagedAuditEvents[] = "DELETE FROM temp.audit_events_staged";
 
-Status run_sql(db::Connection& db, const char* sql) {
-  LP_TRY(db::CachedStatement stmt, db.prepare_cached(sql));
-  return stmt->run();
-}
-
 Status stage_and_insert(db::Connection& db, std::span<const AuditEvent> events, const std::vector<std::string>& ids) {
   LP_TRY(db::CachedStatement stage, db.prepare_cached(kStageAuditEvent));
   for (std::size_t i = 0; i < events.size(); ++i) {
@@ -43,7 +39,7 @@ Status stage_and_insert(db::Connection& db, std::span<const AuditEvent> events, 
     LP_TRY_STATUS(stage->run());
     stage->reset();
   }
-  return run_sql(db, kInsertStagedAuditEvents);
+  return db::run_cached(db, kInsertStagedAuditEvents);
 }
 
 }  // namespace
@@ -66,10 +62,10 @@ Status record_audit_events(db::Connection& db, const Clock& clock, std::span<con
   if (events.empty()) return {};
   // The ids drawn as one block: one draw of randomness instead of a system call per row.
   const std::vector<std::string> ids = new_uuid_v7s(clock, events.size());
-  LP_TRY_STATUS(run_sql(db, kCreateStagedAuditEvents));
+  LP_TRY_STATUS(db::run_cached(db, kCreateStagedAuditEvents));
   Status written = stage_and_insert(db, events, ids);
   // Emptied also after a failure, so that no staged row reaches a later write.
-  Status cleared = run_sql(db, kClearStagedAuditEvents);
+  Status cleared = db::run_cached(db, kClearStagedAuditEvents);
   if (!written) return written;
   return cleared;
 }

@@ -16,6 +16,7 @@
 #include "application/imports/start.h"
 #include "domain/ids.h"
 #include "infrastructure/database/bulk_write.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_reader.h"
 #include "infrastructure/json/json_writer.h"
@@ -25,7 +26,6 @@ namespace {
 
 using internal::BatchContext;
 using internal::BatchRow;
-using internal::run_cached_sql;
 
 constexpr char kSetImporting[] =
     "UPDATE import_sessions SET status='importing',updated_at=?2 WHERE id=?1 AND status IN ('queued','importing')";
@@ -116,18 +116,18 @@ Result<bool> write_row(const BatchContext& b, const BatchRow& row) {
     return false;
   }
   const GivenFields given = row.status == "existing" ? internal::given_fields(b.mapping, row.raw_json) : GivenFields();
-  LP_TRY_STATUS(run_cached_sql(b.db, kSavepoint));
+  LP_TRY_STATUS(db::run_cached(b.db, kSavepoint));
   const std::optional<std::string_view> existing =
       row.existing_contact_id ? std::optional<std::string_view>(*row.existing_contact_id) : std::nullopt;
   auto written =
       write_import_row(b.db, b.clock, ImportRowWrite{b.session_id, row.status, existing, *record, given, b.at});
   if (!written) {
-    LP_TRY_STATUS(run_cached_sql(b.db, kRollbackSavepoint));
-    LP_TRY_STATUS(run_cached_sql(b.db, kReleaseSavepoint));
+    LP_TRY_STATUS(db::run_cached(b.db, kRollbackSavepoint));
+    LP_TRY_STATUS(db::run_cached(b.db, kReleaseSavepoint));
     LP_TRY_STATUS(internal::mark_row_failed(b, row, internal::kRowWriteFailed));
     return false;
   }
-  LP_TRY_STATUS(run_cached_sql(b.db, kReleaseSavepoint));
+  LP_TRY_STATUS(db::run_cached(b.db, kReleaseSavepoint));
   LP_TRY_STATUS(internal::mark_row_imported(b, row, *written));
   return true;
 }
@@ -154,18 +154,18 @@ Result<RowTotals> count_row_totals(db::Connection& db, std::string_view session_
 
 // The batch's rows written; every other row of it was marked failed.
 Result<std::int64_t> write_batch_rows(const BatchContext& b, const std::vector<BatchRow>& rows) {
-  LP_TRY_STATUS(run_cached_sql(b.db, kBatchSavepoint));
+  LP_TRY_STATUS(db::run_cached(b.db, kBatchSavepoint));
   const auto set_based =
       row_by_row_only ? Result<std::optional<std::int64_t>>(std::nullopt) : internal::write_batch_set_based(b, rows);
   if (set_based && *set_based) {
-    LP_TRY_STATUS(run_cached_sql(b.db, kReleaseBatchSavepoint));
+    LP_TRY_STATUS(db::run_cached(b.db, kReleaseBatchSavepoint));
     ++set_based_batches;
     return **set_based;
   }
   // The set-based write could not stand for every row: the batch is undone and written row by
   // row, which pins any failure on its own row.
-  LP_TRY_STATUS(run_cached_sql(b.db, kRollbackBatchSavepoint));
-  LP_TRY_STATUS(run_cached_sql(b.db, kReleaseBatchSavepoint));
+  LP_TRY_STATUS(db::run_cached(b.db, kRollbackBatchSavepoint));
+  LP_TRY_STATUS(db::run_cached(b.db, kReleaseBatchSavepoint));
   std::int64_t written = 0;
   for (const BatchRow& row : rows) {
     LP_TRY(const bool imported, write_row(b, row));

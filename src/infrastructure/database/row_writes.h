@@ -1,6 +1,7 @@
 // Running one bound write, over the statements of sqlite.h:
 //   run_bound     prepare, bind the values from ?1 on, run to completion
 //   change_found  run_bound for a change that must reach a row: none changed is NOT_FOUND
+//   run_cached    run a cached statement that binds nothing (savepoints, staging-table upkeep)
 //
 //   LP_TRY_STATUS(db::change_found(db, kArchiveSql, now, id));  // NOT_FOUND for an unknown id
 //
@@ -34,6 +35,13 @@ template <typename... Values>
   LP_TRY_STATUS(run_bound(db, sql, values...));
   if (db.changes() == 0) return fail(AppError::not_found());
   return {};
+}
+
+// Runs the connection's cached statement for `sql`, which binds nothing: for the statements a
+// long write repeats many times over (savepoints, creating and emptying its staging tables).
+[[nodiscard]] inline Status run_cached(Connection& db, const char* sql) {
+  LP_TRY(CachedStatement statement, db.prepare_cached(sql));
+  return statement->run();
 }
 
 }  // namespace lumapost::db

@@ -1,5 +1,6 @@
 #include "application/imports/internal/batch_extras.h"
 
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/json/json_writer.h"
 
 namespace lumapost::imports::internal {
@@ -59,10 +60,7 @@ constexpr StagedTable kMarks{kCreateMarks, kStageMark, kMarkImported, kClearMark
 Status run_rows(db::Connection& db, const StagedTable& table, std::vector<std::vector<std::string>>& rows,
                 std::int64_t at) {
   if (rows.empty()) return {};
-  {
-    LP_TRY(db::CachedStatement create, db.prepare_cached(table.create));
-    LP_TRY_STATUS(create->run());
-  }
+  LP_TRY_STATUS(db::run_cached(db, table.create));
   LP_TRY(db::CachedStatement stage, db.prepare_cached(table.stage));
   for (const std::vector<std::string>& row : rows) {
     for (std::size_t i = 0; i < row.size(); ++i) stage->bind(static_cast<int>(i + 1), row[i]);
@@ -73,8 +71,7 @@ Status run_rows(db::Connection& db, const StagedTable& table, std::vector<std::v
   LP_TRY(db::CachedStatement write, db.prepare_cached(table.write));
   write->bind(1, at);
   LP_TRY_STATUS(write->run());
-  LP_TRY(db::CachedStatement clear, db.prepare_cached(table.clear));
-  return clear->run();
+  return db::run_cached(db, table.clear);
 }
 
 std::string session_summary(std::string_view session_id) {

@@ -13,6 +13,7 @@
 #include "application/imports/normalized_row.h"
 #include "domain/ids.h"
 #include "infrastructure/database/phone_digit_bits.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/json/json_writer.h"
 #include "infrastructure/text/text_rules.h"
 
@@ -318,7 +319,7 @@ class BatchStager {
       records_.push_back(record ? std::optional<NormalizedImportRow>(std::move(*record)) : std::nullopt);
       if (!records_.back() || row.status == "existing") continue;
       if (!probes) {
-        LP_TRY_STATUS(run_cached_sql(b_.db, kCreateProbes));
+        LP_TRY_STATUS(db::run_cached(b_.db, kCreateProbes));
         probes = true;
       }
       const NormalizedImportRow& r = *records_.back();
@@ -337,7 +338,7 @@ class BatchStager {
         LP_TRY(taken_.at(static_cast<std::size_t>(index)), find->strict_optional_text(1));
       }
     }
-    return run_cached_sql(b_.db, kClearProbes);
+    return db::run_cached(b_.db, kClearProbes);
   }
 
   // The stored names of every contact an update row names, by one statement: nothing the batch
@@ -460,17 +461,17 @@ class BatchStager {
 };
 
 Status write_staged(db::Connection& db, std::int64_t at) {
-  LP_TRY_STATUS(run_cached_sql(db, kFindPhoneTargets));
+  LP_TRY_STATUS(db::run_cached(db, kFindPhoneTargets));
   LP_TRY_STATUS(run_at(db, kInsertStagedContacts, at));
-  LP_TRY_STATUS(run_cached_sql(db, kMarkUnchangedUpdates));
-  LP_TRY_STATUS(run_cached_sql(db, kApplyStagedUpdates));
-  LP_TRY_STATUS(run_cached_sql(db, kTouchUnchangedUpdates));
-  LP_TRY_STATUS(run_cached_sql(db, kUpdateStagedPhones));
+  LP_TRY_STATUS(db::run_cached(db, kMarkUnchangedUpdates));
+  LP_TRY_STATUS(db::run_cached(db, kApplyStagedUpdates));
+  LP_TRY_STATUS(db::run_cached(db, kTouchUnchangedUpdates));
+  LP_TRY_STATUS(db::run_cached(db, kUpdateStagedPhones));
   LP_TRY_STATUS(run_at(db, kInsertStagedPhones, at));
-  LP_TRY_STATUS(run_cached_sql(db, kRecomputeUpdatedIncomplete));
-  LP_TRY_STATUS(run_cached_sql(db, kClearStagedContacts));
-  LP_TRY_STATUS(run_cached_sql(db, kClearStagedUpdates));
-  return run_cached_sql(db, kClearStagedPhones);
+  LP_TRY_STATUS(db::run_cached(db, kRecomputeUpdatedIncomplete));
+  LP_TRY_STATUS(db::run_cached(db, kClearStagedContacts));
+  LP_TRY_STATUS(db::run_cached(db, kClearStagedUpdates));
+  return db::run_cached(db, kClearStagedPhones);
 }
 
 Status collect_row_extras(BatchStager& stager, const PlannedRow& plan, BatchExtras& extras) {

@@ -1,6 +1,7 @@
 #include "application/imports/internal/import_batch.h"
 
 #include "application/imports/row_normaliser.h"
+#include "infrastructure/database/row_writes.h"
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_reader.h"
 
@@ -22,11 +23,6 @@ GivenFields given_fields(const TextMap& mapping, const std::string& raw_json) {
     if (!mapped_cell_value(mapping, raw, key).empty()) given.insert(key);
   }
   return given;
-}
-
-Status run_cached_sql(db::Connection& db, const char* sql) {
-  LP_TRY(db::CachedStatement stmt, db.prepare_cached(sql));
-  return stmt->run();
 }
 
 Status mark_row_failed(const BatchContext& b, const BatchRow& row, std::string_view code) {

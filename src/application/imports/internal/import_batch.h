@@ -40,9 +40,6 @@ struct BatchContext {
 // row, which then changes only what its record carries.
 GivenFields given_fields(const TextMap& mapping, const std::string& raw_json);
 
-// Runs one cached statement that binds nothing (savepoints, staging-table upkeep).
-[[nodiscard]] Status run_cached_sql(db::Connection& db, const char* sql);
-
 [[nodiscard]] Status mark_row_failed(const BatchContext& b, const BatchRow& row, std::string_view code);
 [[nodiscard]] Status mark_row_imported(const BatchContext& b, const BatchRow& row, std::string_view contact_id);
 
