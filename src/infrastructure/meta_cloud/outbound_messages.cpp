@@ -1,5 +1,6 @@
 #include "infrastructure/meta_cloud/outbound_messages.h"
 
+#include "infrastructure/json/json_writer.h"
 #include "infrastructure/meta_cloud/graph_errors.h"
 #include "infrastructure/meta_cloud/meta_cloud_transport.h"
 #include "infrastructure/meta_cloud/meta_text.h"
@@ -49,16 +50,13 @@ Result<OutboundSendReceipt> post_message_payload(const GraphClient& graph, const
 }
 
 std::string text_message_json(std::string_view to_digits, std::string_view body) {
-  nlohmann::ordered_json text;
-  text["preview_url"] = false;
-  text["body"] = body;
-  nlohmann::ordered_json message;
-  message["messaging_product"] = "whatsapp";
-  message["recipient_type"] = "individual";
-  message["to"] = to_digits;
-  message["type"] = "text";
-  message["text"] = std::move(text);
-  return message.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  // Written straight into the text (no tree): a campaign builds one per recipient. The writer's
+  // strings come out as nlohmann's replacing dump writes them.
+  lumapost::json::JsonWriter message;
+  message.begin_object().key("messaging_product").value("whatsapp").key("recipient_type").value("individual");
+  message.key("to").value(to_digits).key("type").value("text");
+  message.key("text").begin_object().key("preview_url").value(false).key("body").value(body).end_object();
+  return std::move(message.end_object()).take();
 }
 
 }  // namespace lumapost::meta

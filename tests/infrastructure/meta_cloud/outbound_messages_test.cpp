@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "infrastructure/meta_cloud/media_rules.h"
 #include "infrastructure/meta_cloud/outbound_messages.h"
 #include "meta_fixture.h"
@@ -31,6 +33,26 @@ TEST_F(MetaOutbound, SendsTheTextMessageBody) {
   EXPECT_EQ(posts[0].body, golden("text_message.json"));
   EXPECT_EQ(posts[0].header("content-type"), "application/json");
   EXPECT_EQ(posts[0].body.find("campaign:r1:1"), std::string::npos);
+}
+
+// The body written without a tree is the one nlohmann's ordered tree gives (invalid UTF-8
+// replaced), whatever the text holds.
+TEST(TextMessageJson, MatchesTheTreeBuiltBody) {
+  for (const std::string body : {"Hello \"there\" \\ /", "line\nbreak\ttab\r\x01\x1f\x7f", "陈大文 Zoë 🎉",
+                                 "cut \xe6\x97 and \xff alone", "ok\xc3("}) {
+    nlohmann::ordered_json text;
+    text["preview_url"] = false;
+    text["body"] = body;
+    nlohmann::ordered_json message;
+    message["messaging_product"] = "whatsapp";
+    message["recipient_type"] = "individual";
+    message["to"] = "60123456789";
+    message["type"] = "text";
+    message["text"] = std::move(text);
+    EXPECT_EQ(meta::text_message_json("60123456789", body),
+              message.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+        << ::testing::PrintToString(body);
+  }
 }
 
 TEST_F(MetaOutbound, TextChecksRunBeforeAnyRequest) {

@@ -28,12 +28,14 @@ template <typename T, typename Key, typename Map>
                                                    const Key& key, std::int64_t page, std::int64_t page_size,
                                                    Map map) {
   KeyedPage<T> out;
-  LP_TRY(auto count, db.prepare(count_sql));
-  count.bind(1, key);
-  LP_TRY(out.total, db::read_count(count));
-  LP_TRY(auto rows, db.prepare(page_sql));
-  rows.bind(1, key).bind(2, page_size).bind(3, db::page_offset(page, page_size));
-  LP_TRY(out.rows, db::collect_rows<T>(rows, map));
+  // Cached: a page is read again and again (an open list refreshes while a campaign sends), and
+  // preparing the page statement cost about as much as running it, all under the lock.
+  LP_TRY(auto count, db.prepare_cached(count_sql));
+  count->bind(1, key);
+  LP_TRY(out.total, db::read_count(*count));
+  LP_TRY(auto rows, db.prepare_cached(page_sql));
+  rows->bind(1, key).bind(2, page_size).bind(3, db::page_offset(page, page_size));
+  LP_TRY(out.rows, db::collect_rows<T>(*rows, map));
   return out;
 }
 
