@@ -66,8 +66,10 @@ GtkWindow* create_main_window(GtkApplication* app, CommandRunner* runner, const 
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   gtk_container_add(GTK_CONTAINER(window), view);
+  // The load starts now, while the window is still hidden: WebKit starts its page process at the
+  // first load, and that start is the longest step of a launch.
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), shell_config::kUiStartUri);
-  gtk_widget_show_all(window);
+  gtk_widget_show(view);
   return GTK_WINDOW(window);
 }
 
