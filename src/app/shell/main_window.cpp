@@ -53,6 +53,10 @@ GtkWindow* create_main_window(GtkApplication* app, CommandRunner* runner, const 
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  // The UI is forms and tables, which the CPU draws as fast; GL compositing costs the page
+  // process a GL driver's start at every launch, and a software rasterizer's threads where the
+  // machine has no GPU driver.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
 
   GtkWidget* window = gtk_application_window_new(app);
@@ -66,8 +70,10 @@ GtkWindow* create_main_window(GtkApplication* app, CommandRunner* runner, const 
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   gtk_container_add(GTK_CONTAINER(window), view);
+  // The load starts now, while the window is still hidden: WebKit starts its page process at the
+  // first load, and that start is the longest step of a launch.
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), shell_config::kUiStartUri);
-  gtk_widget_show_all(window);
+  gtk_widget_show(view);
   return GTK_WINDOW(window);
 }
 

@@ -12,7 +12,7 @@ namespace lumapost {
 
 class CommandRunner;
 
-// `runner` must outlive the window.
+// The window is returned hidden with its page already loading; `runner` must outlive the window.
 GtkWindow* create_main_window(GtkApplication* app, CommandRunner* runner, const std::filesystem::path& attachment_dir);
 
 }  // namespace lumapost

@@ -13,6 +13,7 @@
 #include "app/shell/tray.h"
 #include "app/shell/shell_config.h"
 #include "commands/invoke.h"
+#include "platform/data_folders.h"
 
 namespace lumapost {
 namespace {
@@ -34,17 +35,31 @@ void on_startup(GApplication*, gpointer data) {
   run.shell = std::make_unique<GtkShellHandle>(run.app);
   SetupOptions options = run.options;
   options.shell = run.shell.get();
+  // The page and its process start before set-up, hidden, so that WebKit's start overlaps with
+  // the database's. No call of the page is taken before set-up has finished: both run on this
+  // thread, and the page's calls are read by the event loop once this handler returns.
+  GtkWindow* window = nullptr;
+  if (auto folders = resolve_data_folders(options.data_dir)) {
+    run.runner = std::make_unique<CommandRunner>(CommandEnv{nullptr, nullptr, run.shell.get(), /*has_window=*/true});
+    window = create_main_window(run.app, run.runner.get(), managed_attachment_dir(folders->roaming));
+  }
   auto runtime = setup_application(options);
   if (!runtime) {
     std::fprintf(stderr, "Failed to setup app: %s\n", app_error_to_setup_error(runtime.error()).c_str());
     run.setup_failed = true;
+    if (window) gtk_widget_destroy(GTK_WIDGET(window));
     return;
   }
   run.runtime = std::move(*runtime);
-  run.runner = std::make_unique<CommandRunner>(
-      CommandEnv{run.runtime->state.get(), run.runtime->worker.get(), run.shell.get(), /*has_window=*/true});
-  GtkWindow* window =
-      create_main_window(run.app, run.runner.get(), managed_attachment_dir(run.runtime->roaming_dir));
+  const CommandEnv env{run.runtime->state.get(), run.runtime->worker.get(), run.shell.get(), /*has_window=*/true};
+  if (run.runner) {
+    run.runner->set_context(env);
+  } else {
+    // Set-up found the data folder where the early look did not.
+    run.runner = std::make_unique<CommandRunner>(env);
+    window = create_main_window(run.app, run.runner.get(), managed_attachment_dir(run.runtime->roaming_dir));
+  }
+  gtk_widget_show(GTK_WIDGET(window));
   run.shell->set_main_window(window);
   run.session = std::make_unique<DesktopSession>(*run.runtime->state, *run.shell, run.runtime->worker_hooks);
   g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer session) -> gboolean {
