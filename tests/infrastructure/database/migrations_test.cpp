@@ -32,8 +32,8 @@ TEST(Migrations, BuiltInListIsAscendingWithVersion43Skipped) {
   EXPECT_EQ(list[47].name, "contact_search_entry_kept");
   EXPECT_EQ(list[48].version, 50);
   EXPECT_EQ(list[48].name, "contact_phone_digit_sets");
-  EXPECT_EQ(list.back().version, 51);
-  EXPECT_EQ(list.back().name, "lighter_write_triggers");
+  EXPECT_EQ(list.back().version, 52);
+  EXPECT_EQ(list.back().name, "trigger_value_lists");
 }
 
 TEST(Migrations, FreshDatabaseMatchesTheExpectedSchema) {
