@@ -6,28 +6,37 @@
 // the policy "update" against the 100,000 contacts. Targets: the whole pipeline <= 10 s and peak
 // RSS <= 200 MB; the write step within 3x of the raw insert.
 //
+// `import_bench pages [rows]` counts instead which tables and indexes own the pages each batch's
+// commit puts into the WAL (read from the WAL's frames after each commit, mapped to b-trees by the
+// dbstat table), for a "skip" run over `rows` rows (20,000 unless given) and its "update" re-run,
+// and the same for the raw insert per 200 rows.
+//
+// `import_bench ROWS` runs the usual steps over ROWS rows instead of 100,000.
+//
 // `import_bench prepare` times only the preparation: the file staged and prepared with "skip"
 // against no contacts, then the same 100,000 contacts inserted by raw SQL, the file staged again
 // and prepared with "update" against them, and preview pages of that session (first and last,
 // all rows and existing ones only).
+#include <httplib.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <httplib.h>
-
-#include <algorithm>
-#include <atomic>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "app/headless/headless_server.h"
@@ -47,7 +56,7 @@ namespace {
 namespace imports = lumapost::imports;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRows = 100'000;
+int rows_to_import = 100'000;  // set from the command line
 
 // CPU time of the calling thread, which runs every step: unlike the wall time it hardly moves
 // with the load of the machine (the session probe runs on threads of its own).
@@ -77,7 +86,7 @@ std::filesystem::path write_csv(const std::filesystem::path& dir) {
   const auto path = dir / "contacts.csv";
   std::ofstream out(path, std::ios::binary);
   out << "Name,Phone,Email,Tags,Note,Source,Segment\n";
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < rows_to_import; ++i) {
     out << "Person " << i << ",+6011" << (10'000'000 + i) << ",person" << i << "@example.com,imported;group "
         << i % 20 << "," << (i % 10 == 0 ? "Called about pricing" : "") << ",Source " << i % 5 << ",tier-" << i % 3
         << "\n";
@@ -146,6 +155,77 @@ class SessionListProbe {
   std::thread polling_;
 };
 
+// The pages each commit adds to a WAL, by the table or index that owns them after the commit.
+class WalPageOwners {
+ public:
+  explicit WalPageOwners(std::filesystem::path database) : wal_(database.string() + "-wal") {}
+
+  // Counts the frames written since the last call (the WAL may have been restarted since) as one
+  // commit's, or passes over them. `db` is the connection that wrote them, outside any transaction.
+  void count_commit(lumapost::db::Connection& db, bool count) {
+    const std::unordered_map<std::int64_t, std::string> owners =
+        count ? page_owners(db) : std::unordered_map<std::int64_t, std::string>();
+    std::ifstream in(wal_, std::ios::binary);
+    std::array<unsigned char, 32> header{};
+    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return;
+    const std::uint32_t page_size = be32(&header[8]);
+    const std::uint64_t salts = (std::uint64_t{be32(&header[16])} << 32) | be32(&header[20]);
+    if (salts != salts_) next_frame_ = 0;
+    salts_ = salts;
+    for (;; ++next_frame_) {
+      std::array<unsigned char, 24> frame{};
+      in.seekg(static_cast<std::streamoff>(32 + next_frame_ * (24 + std::uint64_t{page_size})));
+      if (!in.read(reinterpret_cast<char*>(frame.data()), frame.size())) break;
+      // A frame left from before the WAL restarted carries the old salts.
+      if (((std::uint64_t{be32(&frame[8])} << 32) | be32(&frame[12])) != salts) break;
+      if (!count) continue;
+      const auto owner = owners.find(be32(&frame[0]));
+      ++pages_[owner == owners.end() ? "(free list)" : owner->second];
+      ++frames_;
+    }
+    if (count) ++commits_;
+  }
+
+  // Each owner's pages per commit counted (or per `units` of them), largest first.
+  void print(const char* label, double units = 0) const {
+    if (units == 0) units = static_cast<double>(commits_);
+    std::printf("%s: %lld commits, %.1f pages per unit\n", label, static_cast<long long>(commits_),
+                static_cast<double>(frames_) / units);
+    std::vector<std::pair<std::int64_t, std::string>> sorted;
+    for (const auto& [owner, pages] : pages_) sorted.emplace_back(pages, owner);
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (const auto& [pages, owner] : sorted) {
+      std::printf("  %-44s %8.1f  %5.1f%%\n", owner.c_str(), static_cast<double>(pages) / units,
+                  100.0 * static_cast<double>(pages) / static_cast<double>(frames_));
+    }
+  }
+
+ private:
+  static std::uint32_t be32(const unsigned char* at) {
+    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+  }
+  static std::unordered_map<std::int64_t, std::string> page_owners(lumapost::db::Connection& db) {
+    std::unordered_map<std::int64_t, std::string> owners;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "SELECT name,pageno FROM dbstat('main')", -1, &stmt, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "dbstat: %s\n", sqlite3_errmsg(db.handle()));
+      std::abort();
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      owners.emplace(sqlite3_column_int64(stmt, 1), reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return owners;
+  }
+
+  std::filesystem::path wal_;
+  std::uint64_t salts_ = 0;
+  std::uint64_t next_frame_ = 0;
+  std::int64_t frames_ = 0;
+  std::int64_t commits_ = 0;
+  std::map<std::string, std::int64_t> pages_;
+};
+
 const imports::TextMap kMapping = {{"display_name", "Name"}, {"phone", "Phone"}, {"email", "Email"},
                                    {"tags", "Tags"},         {"note", "Note"},   {"lead_source", "Source"},
                                    {"custom:segment", "Segment"}};
@@ -153,7 +233,7 @@ const imports::TextMap kMapping = {{"display_name", "Name"}, {"phone", "Phone"},
 // The same contacts, phones, memberships and notes by set-based SQL through the same triggers.
 constexpr char kRawInsert[] = R"sql(
 BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < (SELECT value FROM bench_rows) - 1)
 INSERT INTO contacts (id, workspace_id, first_name, last_name, display_name, email, currency_code, consent_state,
                       source_id, created_at, updated_at, is_incomplete)
 SELECT printf('c%08d', i), 'local', 'Person', i, 'Person ' || i, 'person' || i || '@example.com', 'MYR', 'unknown',
@@ -166,6 +246,12 @@ INSERT INTO notes (id, workspace_id, entity_type, entity_id, note_type, body, is
 SELECT 'n' || id, 'local', 'contact', id, 'general', 'Called about pricing', 0, 1, 1 FROM contacts WHERE rowid % 10 = 0;
 COMMIT;
 )sql";
+
+// The raw insert for rows_to_import rows.
+std::string raw_insert_script() {
+  return "CREATE TEMP TABLE bench_rows (value);INSERT INTO bench_rows VALUES (" + std::to_string(rows_to_import) +
+         ");" + kRawInsert + "DROP TABLE temp.bench_rows;";
+}
 
 std::string stage_file(lumapost::AppState& state, const std::filesystem::path& csv) {
   Step step{"stage"};
@@ -216,7 +302,7 @@ double run_pipeline(lumapost::AppState& state, const std::filesystem::path& csv,
     if (!written || *written != imports::ImportRunEnd::kCompleted) std::abort();
     std::printf("%-28s %8d of %lld\n", "  batches written set-based",
                 imports::set_based_import_batches_for_testing() - set_based_before,
-                static_cast<long long>((kRows + imports::kImportBatchSize - 1) / imports::kImportBatchSize));
+                static_cast<long long>((rows_to_import + imports::kImportBatchSize - 1) / imports::kImportBatchSize));
   }
   const double total = std::chrono::duration<double>(Clock::now() - began).count();
   std::printf("%-28s %8.2f s   (policy %s)\n", "pipeline", total, policy);
@@ -228,14 +314,47 @@ void run_prepare_only(const std::filesystem::path& dir, const std::filesystem::p
   prepare_file(*state, stage_file(*state, csv), "skip", "prepare (no contacts)");
   {
     Step step{"raw SQL insert (contacts)"};
-    if (!state->db->lock()->execute_script(kRawInsert)) std::abort();
+    if (!state->db->lock()->execute_script(raw_insert_script())) std::abort();
   }
   const std::string session = stage_file(*state, csv);
   prepare_file(*state, session, "update", "prepare update (100k)");
   for (const char* filter : {static_cast<const char*>(nullptr), "existing"}) {
     preview_page(*state, session, filter, 1);
-    preview_page(*state, session, filter, kRows / 50);
+    preview_page(*state, session, filter, rows_to_import / 50);
   }
+}
+
+// Runs the import of `file` with `policy`, counting each batch's commit but the first (whose
+// frames the WAL may share with staging and preparing).
+void count_import_pages(lumapost::AppState& state, const std::filesystem::path& file, const std::filesystem::path& csv,
+                        const char* policy) {
+  WalPageOwners batches(file);
+  bool first = true;
+  auto previous = imports::replace_between_import_batches_hook_for_testing([&] {
+    auto db = state.db->lock();
+    batches.count_commit(*db, !first);
+    first = false;
+  });
+  run_pipeline(state, csv, policy);
+  imports::replace_between_import_batches_hook_for_testing(std::move(previous));
+  batches.print(policy);
+}
+
+void run_page_count(const std::filesystem::path& dir, const std::filesystem::path& csv) {
+  const auto file = dir / "import.sqlite3";
+  auto state = open_state(file);
+  count_import_pages(*state, file, csv, "skip");
+  {
+    const auto raw_file = dir / "raw.sqlite3";
+    auto raw = open_state(raw_file);
+    WalPageOwners insert(raw_file);
+    auto db = raw->db->lock();
+    insert.count_commit(*db, false);
+    if (!db->execute_script(raw_insert_script())) std::abort();
+    insert.count_commit(*db, true);
+    insert.print("raw SQL insert (one commit)", static_cast<double>(rows_to_import) / imports::kImportBatchSize);
+  }
+  count_import_pages(*state, file, csv, "update");
 }
 
 }  // namespace
@@ -244,9 +363,17 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each step's line as it ends, also into a pipe
   const auto dir = std::filesystem::temp_directory_path() / ("lumapost-import-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
+  const bool pages = argc > 1 && std::string_view(argv[1]) == "pages";
+  if (pages) rows_to_import = argc > 2 ? std::atoi(argv[2]) : 20'000;
+  // A row count alone runs the usual steps over that many rows (callgrind runs a 10,000-row one).
+  const bool sized = argc > 1 && std::atoi(argv[1]) > 0;
+  if (sized) rows_to_import = std::atoi(argv[1]);
   const auto csv = write_csv(dir);
-  std::printf("import of %d rows (%.1f MB CSV)\n", kRows, static_cast<double>(std::filesystem::file_size(csv)) / 1e6);
-  if (argc > 1 && std::string_view(argv[1]) == "prepare") {
+  std::printf("import of %d rows (%.1f MB CSV)\n", rows_to_import,
+              static_cast<double>(std::filesystem::file_size(csv)) / 1e6);
+  if (pages) {
+    run_page_count(dir, csv);
+  } else if (!sized && argc > 1 && std::string_view(argv[1]) == "prepare") {
     run_prepare_only(dir, csv);
   } else {
     auto state = open_state(dir / "import.sqlite3");
@@ -254,7 +381,7 @@ int main(int argc, char** argv) {
     {
       auto raw = open_state(dir / "raw.sqlite3");
       Step step{"raw SQL insert (same rows)"};
-      if (!raw->db->lock()->execute_script(kRawInsert)) std::abort();
+      if (!raw->db->lock()->execute_script(raw_insert_script())) std::abort();
     }
     run_pipeline(*state, csv, "update");
   }

@@ -77,6 +77,18 @@ TEST(AuditCategory, AgreesWithTheDatabaseTriggerForEveryType) {
     EXPECT_EQ(testing::one(*db, "SELECT group_concat(event_category) FROM audit_events WHERE entity_id IN ('" +
                                     one_id + "', '" + many_id + "')"),
               expected + "," + expected);
+
+    // A row given another category ends with this one: the trigger's test of the given category
+    // holds for every rule.
+    const std::string wrong_id = "wrong-" + std::to_string(n);
+    auto wrong = db->prepare(
+        "INSERT INTO audit_events (id, workspace_id, event_type, entity_type, entity_id, actor_type, occurred_at, "
+        "event_category) VALUES (?, 'local', ?, ?, 'e', 'local_user', 1, ?)");
+    ASSERT_TRUE(wrong.has_value());
+    wrong->bind(1, wrong_id).bind(2, pair.event_type).bind(3, pair.entity_type);
+    wrong->bind(4, expected == "business" ? "campaign" : "business");
+    ASSERT_THAT(wrong->run(), IsOk());
+    EXPECT_EQ(testing::one(*db, "SELECT event_category FROM audit_events WHERE id = '" + wrong_id + "'"), expected);
   }
 }
 

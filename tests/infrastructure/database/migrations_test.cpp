@@ -20,7 +20,7 @@ using lumapost::testing::open_memory_database;
 
 TEST(Migrations, BuiltInListIsAscendingWithVersion43Skipped) {
   const auto list = built_in_migrations();
-  ASSERT_EQ(list.size(), 50u);
+  ASSERT_EQ(list.size(), 51u);
   for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1].version, list[i].version);
   EXPECT_EQ(list[41].version, 42);
   EXPECT_EQ(list[43].version, 45);
@@ -32,8 +32,10 @@ TEST(Migrations, BuiltInListIsAscendingWithVersion43Skipped) {
   EXPECT_EQ(list[47].name, "contact_search_entry_kept");
   EXPECT_EQ(list[48].version, 50);
   EXPECT_EQ(list[48].name, "contact_phone_digit_sets");
-  EXPECT_EQ(list.back().version, 51);
-  EXPECT_EQ(list.back().name, "lighter_write_triggers");
+  EXPECT_EQ(list[49].version, 51);
+  EXPECT_EQ(list[49].name, "lighter_write_triggers");
+  EXPECT_EQ(list.back().version, 52);
+  EXPECT_EQ(list.back().name, "trigger_value_lists");
 }
 
 TEST(Migrations, FreshDatabaseMatchesTheExpectedSchema) {

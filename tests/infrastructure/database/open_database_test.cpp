@@ -66,7 +66,7 @@ TEST_F(OpenDatabaseTest, FirstStartCreatesFolderMigratesAndWritesEveryDefaultRow
   auto c = (*opened)->lock();
 
   const auto migrations = rows(*c, "SELECT version || ':' || name FROM schema_migrations ORDER BY version");
-  ASSERT_EQ(migrations.size(), 50u);
+  ASSERT_EQ(migrations.size(), 51u);
   EXPECT_EQ(migrations.front(), "1:initial");
   EXPECT_EQ(migrations[41], "42:campaign_notifications");
   EXPECT_EQ(migrations[43], "45:contact_search_indexes");
@@ -75,7 +75,8 @@ TEST_F(OpenDatabaseTest, FirstStartCreatesFolderMigratesAndWritesEveryDefaultRow
   EXPECT_EQ(migrations[46], "48:campaign_recipient_counts");
   EXPECT_EQ(migrations[47], "49:contact_search_entry_kept");
   EXPECT_EQ(migrations[48], "50:contact_phone_digit_sets");
-  EXPECT_EQ(migrations.back(), "51:lighter_write_triggers");
+  EXPECT_EQ(migrations[49], "51:lighter_write_triggers");
+  EXPECT_EQ(migrations.back(), "52:trigger_value_lists");
   EXPECT_EQ(one(*c, "SELECT count(*) FROM schema_migrations WHERE version = 43"), "0");
 
   const std::string t = "1767225600000";
