@@ -47,7 +47,12 @@ namespace {
 namespace imports = lumapost::imports;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRows = 100'000;
+// LUMAPOST_IMPORT_ROWS sets another row count, for a profiler's shorter run.
+const int kRows = [] {
+  const char* rows = std::getenv("LUMAPOST_IMPORT_ROWS");
+  const int n = rows != nullptr ? std::atoi(rows) : 0;
+  return n > 0 ? n : 100'000;
+}();
 
 // CPU time of the calling thread, which runs every step: unlike the wall time it hardly moves
 // with the load of the machine (the session probe runs on threads of its own).
@@ -153,7 +158,7 @@ const imports::TextMap kMapping = {{"display_name", "Name"}, {"phone", "Phone"},
 // The same contacts, phones, memberships and notes by set-based SQL through the same triggers.
 constexpr char kRawInsert[] = R"sql(
 BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @LAST@)
 INSERT INTO contacts (id, workspace_id, first_name, last_name, display_name, email, currency_code, consent_state,
                       source_id, created_at, updated_at, is_incomplete)
 SELECT printf('c%08d', i), 'local', 'Person', i, 'Person ' || i, 'person' || i || '@example.com', 'MYR', 'unknown',
@@ -166,6 +171,14 @@ INSERT INTO notes (id, workspace_id, entity_type, entity_id, note_type, body, is
 SELECT 'n' || id, 'local', 'contact', id, 'general', 'Called about pricing', 0, 1, 1 FROM contacts WHERE rowid % 10 = 0;
 COMMIT;
 )sql";
+
+// The raw insert for kRows contacts.
+std::string raw_insert_sql() {
+  std::string sql = kRawInsert;
+  const std::string_view mark = "@LAST@";
+  sql.replace(sql.find(mark), mark.size(), std::to_string(kRows - 1));
+  return sql;
+}
 
 std::string stage_file(lumapost::AppState& state, const std::filesystem::path& csv) {
   Step step{"stage"};
@@ -228,7 +241,7 @@ void run_prepare_only(const std::filesystem::path& dir, const std::filesystem::p
   prepare_file(*state, stage_file(*state, csv), "skip", "prepare (no contacts)");
   {
     Step step{"raw SQL insert (contacts)"};
-    if (!state->db->lock()->execute_script(kRawInsert)) std::abort();
+    if (!state->db->lock()->execute_script(raw_insert_sql())) std::abort();
   }
   const std::string session = stage_file(*state, csv);
   prepare_file(*state, session, "update", "prepare update (100k)");
@@ -254,7 +267,7 @@ int main(int argc, char** argv) {
     {
       auto raw = open_state(dir / "raw.sqlite3");
       Step step{"raw SQL insert (same rows)"};
-      if (!raw->db->lock()->execute_script(kRawInsert)) std::abort();
+      if (!raw->db->lock()->execute_script(raw_insert_sql())) std::abort();
     }
     run_pipeline(*state, csv, "update");
   }
