@@ -1,8 +1,36 @@
 #include "application/imports/import_json.h"
 
+#include <optional>
+
+#include "infrastructure/json/decode.h"
 #include "infrastructure/json/field_writer.h"
+#include "infrastructure/json/json_reader.h"
+#include "infrastructure/json/pull_reader.h"
 
 namespace lumapost::imports {
+namespace {
+
+std::optional<TextMap> read_flat_text_object(std::string_view text) {
+  json::TextPullReader reader(text);
+  if (auto kind = reader.peek(); !kind || *kind != json::ValueKind::kObject) return std::nullopt;
+  if (!reader.begin_object()) return std::nullopt;
+  TextMap cells;
+  std::string name;
+  for (;;) {
+    const auto more = reader.next_member(name);
+    if (!more) return std::nullopt;
+    if (!*more) break;
+    if (auto kind = reader.peek(); !kind || *kind != json::ValueKind::kString) return std::nullopt;
+    auto cell = reader.read_text();
+    if (!cell) return std::nullopt;
+    // A repeated header is the tree reader's "duplicate field" fault.
+    if (!cells.try_emplace(std::move(name), std::move(*cell)).second) return std::nullopt;
+  }
+  if (!reader.finish()) return std::nullopt;
+  return cells;
+}
+
+}  // namespace
 
 void write_text_pairs(json::JsonWriter& w, const TextPairs& pairs) {
   w.begin_object();
@@ -14,6 +42,15 @@ std::string text_pairs_json(const TextPairs& pairs) {
   json::JsonWriter w;
   write_text_pairs(w, pairs);
   return std::move(w).take();
+}
+
+Result<TextMap> read_raw_import_row(std::string_view text) {
+  if (std::optional<TextMap> flat = read_flat_text_object(text)) return std::move(*flat);
+  auto tree = json::read_stored_json(text);
+  if (!tree) return fail(AppError::internal(tree.error()));
+  TextMap raw;
+  if (auto decoded = json::decode_value(*tree, raw); !decoded) return fail(AppError::internal(decoded.error()));
+  return raw;
 }
 
 std::string mapping_document_json(std::span<const std::string> headers, const TextPairs& mapping) {

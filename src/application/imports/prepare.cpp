@@ -9,13 +9,12 @@
 #include "application/contacts/contact_validation.h"
 #include "application/imports/existing_contacts.h"
 #include "application/imports/header_cleaning.h"
+#include "application/imports/import_json.h"
 #include "application/imports/import_queries.h"
 #include "application/imports/import_sessions.h"
 #include "application/imports/row_normaliser.h"
-#include "infrastructure/json/decode.h"
 #include "infrastructure/json/json_reader.h"
 #include "infrastructure/json/json_writer.h"
-#include "infrastructure/json/pull_reader.h"
 #include "infrastructure/text/text_rules.h"
 
 namespace lumapost::imports {
@@ -129,7 +128,7 @@ class RowClassifier {
   }
 
   Status classify(const StagedRow& row) {
-    LP_TRY(const TextMap raw, read_raw_row(row.raw_json));
+    LP_TRY(const TextMap raw, read_raw_import_row(row.raw_json));
     // The record outlives the outcome, whose error code may point into it.
     const auto record = normalize_import_row(raw, input_.mapping, today_);
     LP_TRY(const RowOutcome outcome, decide(row, record));
@@ -146,37 +145,6 @@ class RowClassifier {
     LP_TRY_STATUS(apply->run());
     LP_TRY(db::CachedStatement clear, db_.prepare_cached(kClearOutcomes));
     return clear->run();
-  }
-
-  // Staged rows are flat objects of texts, read straight into the map; anything else (or a
-  // fault) goes through the tree reader, so an unreadable row fails with the reader's own words.
-  static Result<TextMap> read_raw_row(const std::string& text) {
-    if (std::optional<TextMap> flat = read_flat_text_object(text)) return std::move(*flat);
-    auto tree = json::read_stored_json(text);
-    if (!tree) return fail(AppError::internal(tree.error()));
-    TextMap raw;
-    if (auto decoded = json::decode_value(*tree, raw); !decoded) return fail(AppError::internal(decoded.error()));
-    return raw;
-  }
-
-  static std::optional<TextMap> read_flat_text_object(std::string_view text) {
-    json::TextPullReader reader(text);
-    if (auto kind = reader.peek(); !kind || *kind != json::ValueKind::kObject) return std::nullopt;
-    if (!reader.begin_object()) return std::nullopt;
-    TextMap cells;
-    std::string name;
-    for (;;) {
-      const auto more = reader.next_member(name);
-      if (!more) return std::nullopt;
-      if (!*more) break;
-      if (auto kind = reader.peek(); !kind || *kind != json::ValueKind::kString) return std::nullopt;
-      auto cell = reader.read_scalar();
-      if (!cell) return std::nullopt;
-      // A repeated header is the tree reader's "duplicate field" fault.
-      if (!cells.try_emplace(std::move(name), std::move(cell->get_ref<std::string&>())).second) return std::nullopt;
-    }
-    if (!reader.finish()) return std::nullopt;
-    return cells;
   }
 
   Result<RowOutcome> decide(const StagedRow& row, const std::expected<NormalizedImportRow, RowErrorCode>& record) {

@@ -1,9 +1,8 @@
 #include "application/imports/internal/import_batch.h"
 
+#include "application/imports/import_json.h"
 #include "application/imports/row_normaliser.h"
 #include "infrastructure/database/row_writes.h"
-#include "infrastructure/json/decode.h"
-#include "infrastructure/json/json_reader.h"
 
 namespace lumapost::imports::internal {
 namespace {
@@ -16,9 +15,9 @@ constexpr char kMarkFailed[] = "UPDATE import_rows SET status='failed',error_cod
 
 GivenFields given_fields(const TextMap& mapping, const std::string& raw_json) {
   GivenFields given;
-  auto tree = json::read_stored_json(raw_json);
-  TextMap raw;
-  if (!tree || !json::decode_value(*tree, raw)) return given;
+  const Result<TextMap> read = read_raw_import_row(raw_json);
+  if (!read) return given;
+  const TextMap& raw = *read;
   for (const auto& [key, header] : mapping) {
     if (!mapped_cell_value(mapping, raw, key).empty()) given.insert(key);
   }
