@@ -85,9 +85,15 @@ std::string format_uuid_v7(Stamp stamp, const std::uint8_t* random8) {
   b[7] = static_cast<std::uint8_t>(stamp.counter & 0xFF);
   b[8] = static_cast<std::uint8_t>(0x80 | (b[8] & 0x3F));
 
-  const std::string h = hex(b.data(), b.size());
-  return h.substr(0, 8) + '-' + h.substr(8, 4) + '-' + h.substr(12, 4) + '-' + h.substr(16, 4) + '-' +
-         h.substr(20, 12);
+  // Written in place, 8-4-4-4-12: an import takes hundreds of thousands of these.
+  std::string id(36, '-');
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if (at == 8 || at == 13 || at == 18 || at == 23) ++at;
+    id[at++] = kHex[b[i] >> 4];
+    id[at++] = kHex[b[i] & 0xF];
+  }
+  return id;
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ TEST(Uuid7, TenThousandAreDistinctVersionSevenAndSortByCreation) {
     ASSERT_EQ(id.size(), 36u) << id;
     EXPECT_EQ(id[8], '-');
     EXPECT_EQ(id[13], '-');
+    EXPECT_EQ(id[18], '-') << id;
+    EXPECT_EQ(id[23], '-') << id;
+    EXPECT_EQ(std::count(id.begin(), id.end(), '-'), 4) << id;
     EXPECT_EQ(id[14], '7') << id;
     EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << "RFC variant: " << id;
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef-"), std::string::npos) << id;

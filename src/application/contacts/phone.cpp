@@ -1,6 +1,7 @@
 #include "application/contacts/phone.h"
 
 #include <array>
+#include <string>
 
 #include "infrastructure/text/text_rules.h"
 
@@ -53,9 +54,24 @@ Result<std::string> normalize_phone(std::string_view text) {
 std::span<const std::string_view> country_calling_codes() { return kCallingCodes; }
 
 std::optional<std::string> calling_code_of(std::string_view international_phone) {
+  // Every code marked by its length and value: each phone an import normalises asks, and a walk
+  // through the whole list cost more than the rest of the number's checks.
+  static const auto kKnown = [] {
+    std::array<std::array<bool, 1000>, 4> known{};
+    for (const std::string_view code : kCallingCodes) known[code.size()][std::stoul(std::string(code))] = true;
+    return known;
+  }();
   if (international_phone.starts_with('+')) international_phone.remove_prefix(1);
-  for (const auto code : kCallingCodes) {
-    if (code.size() <= international_phone.size() && international_phone.starts_with(code)) return std::string(code);
+  // Longest first, as the list is ordered.
+  for (std::size_t length = 3; length >= 1; --length) {
+    if (international_phone.size() < length) continue;
+    std::size_t value = 0;
+    bool digits = true;
+    for (const char c : international_phone.substr(0, length)) {
+      digits = digits && c >= '0' && c <= '9';
+      value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (digits && kKnown[length][value]) return std::string(international_phone.substr(0, length));
   }
   return std::nullopt;
 }

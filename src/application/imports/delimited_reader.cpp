@@ -89,7 +89,12 @@ Result<bool> DelimitedReader::next(DelimitedRecord& record) {
   bool quoted = false;
   bool at_field_start = cell_.empty();
   for (;;) {
-    LP_TRY(const int c, take());
+    int c = 0;
+    if (at_ < filled_) {
+      c = static_cast<unsigned char>(buffer_[at_++]);  // the buffer at hand needs no read
+    } else {
+      LP_TRY(c, take());
+    }
     if (c == -1) break;
     const char byte = static_cast<char>(c);
     if (quoted) {

@@ -1,7 +1,6 @@
 #include "application/imports/import_json.h"
 
 #include <optional>
-#include <string_view>
 
 #include "infrastructure/json/decode.h"
 #include "infrastructure/json/field_writer.h"
@@ -22,27 +21,16 @@ std::optional<TextMap> read_flat_text_object(std::string_view text) {
     if (!more) return std::nullopt;
     if (!*more) break;
     if (auto kind = reader.peek(); !kind || *kind != json::ValueKind::kString) return std::nullopt;
-    auto cell = reader.read_scalar();
+    auto cell = reader.read_text();
     if (!cell) return std::nullopt;
     // A repeated header is the tree reader's "duplicate field" fault.
-    if (!cells.try_emplace(std::move(name), std::move(cell->get_ref<std::string&>())).second) return std::nullopt;
+    if (!cells.try_emplace(std::move(name), std::move(*cell)).second) return std::nullopt;
   }
   if (!reader.finish()) return std::nullopt;
   return cells;
 }
 
 }  // namespace
-
-// Staged rows are flat objects of texts, read straight into the map; anything else (or a fault)
-// goes through the tree reader, so that an unreadable row fails with the reader's own words.
-Result<TextMap> read_raw_import_row(std::string_view text) {
-  if (std::optional<TextMap> flat = read_flat_text_object(text)) return std::move(*flat);
-  auto tree = json::read_stored_json(text);
-  if (!tree) return fail(AppError::internal(tree.error()));
-  TextMap raw;
-  if (auto decoded = json::decode_value(*tree, raw); !decoded) return fail(AppError::internal(decoded.error()));
-  return raw;
-}
 
 void write_text_pairs(json::JsonWriter& w, const TextPairs& pairs) {
   w.begin_object();
@@ -54,6 +42,15 @@ std::string text_pairs_json(const TextPairs& pairs) {
   json::JsonWriter w;
   write_text_pairs(w, pairs);
   return std::move(w).take();
+}
+
+Result<TextMap> read_raw_import_row(std::string_view text) {
+  if (std::optional<TextMap> flat = read_flat_text_object(text)) return std::move(*flat);
+  auto tree = json::read_stored_json(text);
+  if (!tree) return fail(AppError::internal(tree.error()));
+  TextMap raw;
+  if (auto decoded = json::decode_value(*tree, raw); !decoded) return fail(AppError::internal(decoded.error()));
+  return raw;
 }
 
 std::string mapping_document_json(std::span<const std::string> headers, const TextPairs& mapping) {

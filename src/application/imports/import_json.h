@@ -19,8 +19,9 @@ namespace lumapost::imports {
 void write_text_pairs(json::JsonWriter& w, const TextPairs& pairs);
 std::string text_pairs_json(const TextPairs& pairs);
 
-// A stored raw row (import_rows.raw_json): its cells by header. An unreadable text, or one that
-// is no object of texts, fails with the JSON reader's own words.
+// A stored raw row read back into its cells by header. Staged rows are flat objects of texts,
+// read straight into the map; anything else (or a fault) goes through the tree reader, so an
+// unreadable row fails (Internal) with the reader's own words.
 [[nodiscard]] Result<TextMap> read_raw_import_row(std::string_view text);
 
 // {"headers":[...],"mapping":{...}}: what staging stores in mapping_json.

@@ -75,7 +75,9 @@ constexpr std::array<Field, kNormalizedRowFields> kFields{{
     {"customFields", Kind::kCustomFields, false},
 }};
 
-std::optional<std::size_t> field_index(std::string_view key) {
+// `expected` is tried first: stored rows hold the fields in table order.
+std::optional<std::size_t> field_index(std::string_view key, std::size_t expected) {
+  if (expected < kFields.size() && kFields[expected].key == key) return expected;
   for (std::size_t i = 0; i < kFields.size(); ++i) {
     if (kFields[i].key == key) return i;
   }
@@ -86,6 +88,22 @@ template <class T>
 DecodeStatus read_scalar_into(TextPullReader& r, T& out) {
   LP_TRY(json::Value value, r.read_scalar());
   return json::decode_value(value, out);
+}
+
+// Strings, the most of a row, are read straight into their member; anything else goes through
+// the scalar reader, whose fault names what it found.
+DecodeStatus read_text_into(TextPullReader& r, std::string& out) {
+  LP_TRY(ValueKind kind, r.peek());
+  if (kind != ValueKind::kString) return read_scalar_into(r, out);
+  LP_TRY(out, r.read_text());
+  return {};
+}
+
+DecodeStatus read_text_into(TextPullReader& r, std::optional<std::string>& out) {
+  LP_TRY(ValueKind kind, r.peek());
+  if (kind != ValueKind::kString) return read_scalar_into(r, out);
+  LP_TRY(out, r.read_text());
+  return {};
 }
 
 DecodeStatus wrong_kind(TextPullReader& r, std::string_view expected) {
@@ -132,8 +150,8 @@ DecodeStatus read_custom_fields(TextPullReader& r, TextPairs& out) {
 
 DecodeStatus read_field(TextPullReader& r, Row& row, const Field& f) {
   switch (f.kind) {
-    case Kind::kText: return read_scalar_into(r, row.*f.text);
-    case Kind::kOptionalText: return read_scalar_into(r, row.*f.optional_text);
+    case Kind::kText: return read_text_into(r, row.*f.text);
+    case Kind::kOptionalText: return read_text_into(r, row.*f.optional_text);
     case Kind::kBoolean: return read_scalar_into(r, row.*f.flag);
     case Kind::kTags: return read_tags(r, row.tags);
     case Kind::kOptionalInteger: return read_scalar_into(r, row.payment_terms_days);
@@ -146,16 +164,18 @@ DecodeStatus read_object(TextPullReader& r, Row& row) {
   LP_TRY_STATUS(r.begin_object());
   std::bitset<kNormalizedRowFields> met;
   std::string key;
+  std::size_t expected = 0;
   for (;;) {
     LP_TRY(bool more, r.next_member(key));
     if (!more) break;
-    const std::optional<std::size_t> index = field_index(key);
+    const std::optional<std::size_t> index = field_index(key, expected);
     if (!index) {
       LP_TRY_STATUS(r.skip_value());
       continue;
     }
     if (met.test(*index)) return json::duplicate_field(key);
     met.set(*index);
+    expected = *index + 1;
     LP_TRY_STATUS(read_field(r, row, kFields[*index]));
   }
   for (std::size_t i = 0; i < kFields.size(); ++i) {
@@ -189,39 +209,71 @@ DecodeStatus read_row(TextPullReader& r, Row& row) {
   return r.finish();
 }
 
-void write_optional(json::JsonWriter& w, std::string_view key, const std::optional<std::string>& value) {
-  w.key(key).value(value);
+// The member name as JsonWriter writes it: the table's names need no escape.
+void append_name(std::string& out, std::string_view key, bool first) {
+  if (!first) out.push_back(',');
+  out.push_back('"');
+  out.append(key);
+  out.append("\":");
+}
+
+void append_optional(std::string& out, const std::optional<std::string>& value) {
+  if (value) {
+    json::append_json_string(out, *value);
+  } else {
+    out.append("null");
+  }
 }
 
 }  // namespace
 
-void write_normalized_import_row(json::JsonWriter& w, const NormalizedImportRow& row) {
-  w.begin_object();
+// Written straight into one string, byte for byte what JsonWriter writes: prepare writes one
+// for every row of a file, and the writer's checks per member cost more than the text itself.
+std::string serialize_normalized_import_row(const NormalizedImportRow& row) {
+  std::string out;
+  out.reserve(1024);
+  out.push_back('{');
+  bool first = true;
   for (const Field& f : kFields) {
+    append_name(out, f.key, first);
+    first = false;
     switch (f.kind) {
-      case Kind::kText: w.key(f.key).value(row.*f.text); break;
-      case Kind::kOptionalText: write_optional(w, f.key, row.*f.optional_text); break;
-      case Kind::kBoolean: w.key(f.key).value(row.*f.flag); break;
+      case Kind::kText: json::append_json_string(out, row.*f.text); break;
+      case Kind::kOptionalText: append_optional(out, row.*f.optional_text); break;
+      case Kind::kBoolean: out.append(row.*f.flag ? "true" : "false"); break;
       case Kind::kTags:
-        w.key(f.key).begin_array();
-        for (const std::string& tag : row.tags) w.value(tag);
-        w.end_array();
+        out.push_back('[');
+        for (std::size_t i = 0; i < row.tags.size(); ++i) {
+          if (i > 0) out.push_back(',');
+          json::append_json_string(out, row.tags[i]);
+        }
+        out.push_back(']');
         break;
-      case Kind::kOptionalInteger: w.key(f.key).value(row.payment_terms_days); break;
+      case Kind::kOptionalInteger:
+        if (row.payment_terms_days) {
+          out.append(std::to_string(*row.payment_terms_days));
+        } else {
+          out.append("null");
+        }
+        break;
       case Kind::kCustomFields:
-        w.key(f.key).begin_object();
-        for (const auto& [name, value] : row.custom_fields) w.key(name).value(value);
-        w.end_object();
+        out.push_back('{');
+        for (std::size_t i = 0; i < row.custom_fields.size(); ++i) {
+          if (i > 0) out.push_back(',');
+          json::append_json_string(out, row.custom_fields[i].first);
+          out.push_back(':');
+          json::append_json_string(out, row.custom_fields[i].second);
+        }
+        out.push_back('}');
         break;
     }
   }
-  w.end_object();
+  out.push_back('}');
+  return out;
 }
 
-std::string serialize_normalized_import_row(const NormalizedImportRow& row) {
-  json::JsonWriter w;
-  write_normalized_import_row(w, row);
-  return std::move(w).take();
+void write_normalized_import_row(json::JsonWriter& w, const NormalizedImportRow& row) {
+  w.raw(serialize_normalized_import_row(row));
 }
 
 std::expected<NormalizedImportRow, std::string> parse_normalized_import_row(std::string_view text) {

@@ -54,6 +54,9 @@ class TextPullReader {
   // array or an object: an empty one of that kind, consuming nothing (enough to name it in a
   // fault). The same holds for TreePullReader.
   [[nodiscard]] std::expected<Value, std::string> read_scalar();
+  // The string at hand, as read_scalar() gives it, without a Value in between.
+  // REQUIRES: peek() gave kString.
+  [[nodiscard]] std::expected<std::string, std::string> read_text() { return read_string(); }
   [[nodiscard]] DecodeStatus begin_object();
   [[nodiscard]] std::expected<bool, std::string> next_member(std::string& name);
   [[nodiscard]] DecodeStatus begin_array();

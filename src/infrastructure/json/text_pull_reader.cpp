@@ -135,6 +135,16 @@ std::expected<std::string, std::string> TextPullReader::read_string() {
   take();  // the opening quote
   std::string out;
   for (;;) {
+    // A run of printable ASCII other than '"' and '\\' is copied at once: most texts are
+    // nothing else.
+    std::size_t plain_end = pos_;
+    while (plain_end < text_.size()) {
+      const auto b = static_cast<unsigned char>(text_[plain_end]);
+      if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+      ++plain_end;
+    }
+    out.append(text_.substr(pos_, plain_end - pos_));
+    pos_ = plain_end;
     const int c = next_byte();
     if (c == -1) return fail(kEofString);
     if (c < 0x20) return fail("control character (\\u0000-\\u001F) found while parsing a string");

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "support/expected_matchers.h"
 #include "support/named_case.h"
@@ -71,6 +75,28 @@ TEST(CountryCallingCodes, FindsTheLongestCodeThatBeginsTheDigits) {
   EXPECT_EQ(calling_code_of("+35312345678"), "353");
   EXPECT_EQ(calling_code_of("+79161234567"), "7");
   EXPECT_EQ(calling_code_of("+8"), std::nullopt);
+}
+
+// Every three-digit start, with and without "+", cut short and followed by a non-digit, against
+// the rule as documented: the first listed code that is not longer than the digits and begins them.
+TEST(CountryCallingCodes, AgreesWithTheFirstListedCodeForEveryStart) {
+  const auto first_listed = [](std::string_view digits) -> std::optional<std::string> {
+    for (const std::string_view code : country_calling_codes()) {
+      if (code.size() <= digits.size() && digits.starts_with(code)) return std::string(code);
+    }
+    return std::nullopt;
+  };
+  for (int start = 0; start < 1000; ++start) {
+    char three[4];
+    std::snprintf(three, sizeof three, "%03d", start);
+    for (const std::string& digits : {std::string(three) + "4567890", std::string(three), std::string(three, 2),
+                                      std::string(three, 1), std::string(three, 2) + "x9", std::string(three, 1) + "-"}) {
+      EXPECT_EQ(calling_code_of("+" + digits), first_listed(digits)) << digits;
+      EXPECT_EQ(calling_code_of(digits), first_listed(digits)) << digits;
+    }
+  }
+  EXPECT_EQ(calling_code_of("+"), std::nullopt);
+  EXPECT_EQ(calling_code_of(""), std::nullopt);
 }
 
 }  // namespace

@@ -66,6 +66,19 @@ TEST(DelimitedReaderBuffer, ReadsRecordsAcrossBufferRefills) {
   EXPECT_EQ(read_all(input), (Records{{cell + "\""}, {"tail"}}));
 }
 
+// Records of varying length put every kind of byte (delimiter, quote, doubled quote, CR, LF,
+// a letter of two bytes) at some buffer boundary.
+TEST(DelimitedReaderBuffer, ReadsEveryRecordWhereverTheRefillsFall) {
+  std::string input;
+  Records expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "n" + std::string(static_cast<std::size_t>(i % 7), 'x') + std::to_string(i);
+    input += name + ",\"q\"\"" + std::to_string(i) + "\",caf\xC3\xA9" + (i % 2 == 0 ? "\r\n" : "\n");
+    expected.push_back({name, "q\"" + std::to_string(i), "caf\xC3\xA9"});
+  }
+  EXPECT_EQ(read_all(input), expected);
+}
+
 TEST(DelimitedReaderBuffer, KeepsBoundedCellsAndCountsAllOfThem) {
   std::string wide_row(150, ',');
   std::string huge_cell(kMaxKeptCellBytes + 1000, 'y');

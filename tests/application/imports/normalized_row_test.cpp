@@ -34,6 +34,18 @@ TEST(NormalizedRowWriter, WritesThirtyOneMembersCompactlyInOrder) {
             R"("isIncomplete":false,"lifecycleState":"active","requiredError":null,"customFields":{"tier":"gold"}})");
 }
 
+TEST(NormalizedRowWriter, SeparatesTheEntriesOfTagsAndCustomFields) {
+  NormalizedImportRow row = sample_row();
+  row.tags = {"vip", "a\"b", "c"};
+  row.custom_fields = {{"tier", "gold"}, {"note_2", "x\ny"}};
+  row.payment_terms_days = std::nullopt;
+  row.is_incomplete = true;
+  const std::string text = serialize_normalized_import_row(row);
+  EXPECT_THAT(text, ::testing::HasSubstr(R"("tags":["vip","a\"b","c"],"note":null,)"));
+  EXPECT_THAT(text, ::testing::HasSubstr(R"("paymentTermsDays":null,"isIncomplete":true,)"));
+  EXPECT_THAT(text, ::testing::EndsWith(R"("customFields":{"tier":"gold","note_2":"x\ny"}})"));
+}
+
 TEST(NormalizedRowWriter, ReadsBackAnEqualRecordWhateverTheTextsHold) {
   NormalizedImportRow row = sample_row();
   row.display_name = "say \"hi\" \\ back\\slash";

@@ -45,6 +45,7 @@ const SkimCase kSkimCases[] = {
     {"PointWithoutDigits", "1.}", "invalid number at line 1 column 3"},
     {"NumberOutOfRange", "1e400", "number out of range at line 1 column 5"},
     {"ControlCharacterInString", "\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+    {"ControlCharacterAfterPlainRun", "[\"abcdefgh\x01\"]", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 11"},
     {"UnknownEscape", R"("\q")", "invalid escape at line 1 column 3"},
     {"BadHexEscape", R"("\u12G4")", "invalid escape at line 1 column 6"},
     {"LoneSurrogate", R"("\ud800x")", "lone leading surrogate in hex escape at line 1 column 8"},
@@ -82,6 +83,27 @@ TEST(TextPullReaderScalars, KeepNumberKindsAndDecodeEscapes) {
   TextPullReader reader("[1]");
   ASSERT_TRUE(reader.read_scalar());
   EXPECT_EQ(reader.peek(), ValueKind::kArray);
+}
+
+// read_text gives what read_scalar gives for a string, and leaves the reader at the same byte.
+TEST(TextPullReaderScalars, ReadTextMatchesTheScalarReader) {
+  for (const std::string_view text :
+       {R"(["",1])", R"(["plain text",1])", R"(["a\"b\\c\n",1])", "[\"caf\xC3\xA9 ok \xF0\x9F\x98\x80\",1]",
+        R"(["\u00e9 after \ud83d\ude00 x",1])"}) {
+    TextPullReader by_text(text);
+    TextPullReader by_scalar(text);
+    for (TextPullReader* reader : {&by_text, &by_scalar}) {
+      ASSERT_TRUE(reader->begin_array());
+      ASSERT_EQ(reader->next_element(), true);
+      ASSERT_EQ(reader->peek(), ValueKind::kString);
+    }
+    const auto read = by_text.read_text();
+    const auto scalar = by_scalar.read_scalar();
+    ASSERT_TRUE(read && scalar) << text;
+    EXPECT_EQ(*read, scalar->get<std::string>()) << text;
+    EXPECT_EQ(by_text.position_suffix(), by_scalar.position_suffix()) << text;
+    EXPECT_EQ(by_text.next_element(), true) << text;
+  }
 }
 
 }  // namespace

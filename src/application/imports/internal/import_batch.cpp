@@ -15,10 +15,11 @@ constexpr char kMarkFailed[] = "UPDATE import_rows SET status='failed',error_cod
 
 GivenFields given_fields(const TextMap& mapping, const std::string& raw_json) {
   GivenFields given;
-  const Result<TextMap> raw = read_raw_import_row(raw_json);
-  if (!raw) return given;
+  const Result<TextMap> read = read_raw_import_row(raw_json);
+  if (!read) return given;
+  const TextMap& raw = *read;
   for (const auto& [key, header] : mapping) {
-    if (!mapped_cell_value(mapping, *raw, key).empty()) given.insert(key);
+    if (!mapped_cell_value(mapping, raw, key).empty()) given.insert(key);
   }
   return given;
 }
