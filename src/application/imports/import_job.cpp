@@ -262,6 +262,7 @@ Result<ImportRunEnd> write_contact_import_batches(AppState& state, std::string_v
   for (;;) {
     LP_TRY(const std::optional<ImportRunEnd> end, run_iteration(state, job_id, session_id, mapping, totals));
     if (end) return *end;
+    spaced.after_commit();
     if (between_batches_hook()) between_batches_hook()();
   }
 }

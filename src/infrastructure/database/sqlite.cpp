@@ -223,6 +223,11 @@ Connection::~Connection() {
   sqlite3_close_v2(db_);
 }
 
+std::string Connection::file_name() const {
+  const char* name = sqlite3_db_filename(db_, "main");
+  return name != nullptr ? std::string(name) : std::string();
+}
+
 Result<CachedStatement> Connection::prepare_cached(std::string_view sql) {
   if (auto found = cache_.find(sql); found != cache_.end()) return CachedStatement(*found->second);
   LP_TRY(Statement statement, prepare(sql));

@@ -126,6 +126,8 @@ class Connection {
   int changes() const;
   bool in_transaction() const;
   sqlite3* handle() const { return db_; }
+  // The main database file's path; empty for a private in-memory database.
+  std::string file_name() const;
 
   // The AppError for the connection's last failure, classified by result code.
   AppError last_error(std::string_view context) const;
