@@ -92,14 +92,9 @@ DecodeStatus read_scalar_into(TextPullReader& r, T& out) {
 
 // Strings, the most of a row, are read straight into their member; anything else goes through
 // the scalar reader, whose fault names what it found.
-DecodeStatus read_text_into(TextPullReader& r, std::string& out) {
-  LP_TRY(ValueKind kind, r.peek());
-  if (kind != ValueKind::kString) return read_scalar_into(r, out);
-  LP_TRY(out, r.read_text());
-  return {};
-}
-
-DecodeStatus read_text_into(TextPullReader& r, std::optional<std::string>& out) {
+// T is std::string or std::optional<std::string>.
+template <typename T>
+DecodeStatus read_text_into(TextPullReader& r, T& out) {
   LP_TRY(ValueKind kind, r.peek());
   if (kind != ValueKind::kString) return read_scalar_into(r, out);
   LP_TRY(out, r.read_text());
