@@ -14,6 +14,7 @@
 #include "app/shell/shell_config.h"
 #include "commands/invoke.h"
 #include "platform/data_folders.h"
+#include "platform/open_url.h"
 
 namespace lumapost {
 namespace {
@@ -109,9 +110,20 @@ void on_shutdown(GApplication*, gpointer data) {
   run.runtime.reset();
 }
 
+// Before GTK and WebKit start, and before any thread: the window's page is drawn by the CPU (no
+// GL compositing), so neither GDK's GL visuals nor WebKit's DMA-BUF renderer is of use, and
+// together they start a GL driver in this process before WebKit launches its page process (about
+// 90 ms of a launch where the driver is a software rasterizer). A value the user has set is kept;
+// programs opened for links do not inherit these.
+void skip_unused_gl_setup() {
+  set_shell_only_environment("GDK_GL", "disable");
+  set_shell_only_environment("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+}
+
 }  // namespace
 
 int run_desktop(const SetupOptions& options, int argc, char** argv) {
+  skip_unused_gl_setup();
   DesktopRun run;
   run.options = options;
   run.app = gtk_application_new(shell_config::kIdentifier, G_APPLICATION_DEFAULT_FLAGS);
